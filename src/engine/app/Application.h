@@ -1,0 +1,24 @@
+// Application control the game asks for: quit, open a URL, a frame-rate request. The frontend
+// installs the handlers; without one (headless, tests) the request is logged and remembered.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine::Application {
+
+void Quit();
+bool IsQuitRequested();
+void ResetQuitRequest();
+
+// Opens a store page or web link through the operating system. Returns false when no handler
+// could take it.
+bool OpenURL(const std::string& url);
+void SetOpenUrlHandler(std::function<bool(const std::string&)> handler);
+const std::string& LastOpenedUrl();
+
+// Frames per second the game asks for; -1 means the platform default.
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+
+}  // namespace engine::Application

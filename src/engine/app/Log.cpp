@@ -1,0 +1,80 @@
+#include "engine/app/Log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+constexpr size_t kKeptLines = 500;
+
+// Keeps the newest lines in memory. The server logs from its own thread, so the ring is guarded.
+class RingSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::vector<std::string> Last(size_t count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t start = lines_.size() > count ? lines_.size() - count : 0;
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(start), lines_.end()};
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        std::string line = "[";
+        auto level = spdlog::level::to_string_view(msg.level);
+        line.append(level.data(), level.size());
+        line += "] ";
+        line.append(msg.payload.data(), msg.payload.size());
+        lines_.push_back(std::move(line));
+        if (lines_.size() > kKeptLines) lines_.pop_front();
+    }
+    void flush_() override {}
+
+private:
+    std::deque<std::string> lines_;
+};
+
+struct LogState {
+    std::shared_ptr<RingSink> ring = std::make_shared<RingSink>();
+    std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console =
+        std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    std::shared_ptr<spdlog::logger> logger;
+    LogState() {
+        logger = std::make_shared<spdlog::logger>("aviora", spdlog::sinks_init_list{ring, console});
+        logger->set_level(spdlog::level::debug);
+        console->set_level(spdlog::level::info);
+        console->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+spdlog::logger& EngineLog() { return *State().logger; }
+
+std::vector<std::string> RecentLogLines(size_t count) { return State().ring->Last(count); }
+
+void ClearRecentLog() { State().ring->Clear(); }
+
+void SetConsoleLogging(bool enabled) {
+    State().console->set_level(enabled ? spdlog::level::info : spdlog::level::off);
+}
+
+namespace Debug {
+void Log(const std::string& message) { EngineLog().info("{}", message); }
+void LogWarning(const std::string& message) { EngineLog().warn("{}", message); }
+void LogError(const std::string& message) { EngineLog().error("{}", message); }
+}  // namespace Debug
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// A scene object: a name, a tag, an active flag, a transform, ordered children and components.
+// Objects are created and owned by the World; code holds raw pointers for the current frame and
+// Ref<> across frames.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
+    // The build index of the scene the object belongs to; -1 once it survives scene changes.
+    int sceneHandle() const { return sceneHandle_; }
+
+    // Adds a component. Behaviours added while a scene or template is being built are woken up
+    // when the build ends, so the fields the builder sets are in place by then.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* found = dynamic_cast<T*>(c.get()); found && !c->IsDestroyRequested())
+                return found;
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& c : components_)
+            if (auto* f = dynamic_cast<T*>(c.get()); f && !c->IsDestroyRequested()) found.push_back(f);
+        return found;
+    }
+
+    // Depth first, this object first; inactive children are skipped unless asked for.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (Transform* child : transform_->children())
+            if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive))
+                return found;
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        CollectInChildren(found, includeInactive);
+        return found;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+
+    void Attach(std::unique_ptr<Component> component);
+    void OnParentChanged();
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (T* c : GetComponents<T>()) found.push_back(c);
+        for (Transform* child : transform_->children())
+            child->gameObject().CollectInChildren(found, includeInactive);
+    }
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    int sceneHandle_ = 0;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+
+}  // namespace engine

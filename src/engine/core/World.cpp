@@ -1,0 +1,521 @@
+#include "engine/core/World.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "engine/app/Log.h"
+
+namespace engine {
+
+namespace {
+World* currentWorld = nullptr;
+// Frame times are sums of binary fractions like 1/60; a tiny tolerance keeps "0.02 s per step"
+// and "wait 1 s" landing on the frame they should.
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+struct World::RunningSequence {
+    SequenceId id;
+    Sequence::Handle handle;
+    Ref<Behaviour> owner;
+    bool running = false;
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+World::World(SceneRegistry& scenes, TemplateRegistry& templates)
+    : scenes_(&scenes), templates_(&templates), previous_(currentWorld) {
+    currentWorld = this;
+}
+
+World::~World() {
+    // Behaviours see their destruction like at a scene change; the modules go last.
+    for (auto& object : objects_)
+        if (!object->IsDestroyRequested()) MarkForDestroy(object.get());
+    ProcessDestroys();
+    for (auto& s : sequences_)
+        if (s->handle) s->handle.destroy();
+    sequences_.clear();
+    objects_.clear();
+    modules_.clear();
+    if (currentWorld == this) currentWorld = previous_;
+}
+
+World& World::Current() {
+    assert(currentWorld && "no world is running");
+    return *currentWorld;
+}
+
+bool World::HasCurrent() { return currentWorld != nullptr; }
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->transform().SetParent(parent, false);
+        raw->sceneHandle_ = parent->gameObject().sceneHandle_;
+    } else {
+        raw->sceneHandle_ = activeScene_.buildIndex;
+    }
+    return raw;
+}
+
+GameObject* World::Instantiate(const std::string& templateName, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+    const Template* tmpl = templates_->Find(templateName);
+    if (!tmpl) {
+        EngineLog().error("Instantiate: no template named '{}'", templateName);
+        return nullptr;
+    }
+    return Instantiate(*tmpl, position, rotation, parent);
+}
+
+GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+    return Instantiate(tmpl, tmpl.rootPosition, tmpl.rootRotation, parent);
+}
+
+GameObject* World::Instantiate(const Template& tmpl, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+    BuildScope scope(*this);
+    GameObject* root = CreateObject(tmpl.name, parent);
+    root->SetTag(tmpl.rootTag);
+    root->transform().SetLocalScale(tmpl.rootScale);
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    if (tmpl.build) tmpl.build(*root);
+    return root;
+}
+
+void World::Destroy(Object* target, float delay) {
+    if (!target || !target->IsAlive()) return;
+    if (delay > 0.f) {
+        delayedDestroys_.push_back({Ref<Object>(target), time_.time + delay});
+        return;
+    }
+    MarkForDestroy(target);
+}
+
+void World::DestroyImmediate(Object* target) {
+    if (!target || !target->IsAlive()) return;
+    MarkForDestroy(target);
+    ProcessDestroys();
+}
+
+void World::MarkForDestroy(Object* target) {
+    if (target->destroyRequested_) return;
+    if (auto* component = dynamic_cast<Component*>(target)) {
+        // The transform goes only with its object.
+        if (dynamic_cast<Transform*>(component)) return;
+        component->destroyRequested_ = true;
+        destroyQueue_.push_back(component);
+        return;
+    }
+    auto* object = static_cast<GameObject*>(target);
+    object->destroyRequested_ = true;
+    for (auto& c : object->components_) c->destroyRequested_ = true;
+    for (Transform* child : object->transform().children())
+        MarkForDestroy(&child->gameObject());
+    destroyQueue_.push_back(object);
+}
+
+void World::ProcessDestroys() {
+    // OnDestroy may destroy more; keep going until the queue stays empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(destroyQueue_);
+        for (Object* target : batch) {
+            if (!target->alive_) continue;
+            if (auto* component = dynamic_cast<Component*>(target)) {
+                if (component->gameObject_->alive_) DestroyComponentNow(*component);
+            } else {
+                DestroyNow(*static_cast<GameObject*>(target));
+            }
+        }
+    }
+    if (deadObjects_) EraseDeadObjects();
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        if (behaviour->awoken_) Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
+        StopSequences(*behaviour);
+        std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+    }
+    for (auto& m : modules_) m->OnComponentDestroyed(component);
+    component.Kill();
+    auto& list = component.gameObject_->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; }),
+               list.end());
+}
+
+void World::DestroyNow(GameObject& object) {
+    // Children first, so a parent's OnDestroy can still see nothing dangling below it.
+    std::vector<Transform*> children = object.transform().children();
+    for (Transform* child : children)
+        if (child->gameObject().alive_) DestroyNow(child->gameObject());
+    for (auto& c : object.components_) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) {
+            if (behaviour->awoken_) Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
+            StopSequences(*behaviour);
+            std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
+                         static_cast<Behaviour*>(nullptr));
+        }
+    }
+    for (auto& c : object.components_)
+        for (auto& m : modules_) m->OnComponentDestroyed(*c);
+    for (auto& m : modules_) m->OnObjectDestroyed(object);
+    object.transform().DetachFromParent();
+    for (auto& c : object.components_) c->Kill();
+    object.Kill();
+    deadObjects_ = true;
+}
+
+void World::EraseDeadObjects() {
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive_; }),
+                   objects_.end());
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    deadObjects_ = false;
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    Transform* root = object->transform().root();
+    if (root != &object->transform())
+        EngineLog().warn("DontDestroyOnLoad on '{}', which is not a root: its root survives instead",
+                         object->name());
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().sceneHandle_ = kSurvivorScene;
+        for (Transform* child : t->children()) stack.push_back(child);
+    }
+}
+
+GameObject* World::Find(const std::string& name) const {
+    for (const auto& object : objects_)
+        if (!object->IsDestroyRequested() && object->name() == name && object->activeInHierarchy())
+            return object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : objects_)
+        if (!object->IsDestroyRequested() && !object->transform().parent()) roots.push_back(object.get());
+    return roots;
+}
+
+void World::OnComponentAdded(Component& component) {
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (!behaviour) return;
+    behaviours_.push_back(behaviour);
+    pendingAwake_.emplace_back(behaviour);
+    if (buildDepth_ == 0) WakePending();
+}
+
+void World::WakePending() {
+    if (buildDepth_ > 0 || pendingAwake_.empty()) return;
+    // Awake may create or activate objects, which lands here again; work on a snapshot.
+    std::vector<Ref<Behaviour>> pending;
+    pending.swap(pendingAwake_);
+    std::vector<Ref<Behaviour>> stillInactive;
+    for (auto& ref : pending) {
+        Behaviour* b = ref.Get();
+        if (!b || b->awoken_ || b->IsDestroyRequested()) continue;
+        if (!b->gameObject().activeInHierarchy()) {
+            stillInactive.push_back(ref);
+            continue;
+        }
+        b->awoken_ = true;
+        Safely(*b, "Awake", [&] { b->Awake(); });
+    }
+    pendingAwake_.insert(pendingAwake_.begin(), stillInactive.begin(), stillInactive.end());
+}
+
+template <class F>
+void World::Safely(Behaviour& behaviour, const char* moment, F&& call) {
+    // One faulty behaviour must not take the frame down; the log says which one failed.
+    try {
+        call();
+    } catch (const std::exception& e) {
+        EngineLog().error("{}.{} on '{}' threw: {}", ClassName(behaviour), moment,
+                          behaviour.gameObject().name(), e.what());
+    }
+}
+
+// --- frame -----------------------------------------------------------------------------------
+
+void World::Frame(double unscaledDeltaTime) {
+    if (unscaledDeltaTime < 0.0) unscaledDeltaTime = 0.0;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = unscaledDeltaTime;
+    time_.unscaledTime += unscaledDeltaTime;
+    clock_.Advance(unscaledDeltaTime);
+    time_.deltaTime = std::min(unscaledDeltaTime, TimeState::kMaximumDelta) * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    input_.Sample();
+    for (auto& m : modules_) m->OnFrameStart();
+
+    time_.fixedAccumulator += time_.deltaTime;
+    while (time_.fixedAccumulator + kTimeEpsilon >= TimeState::kFixedStep) {
+        time_.fixedAccumulator -= TimeState::kFixedStep;
+        RunFixedStep();
+    }
+    if (time_.fixedAccumulator < 0.0) time_.fixedAccumulator = 0.0;
+
+    // Only behaviours that existed when the phase began: anything created during a frame
+    // starts on the next one.
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->started_ || !b->awoken_ || b->IsDestroyRequested() || !b->isActiveAndEnabled())
+            continue;
+        b->started_ = true;
+        Safely(*b, "Start", [&] { b->Start(); });
+    }
+    count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
+        Safely(*b, "Update", [&] { b->Update(); });
+    }
+    ResumeSequences(false);
+    count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
+        Safely(*b, "LateUpdate", [&] { b->LateUpdate(); });
+    }
+    for (auto& m : modules_) m->OnLateFrame();
+
+    // End of frame.
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        Object* target = it->target.Get();
+        if (!target) {
+            it = delayedDestroys_.erase(it);
+        } else if (time_.time + kTimeEpsilon >= it->dueTime) {
+            MarkForDestroy(target);
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ProcessDestroys();
+    for (auto& m : modules_) m->OnEndOfFrame();
+    if (pendingLoad_) {
+        std::string name = std::move(*pendingLoad_);
+        pendingLoad_.reset();
+        LoadSceneNow(name);
+    }
+}
+
+void World::RunFixedStep() {
+    time_.inFixedStep = true;
+    time_.fixedTime += TimeState::kFixedStep;
+    ++time_.fixedStepCount;
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
+        Safely(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
+    }
+    ResumeSequences(true);
+    for (auto& m : modules_) m->OnFixedStep(static_cast<float>(TimeState::kFixedStep));
+    time_.inFixedStep = false;
+}
+
+void World::NotifyApplicationPause(bool paused) {
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+        if (b && b->awoken_ && !b->IsDestroyRequested())
+            Safely(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+}
+
+void World::NotifyApplicationQuit() {
+    EngineLog().info("Application quit");
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+        if (b && b->awoken_ && !b->IsDestroyRequested())
+            Safely(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+}
+
+void World::AddModule(std::unique_ptr<EngineModule> module) {
+    module->world_ = this;
+    modules_.push_back(std::move(module));
+    std::stable_sort(modules_.begin(), modules_.end(),
+                     [](auto& a, auto& b) { return a->Priority() < b->Priority(); });
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void World::RequestSceneLoad(const std::string& name) {
+    if (!scenes_->Find(name)) {
+        std::string known;
+        for (const auto& s : scenes_->All()) known += (known.empty() ? "" : ", ") + s.name;
+        EngineLog().error("Scene '{}' couldn't be loaded: it is not in the build (scenes: {})", name,
+                          known.empty() ? "none" : known);
+        return;
+    }
+    pendingLoad_ = name;
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    const SceneDefinition* scene = scenes_->Find(name);
+    if (!scene) {
+        RequestSceneLoad(name);  // logs the reason
+        return false;
+    }
+    UnloadScene();
+    return BuildScene(*scene);
+}
+
+void World::UnloadScene() {
+    for (auto& object : objects_)
+        if (object->sceneHandle_ != kSurvivorScene && !object->transform().parent())
+            MarkForDestroy(object.get());
+    ProcessDestroys();
+    delayedDestroys_.clear();
+}
+
+bool World::BuildScene(const SceneDefinition& scene) {
+    activeScene_ = {scene.name, scene.buildIndex};
+    time_.sceneLoadTime = time_.time;
+    EngineLog().info("Scene '{}' (build index {}) loaded", scene.name, scene.buildIndex);
+    {
+        BuildScope scope(*this);
+        if (scene.build) scene.build(*this);
+    }
+    for (auto& m : modules_) m->OnSceneLoaded();
+    return true;
+}
+
+// --- sequences -------------------------------------------------------------------------------
+
+SequenceId Behaviour::StartSequence(Sequence sequence) {
+    return world().StartSequence(*this, std::move(sequence));
+}
+void Behaviour::StopSequence(SequenceId id) { world().StopSequence(id); }
+void Behaviour::StopAllSequences() { world().StopSequences(*this); }
+
+SequenceId World::StartSequence(Behaviour& owner, Sequence sequence) {
+    Sequence::Handle handle = sequence.Release();
+    if (!handle || owner.IsDestroyRequested()) {
+        if (handle) handle.destroy();
+        return 0;
+    }
+    auto running = std::make_unique<RunningSequence>();
+    running->id = nextSequenceId_++;
+    running->handle = handle;
+    running->owner = &owner;
+    RunningSequence& ref = *running;
+    SequenceId id = running->id;
+    sequences_.push_back(std::move(running));
+    ResumeOne(ref);  // runs up to its first wait, like a plain call
+    return id;
+}
+
+void World::StopSequence(SequenceId id) {
+    for (auto& s : sequences_)
+        if (s->id == id) s->stopRequested = true;
+}
+
+void World::StopSequences(const Behaviour& owner) {
+    for (auto& s : sequences_)
+        if (s->owner.Get() == &owner || !s->owner) s->stopRequested = true;
+}
+
+size_t World::RunningSequenceCount() const {
+    size_t n = 0;
+    for (auto& s : sequences_)
+        if (!s->finished && !s->stopRequested) ++n;
+    return n;
+}
+
+bool World::WaitIsOver(const RunningSequence& s, bool fixedStep) const {
+    const auto& p = s.handle.promise();
+    switch (p.wait) {
+        case WaitKind::FixedStep:
+            return fixedStep && time_.fixedStepCount > p.afterCount;
+        case WaitKind::Frame:
+            return !fixedStep && time_.frameCount > p.afterCount;
+        case WaitKind::Seconds:
+            return !fixedStep && time_.time + kTimeEpsilon >= p.resumeAt;
+        case WaitKind::SecondsRealtime:
+            return !fixedStep && time_.unscaledTime + kTimeEpsilon >= p.resumeAt;
+        case WaitKind::Until:
+            return !fixedStep && p.until && p.until();
+        case WaitKind::None:
+            return !fixedStep;
+    }
+    return false;
+}
+
+bool World::ResumeOne(RunningSequence& s) {
+    if (!s.owner || s.owner->IsDestroyRequested()) s.stopRequested = true;
+    if (s.stopRequested || s.finished) return false;
+    s.running = true;
+    s.handle.promise().wait = WaitKind::None;
+    s.handle.resume();
+    s.running = false;
+    if (s.handle.done()) {
+        if (auto error = s.handle.promise().error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                Behaviour* owner = s.owner.Get();
+                EngineLog().error("A sequence of {} threw: {}", owner ? ClassName(*owner) : "?", e.what());
+            }
+        }
+        s.finished = true;
+    }
+    return true;
+}
+
+void World::ResumeSequences(bool fixedStep) {
+    size_t count = sequences_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RunningSequence& s = *sequences_[i];
+        if (s.finished || s.stopRequested) continue;
+        if (!s.owner || s.owner->IsDestroyRequested()) {
+            s.stopRequested = true;
+            continue;
+        }
+        if (WaitIsOver(s, fixedStep)) ResumeOne(s);
+    }
+    // Drop what ended; a sequence that stopped itself is only destroyed here, outside its body.
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](auto& s) {
+                                        if (s->running || !(s->finished || s->stopRequested))
+                                            return false;
+                                        s->handle.destroy();
+                                        return true;
+                                    }),
+                     sequences_.end());
+}
+
+namespace detail {
+double ScaledNow() { return World::Current().timeState().time; }
+double UnscaledNow() { return World::Current().timeState().unscaledTime; }
+uint64_t FrameNow() { return World::Current().timeState().frameCount; }
+uint64_t FixedStepNow() { return World::Current().timeState().fixedStepCount; }
+}  // namespace detail
+
+std::string ClassName(const Component& component) {
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Pointer and keys as sampled once per frame. The frontend or an input script feeds raw events;
+// the world samples them at the start of each frame into pressed / held / released edges. When a
+// press and its release both arrive within one frame, the release is held back to the next frame
+// so that no press is ever lost.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class KeyCode { Escape, H, J, A, D };
+constexpr int kKeyCount = 5;
+
+// Parses "Escape", "H", ... (exact names); false when unknown.
+bool ParseKeyCode(const std::string& name, KeyCode& key);
+const char* KeyName(KeyCode key);
+
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text };
+    Kind kind;
+    Vector2 position{0.f};  // pixels, origin bottom-left (pointer events)
+    KeyCode key = KeyCode::Escape;
+    std::string text;  // UTF-8 (text events)
+};
+
+class InputState {
+public:
+    // Raw feed, in arrival order.
+    void Push(InputEvent event) { queue_.push_back(std::move(event)); }
+    void PointerDown(Vector2 position) { Push({InputEvent::Kind::PointerDown, position}); }
+    void PointerMove(Vector2 position) { Push({InputEvent::Kind::PointerMove, position}); }
+    void PointerUp() { Push({InputEvent::Kind::PointerUp}); }
+    void KeyDown(KeyCode key) { Push({InputEvent::Kind::KeyDown, {}, key}); }
+    void KeyUp(KeyCode key) { Push({InputEvent::Kind::KeyUp, {}, key}); }
+    void Text(std::string text) { Push({InputEvent::Kind::Text, {}, KeyCode::Escape, std::move(text)}); }
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+
+    // Called by the world at the start of a frame.
+    void Sample();
+
+    bool pointerDown() const { return pointerPressedThisFrame_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    bool pointerUp() const { return pointerReleasedThisFrame_; }
+    Vector2 pointerPosition() const { return pointerPosition_; }
+    bool keyDown(KeyCode key) const { return keys_[Index(key)].pressed; }
+    bool keyHeld(KeyCode key) const { return keys_[Index(key)].held; }
+    bool keyUp(KeyCode key) const { return keys_[Index(key)].released; }
+    const std::string& typedText() const { return typedText_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+
+private:
+    struct KeyState {
+        bool held = false, pressed = false, released = false;
+    };
+    static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+
+    std::deque<InputEvent> queue_;
+    bool pointerHeld_ = false;
+    bool pointerPressedThisFrame_ = false;
+    bool pointerReleasedThisFrame_ = false;
+    Vector2 pointerPosition_{0.f};
+    std::array<KeyState, kKeyCount> keys_{};
+    std::string typedText_;
+    int screenWidth_ = 1920;
+    int screenHeight_ = 1080;
+};
+
+// What behaviours read. Button 0 (or the first finger) is the only pointer.
+namespace Input {
+bool GetMouseButtonDown(int button);
+bool GetMouseButton(int button);
+bool GetMouseButtonUp(int button);
+Vector3 mousePosition();  // pixels, origin bottom-left, z = 0
+bool GetKeyDown(KeyCode key);
+bool GetKey(KeyCode key);
+bool GetKeyUp(KeyCode key);
+const std::string& inputString();  // UTF-8 typed this frame
+}  // namespace Input
+
+namespace Screen {
+int width();
+int height();
+}  // namespace Screen
+
+}  // namespace engine
