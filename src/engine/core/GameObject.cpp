@@ -32,8 +32,12 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    // Behaviours that were created inactive wake up the first time they become active.
-    if (active) world_->WakePending();
+    // Behaviours that were created inactive wake up the first time they become active; hiding
+    // an object ends the sequences running on it and below it.
+    if (active)
+        world_->WakePending();
+    else
+        world_->StopSequencesUnder(*this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

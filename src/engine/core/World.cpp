@@ -53,6 +53,8 @@ World& World::Current() {
 
 bool World::HasCurrent() { return currentWorld != nullptr; }
 
+void World::MakeCurrent() { currentWorld = this; }
+
 // --- objects ---------------------------------------------------------------------------------
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
@@ -255,6 +257,12 @@ void World::Safely(Behaviour& behaviour, const char* moment, F&& call) {
 // --- frame -----------------------------------------------------------------------------------
 
 void World::Frame(double unscaledDeltaTime) {
+    World* outer = currentWorld;
+    currentWorld = this;
+    struct Restore {
+        World* outer;
+        ~Restore() { currentWorld = outer; }
+    } restore{outer};
     if (unscaledDeltaTime < 0.0) unscaledDeltaTime = 0.0;
     ++time_.frameCount;
     time_.unscaledDeltaTime = unscaledDeltaTime;
@@ -411,6 +419,12 @@ SequenceId World::StartSequence(Behaviour& owner, Sequence sequence) {
         if (handle) handle.destroy();
         return 0;
     }
+    if (!owner.gameObject().activeInHierarchy()) {
+        EngineLog().warn("{} on '{}': a sequence can't start while the object is inactive",
+                         ClassName(owner), owner.gameObject().name());
+        handle.destroy();
+        return 0;
+    }
     auto running = std::make_unique<RunningSequence>();
     running->id = nextSequenceId_++;
     running->handle = handle;
@@ -420,6 +434,14 @@ SequenceId World::StartSequence(Behaviour& owner, Sequence sequence) {
     sequences_.push_back(std::move(running));
     ResumeOne(ref);  // runs up to its first wait, like a plain call
     return id;
+}
+
+void World::StopSequencesUnder(const GameObject& object) {
+    for (auto& s : sequences_) {
+        Behaviour* owner = s->owner.Get();
+        if (owner && owner->gameObject().transform().IsChildOf(&object.transform()))
+            s->stopRequested = true;
+    }
 }
 
 void World::StopSequence(SequenceId id) {

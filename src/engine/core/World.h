@@ -44,6 +44,9 @@ public:
     // The world the static helpers use: the most recently constructed one still alive.
     static World& Current();
     static bool HasCurrent();
+    // Several worlds in one process (tests with many room clients): a frame makes its world
+    // current for its duration; MakeCurrent does so for code run between frames.
+    void MakeCurrent();
 
     // --- objects ---
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -142,6 +145,7 @@ private:
     void MarkForDestroy(Object* target);
     void ProcessDestroys();
     void DestroyNow(GameObject& object);
+    void StopSequencesUnder(const GameObject& object);
     void DestroyComponentNow(Component& component);
     void EraseDeadObjects();
     void UnloadScene();

@@ -25,6 +25,7 @@ void InputState::Sample() {
     pointerReleasedThisFrame_ = false;
     for (KeyState& k : keys_) k.pressed = k.released = false;
     typedText_.clear();
+    editKeys_.clear();
 
     // Apply queued events until one would undo an edge this frame already produced.
     while (!queue_.empty()) {
@@ -60,6 +61,9 @@ void InputState::Sample() {
             }
             case InputEvent::Kind::Text:
                 typedText_ += e.text;
+                break;
+            case InputEvent::Kind::Edit:
+                editKeys_.push_back(e.edit);
                 break;
         }
         queue_.pop_front();

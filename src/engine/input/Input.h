@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -15,16 +16,20 @@ namespace engine {
 enum class KeyCode { Escape, H, J, A, D };
 constexpr int kKeyCount = 5;
 
+// Editing keys for text fields, kept apart from the game keys.
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Submit };
+
 // Parses "Escape", "H", ... (exact names); false when unknown.
 bool ParseKeyCode(const std::string& name, KeyCode& key);
 const char* KeyName(KeyCode key);
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Edit };
     Kind kind;
     Vector2 position{0.f};  // pixels, origin bottom-left (pointer events)
     KeyCode key = KeyCode::Escape;
     std::string text;  // UTF-8 (text events)
+    EditKey edit = EditKey::Backspace;
 };
 
 class InputState {
@@ -37,6 +42,11 @@ public:
     void KeyDown(KeyCode key) { Push({InputEvent::Kind::KeyDown, {}, key}); }
     void KeyUp(KeyCode key) { Push({InputEvent::Kind::KeyUp, {}, key}); }
     void Text(std::string text) { Push({InputEvent::Kind::Text, {}, KeyCode::Escape, std::move(text)}); }
+    void Edit(EditKey key) {
+        InputEvent e{InputEvent::Kind::Edit};
+        e.edit = key;
+        Push(std::move(e));
+    }
     void SetScreenSize(int width, int height) {
         screenWidth_ = width;
         screenHeight_ = height;
@@ -53,6 +63,7 @@ public:
     bool keyHeld(KeyCode key) const { return keys_[Index(key)].held; }
     bool keyUp(KeyCode key) const { return keys_[Index(key)].released; }
     const std::string& typedText() const { return typedText_; }
+    const std::vector<EditKey>& editKeys() const { return editKeys_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
@@ -69,6 +80,7 @@ private:
     Vector2 pointerPosition_{0.f};
     std::array<KeyState, kKeyCount> keys_{};
     std::string typedText_;
+    std::vector<EditKey> editKeys_;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
 };
