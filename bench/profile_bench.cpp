@@ -1,0 +1,101 @@
+// Profile write and read latency through the game's facade, on a real file in /tmp.
+//
+// Writes report the per-write median and 99th percentile (p50_us, p99_us) besides the mean: an
+// occasional WAL checkpoint makes the mean say little about a typical write.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+
+namespace {
+
+using game::PlayerProfile;
+using Clock = std::chrono::steady_clock;
+
+void ReportLatencies(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+template <typename WriteOnce>
+void MeasureWrites(benchmark::State& state, WriteOnce write) {
+    std::vector<double> micros;
+    int32_t i = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        write(i++);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ReportLatencies(state, micros);
+}
+
+void BM_WriteInt(benchmark::State& state) {
+    MeasureWrites(state, [](int32_t i) { PlayerProfile::SetInt(game::ProfileKeys::Coin, i); });
+}
+BENCHMARK(BM_WriteInt);
+
+void BM_WriteFlag(benchmark::State& state) {
+    MeasureWrites(state, [](int32_t i) {
+        PlayerProfile::SetFlag(game::ProfileKeys::RequestRewardAds, i % 2 == 0);
+    });
+}
+BENCHMARK(BM_WriteFlag);
+
+void BM_WriteManyKeys(benchmark::State& state) {
+    MeasureWrites(
+        state, [](int32_t i) { PlayerProfile::SetFlag(game::LevelModeKey(i % 5, i % 400), true); });
+}
+BENCHMARK(BM_WriteManyKeys);
+
+void BM_ReadInt(benchmark::State& state) {
+    PlayerProfile::SetInt(game::ProfileKeys::Coin, 42);
+    for (auto _ : state) benchmark::DoNotOptimize(PlayerProfile::GetInt(game::ProfileKeys::Coin));
+}
+BENCHMARK(BM_ReadInt);
+
+void BM_ReadFlag(benchmark::State& state) {
+    const std::string key = game::LevelModeKey(4, 0);
+    PlayerProfile::SetFlag(key, true);
+    for (auto _ : state) benchmark::DoNotOptimize(PlayerProfile::IsFlagSet(key));
+}
+BENCHMARK(BM_ReadFlag);
+
+void BM_ReadTrialAbsent(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(PlayerProfile::GetTimeIDTry(5));
+}
+BENCHMARK(BM_ReadTrialAbsent);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char folder[] = "/tmp/aviora-profile-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    engine::SetConsoleLogging(false);
+    engine::PrefsStore& store = engine::PrefsStore::Current();
+    if (!store.Open(std::string(folder) + "/profile.db")) return 1;
+    // The catalogue's size, so reads search a map of realistic depth.
+    for (int type = 0; type < 5; ++type) {
+        for (int level = 0; level < 100; ++level) {
+            PlayerProfile::SetFlag(game::LevelModeKey(type, level), true);
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    store.Close();
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "game/profile/PlayerProfile.h"
+
+#include "engine/prefs/PrefsStore.h"
+#include "game/profile/ProfileKeys.h"
+
+namespace game {
+
+using engine::PrefsStore;
+
+int32_t PlayerProfile::GetInt(const std::string& key, int32_t fallback) {
+    return PrefsStore::Current().GetInt(key).value_or(fallback);
+}
+
+void PlayerProfile::SetInt(const std::string& key, int32_t value) {
+    PrefsStore::Current().SetInt(key, value);
+}
+
+float PlayerProfile::GetFloat(const std::string& key) {
+    return PrefsStore::Current().GetFloat(key).value_or(0.0f);
+}
+
+void PlayerProfile::SetFloat(const std::string& key, float value) {
+    PrefsStore::Current().SetFloat(key, value);
+}
+
+std::string PlayerProfile::GetString(const std::string& key) {
+    return PrefsStore::Current().GetString(key).value_or(std::string());
+}
+
+void PlayerProfile::SetString(const std::string& key, const std::string& value) {
+    PrefsStore::Current().SetString(key, value);
+}
+
+bool PlayerProfile::IsFlagSet(const std::string& key) {
+    return GetString(key) == ProfileValues::FlagSet;
+}
+
+void PlayerProfile::SetFlag(const std::string& key, bool set) {
+    SetString(key, set ? ProfileValues::FlagSet : "");
+}
+
+int32_t PlayerProfile::GetTimeIDTry(int skin) {
+    return GetInt(TimeIDTryKey(skin), ProfileValues::NoTrial);
+}
+
+}  // namespace game
