@@ -154,6 +154,18 @@ PrefsDatabase::Fault PrefsDatabase::Start(bool inMemory, std::vector<PrefsStore:
     Fault fault = CheckLayout(reason);
     if (fault != Fault::None) return fault;
 
+    // A file we may read but not write (made by another user, say) still shows the player's
+    // profile; every write then fails and is logged, and the file is left as it is.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        EngineLog().warn("profile: the file is read-only; changes made in this run are not kept");
+        code = PrepareWrite();
+        if (code != SQLITE_OK) {
+            reason = sqlite3_errmsg(db_);
+            return FaultOf(code);
+        }
+        return LoadRows(entries, reason);
+    }
+
     std::string journalMode;
     code = QueryText(db_, "PRAGMA journal_mode=WAL", journalMode);
     if (code != SQLITE_OK) {
@@ -177,18 +189,20 @@ PrefsDatabase::Fault PrefsDatabase::Start(bool inMemory, std::vector<PrefsStore:
                             "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)",
                             nullptr, nullptr, nullptr);
     }
-    if (code == SQLITE_OK) {
-        code = sqlite3_prepare_v3(db_,
-                                  "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                                  "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, "
-                                  "value = excluded.value",
-                                  -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    }
+    if (code == SQLITE_OK) code = PrepareWrite();
     if (code != SQLITE_OK) {
         reason = sqlite3_errmsg(db_);
         return FaultOf(code);
     }
     return LoadRows(entries, reason);
+}
+
+int PrefsDatabase::PrepareWrite() {
+    return sqlite3_prepare_v3(db_,
+                              "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                              "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, "
+                              "value = excluded.value",
+                              -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
 }
 
 PrefsDatabase::Fault PrefsDatabase::CheckLayout(std::string& reason) {

@@ -56,6 +56,7 @@ class PrefsDatabase {
     static Opened Open(const std::string& path, bool inMemory);
     Fault Start(bool inMemory, std::vector<PrefsStore::Entry>& entries, std::string& reason);
     Fault CheckLayout(std::string& reason);
+    int PrepareWrite();
     Fault LoadRows(std::vector<PrefsStore::Entry>& entries, std::string& reason);
 
     sqlite3* db_;
