@@ -21,8 +21,12 @@ void Quit() {
     if (!S().quitRequested) EngineLog().info("Application quit requested");
     S().quitRequested = true;
 }
-bool IsQuitRequested() { return S().quitRequested; }
-void ResetQuitRequest() { S().quitRequested = false; }
+bool IsQuitRequested() {
+    return S().quitRequested;
+}
+void ResetQuitRequest() {
+    S().quitRequested = false;
+}
 
 bool OpenURL(const std::string& url) {
     S().lastUrl = url;
@@ -37,9 +41,15 @@ bool OpenURL(const std::string& url) {
 void SetOpenUrlHandler(std::function<bool(const std::string&)> handler) {
     S().openUrl = std::move(handler);
 }
-const std::string& LastOpenedUrl() { return S().lastUrl; }
+const std::string& LastOpenedUrl() {
+    return S().lastUrl;
+}
 
-int targetFrameRate() { return S().targetFrameRate; }
-void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+int targetFrameRate() {
+    return S().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
 
 }  // namespace engine::Application

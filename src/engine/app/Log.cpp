@@ -14,7 +14,7 @@ constexpr size_t kKeptLines = 500;
 
 // Keeps the newest lines in memory. The server logs from its own thread, so the ring is guarded.
 class RingSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
+  public:
     std::vector<std::string> Last(size_t count) {
         std::lock_guard<std::mutex> lock(mutex_);
         size_t start = lines_.size() > count ? lines_.size() - count : 0;
@@ -25,7 +25,7 @@ public:
         lines_.clear();
     }
 
-protected:
+  protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         std::string line = "[";
         auto level = spdlog::level::to_string_view(msg.level);
@@ -37,7 +37,7 @@ protected:
     }
     void flush_() override {}
 
-private:
+  private:
     std::deque<std::string> lines_;
 };
 
@@ -61,20 +61,32 @@ LogState& State() {
 
 }  // namespace
 
-spdlog::logger& EngineLog() { return *State().logger; }
+spdlog::logger& EngineLog() {
+    return *State().logger;
+}
 
-std::vector<std::string> RecentLogLines(size_t count) { return State().ring->Last(count); }
+std::vector<std::string> RecentLogLines(size_t count) {
+    return State().ring->Last(count);
+}
 
-void ClearRecentLog() { State().ring->Clear(); }
+void ClearRecentLog() {
+    State().ring->Clear();
+}
 
 void SetConsoleLogging(bool enabled) {
     State().console->set_level(enabled ? spdlog::level::info : spdlog::level::off);
 }
 
 namespace Debug {
-void Log(const std::string& message) { EngineLog().info("{}", message); }
-void LogWarning(const std::string& message) { EngineLog().warn("{}", message); }
-void LogError(const std::string& message) { EngineLog().error("{}", message); }
+void Log(const std::string& message) {
+    EngineLog().info("{}", message);
+}
+void LogWarning(const std::string& message) {
+    EngineLog().warn("{}", message);
+}
+void LogError(const std::string& message) {
+    EngineLog().error("{}", message);
+}
 }  // namespace Debug
 
 }  // namespace engine

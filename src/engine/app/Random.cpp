@@ -13,14 +13,18 @@ std::mt19937_64& Generator() {
 constexpr uint64_t kSteps = (1u << 24) - 1;
 }  // namespace
 
-void Seed(uint64_t seed) { Generator().seed(seed); }
+void Seed(uint64_t seed) {
+    Generator().seed(seed);
+}
 
 float value() {
     uint64_t step = Generator()() % (kSteps + 1);
     return static_cast<float>(static_cast<double>(step) / static_cast<double>(kSteps));
 }
 
-float Range(float min, float max) { return min + (max - min) * value(); }
+float Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Range(int min, int max) {
     if (max <= min) return min;

@@ -15,7 +15,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     World& world() const;
@@ -26,7 +26,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
@@ -34,7 +34,7 @@ private:
 
 // The moments the engine calls, in frame order (see World). Every one is optional.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     // Enabled and on an object active in the hierarchy.
@@ -59,7 +59,7 @@ public:
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
 
-private:
+  private:
     friend class World;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -9,7 +9,7 @@ class GameObject;
 class Component;
 
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     // Lower runs first within each moment.
     virtual int Priority() const { return 0; }
@@ -21,7 +21,7 @@ public:
     virtual void OnObjectDestroyed(GameObject& object) {}
     virtual void OnSceneLoaded() {}  // the new scene's objects exist and are awake
 
-protected:
+  protected:
     friend class World;
     World* world_ = nullptr;
 };

@@ -14,7 +14,7 @@
 namespace engine {
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -56,7 +56,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_)
-            if (auto* f = dynamic_cast<T*>(c.get()); f && !c->IsDestroyRequested()) found.push_back(f);
+            if (auto* f = dynamic_cast<T*>(c.get()); f && !c->IsDestroyRequested())
+                found.push_back(f);
         return found;
     }
 
@@ -80,7 +81,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
 

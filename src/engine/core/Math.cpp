@@ -45,10 +45,18 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
     return glm::angleAxis(degrees * kDeg2Rad, Normalized(axis));
 }
 
-float Clamp(float value, float min, float max) { return std::max(min, std::min(max, value)); }
-float Clamp01(float value) { return Clamp(value, 0.f, 1.f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float Clamp(float value, float min, float max) {
+    return std::max(min, std::min(max, value));
+}
+float Clamp01(float value) {
+    return Clamp(value, 0.f, 1.f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
@@ -60,7 +68,9 @@ float InverseLerp(float a, float b, float value) {
     return Clamp01((value - a) / (b - a));
 }
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
     Vector3 delta = target - current;
@@ -90,9 +100,15 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return Slerp(from, to, std::min(1.f, maxDegrees / angle));
 }
 
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-float Magnitude(const Vector3& v) { return glm::length(v); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
 Vector3 Normalized(const Vector3& v) {
     float length = glm::length(v);
     return length > 1e-5f ? v / length : Vector3(0.f);

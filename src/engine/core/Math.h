@@ -20,11 +20,15 @@ constexpr float kRad2Deg = 57.29577951308232f;
 
 // Rotation from Euler degrees: z first, then x, then y (so yaw is applied last, in world axes).
 Quaternion Euler(float x, float y, float z);
-inline Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+inline Quaternion Euler(const Vector3& degrees) {
+    return Euler(degrees.x, degrees.y, degrees.z);
+}
 // The Euler degrees of a rotation, each in [0, 360).
 Vector3 EulerAngles(const Quaternion& rotation);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
-inline Quaternion Identity() { return Quaternion(1.f, 0.f, 0.f, 0.f); }
+inline Quaternion Identity() {
+    return Quaternion(1.f, 0.f, 0.f, 0.f);
+}
 
 float Clamp(float value, float min, float max);
 float Clamp01(float value);

@@ -10,7 +10,9 @@ std::atomic<uint64_t> nextInstanceId{1};
 
 Object::Object() : lifeToken_(std::make_shared<Object*>(this)), instanceId_(nextInstanceId++) {}
 
-Object::~Object() { Kill(); }
+Object::~Object() {
+    Kill();
+}
 
 void Object::Kill() {
     alive_ = false;

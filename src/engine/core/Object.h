@@ -9,7 +9,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -20,7 +20,7 @@ public:
     bool IsAlive() const { return alive_ && !destroyRequested_; }
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-protected:
+  protected:
     friend class World;
     template <class T>
     friend class Ref;

@@ -26,7 +26,7 @@ struct Template {
 };
 
 class TemplateRegistry {
-public:
+  public:
     static TemplateRegistry& Global();
     // Replaces an earlier template of the same name.
     void Register(Template tmpl);
@@ -34,7 +34,7 @@ public:
     std::vector<std::string> Names() const;
     void Clear() { templates_.clear(); }
 
-private:
+  private:
     std::map<std::string, Template> templates_;
 };
 

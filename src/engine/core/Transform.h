@@ -10,7 +10,7 @@
 namespace engine {
 
 class Transform : public Component {
-public:
+  public:
     // Local placement, relative to the parent.
     const Vector3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& position);
@@ -61,7 +61,7 @@ public:
     // bodies in step with moves made by code.
     uint64_t changeStamp() const { return changeStamp_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     void MarkChanged();

@@ -51,9 +51,13 @@ World& World::Current() {
     return *currentWorld;
 }
 
-bool World::HasCurrent() { return currentWorld != nullptr; }
+bool World::HasCurrent() {
+    return currentWorld != nullptr;
+}
 
-void World::MakeCurrent() { currentWorld = this; }
+void World::MakeCurrent() {
+    currentWorld = this;
+}
 
 // --- objects ---------------------------------------------------------------------------------
 
@@ -123,8 +127,7 @@ void World::MarkForDestroy(Object* target) {
     auto* object = static_cast<GameObject*>(target);
     object->destroyRequested_ = true;
     for (auto& c : object->components_) c->destroyRequested_ = true;
-    for (Transform* child : object->transform().children())
-        MarkForDestroy(&child->gameObject());
+    for (Transform* child : object->transform().children()) MarkForDestroy(&child->gameObject());
     destroyQueue_.push_back(object);
 }
 
@@ -149,13 +152,15 @@ void World::DestroyComponentNow(Component& component) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         if (behaviour->awoken_) Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
         StopSequences(*behaviour);
-        std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
+                     static_cast<Behaviour*>(nullptr));
     }
     for (auto& m : modules_) m->OnComponentDestroyed(component);
     component.Kill();
     auto& list = component.gameObject_->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; }),
+        list.end());
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -165,7 +170,8 @@ void World::DestroyNow(GameObject& object) {
         if (child->gameObject().alive_) DestroyNow(child->gameObject());
     for (auto& c : object.components_) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) {
-            if (behaviour->awoken_) Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
+            if (behaviour->awoken_)
+                Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
             StopSequences(*behaviour);
             std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
                          static_cast<Behaviour*>(nullptr));
@@ -181,9 +187,11 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::EraseDeadObjects() {
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive_; }),
-                   objects_.end());
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive_; }),
+        objects_.end());
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                      behaviours_.end());
     deadObjects_ = false;
 }
 
@@ -191,8 +199,9 @@ void World::DontDestroyOnLoad(GameObject* object) {
     if (!object || !object->IsAlive()) return;
     Transform* root = object->transform().root();
     if (root != &object->transform())
-        EngineLog().warn("DontDestroyOnLoad on '{}', which is not a root: its root survives instead",
-                         object->name());
+        EngineLog().warn(
+            "DontDestroyOnLoad on '{}', which is not a root: its root survives instead",
+            object->name());
     std::vector<Transform*> stack{root};
     while (!stack.empty()) {
         Transform* t = stack.back();
@@ -212,7 +221,8 @@ GameObject* World::Find(const std::string& name) const {
 std::vector<GameObject*> World::RootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& object : objects_)
-        if (!object->IsDestroyRequested() && !object->transform().parent()) roots.push_back(object.get());
+        if (!object->IsDestroyRequested() && !object->transform().parent())
+            roots.push_back(object.get());
     return roots;
 }
 
@@ -368,8 +378,8 @@ void World::RequestSceneLoad(const std::string& name) {
     if (!scenes_->Find(name)) {
         std::string known;
         for (const auto& s : scenes_->All()) known += (known.empty() ? "" : ", ") + s.name;
-        EngineLog().error("Scene '{}' couldn't be loaded: it is not in the build (scenes: {})", name,
-                          known.empty() ? "none" : known);
+        EngineLog().error("Scene '{}' couldn't be loaded: it is not in the build (scenes: {})",
+                          name, known.empty() ? "none" : known);
         return;
     }
     pendingLoad_ = name;
@@ -410,8 +420,12 @@ bool World::BuildScene(const SceneDefinition& scene) {
 SequenceId Behaviour::StartSequence(Sequence sequence) {
     return world().StartSequence(*this, std::move(sequence));
 }
-void Behaviour::StopSequence(SequenceId id) { world().StopSequence(id); }
-void Behaviour::StopAllSequences() { world().StopSequences(*this); }
+void Behaviour::StopSequence(SequenceId id) {
+    world().StopSequence(id);
+}
+void Behaviour::StopAllSequences() {
+    world().StopSequences(*this);
+}
 
 SequenceId World::StartSequence(Behaviour& owner, Sequence sequence) {
     Sequence::Handle handle = sequence.Release();
@@ -493,7 +507,8 @@ bool World::ResumeOne(RunningSequence& s) {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
                 Behaviour* owner = s.owner.Get();
-                EngineLog().error("A sequence of {} threw: {}", owner ? ClassName(*owner) : "?", e.what());
+                EngineLog().error("A sequence of {} threw: {}", owner ? ClassName(*owner) : "?",
+                                  e.what());
             }
         }
         s.finished = true;
@@ -524,10 +539,18 @@ void World::ResumeSequences(bool fixedStep) {
 }
 
 namespace detail {
-double ScaledNow() { return World::Current().timeState().time; }
-double UnscaledNow() { return World::Current().timeState().unscaledTime; }
-uint64_t FrameNow() { return World::Current().timeState().frameCount; }
-uint64_t FixedStepNow() { return World::Current().timeState().fixedStepCount; }
+double ScaledNow() {
+    return World::Current().timeState().time;
+}
+double UnscaledNow() {
+    return World::Current().timeState().unscaledTime;
+}
+uint64_t FrameNow() {
+    return World::Current().timeState().frameCount;
+}
+uint64_t FixedStepNow() {
+    return World::Current().timeState().fixedStepCount;
+}
 }  // namespace detail
 
 std::string ClassName(const Component& component) {

@@ -32,7 +32,7 @@
 namespace engine {
 
 class World {
-public:
+  public:
     static constexpr int kSurvivorScene = -1;
 
     explicit World(SceneRegistry& scenes = SceneRegistry::Global(),
@@ -136,7 +136,7 @@ public:
         World& world;
     };
 
-private:
+  private:
     friend class GameObject;
     struct RunningSequence;
 
@@ -188,8 +188,12 @@ inline GameObject* Instantiate(const std::string& templateName, const Vector3& p
                                const Quaternion& rotation, Transform* parent = nullptr) {
     return World::Current().Instantiate(templateName, position, rotation, parent);
 }
-inline void Destroy(Object* target, float delay = 0.f) { World::Current().Destroy(target, delay); }
-inline void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
+inline void Destroy(Object* target, float delay = 0.f) {
+    World::Current().Destroy(target, delay);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+    World::Current().DontDestroyOnLoad(object);
+}
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::Current().FindObjectsOfType<T>(includeInactive);

@@ -18,7 +18,9 @@ bool ParseKeyCode(const std::string& name, KeyCode& key) {
     return false;
 }
 
-const char* KeyName(KeyCode key) { return kKeyNames[static_cast<int>(key)]; }
+const char* KeyName(KeyCode key) {
+    return kKeyNames[static_cast<int>(key)];
+}
 
 void InputState::Sample() {
     pointerPressedThisFrame_ = false;
@@ -27,36 +29,53 @@ void InputState::Sample() {
     typedText_.clear();
     editKeys_.clear();
 
-    // Apply queued events until one would undo an edge this frame already produced.
+    // Apply queued events in order. An event that would undo an edge this frame already produced
+    // waits for the next frame, and so does every later event of the same control, so the order
+    // per control is kept while the other controls go on.
+    bool pointerBlocked = false;
+    std::array<bool, kKeyCount> keyBlocked{};
+    std::deque<InputEvent> deferred;
     while (!queue_.empty()) {
-        const InputEvent& e = queue_.front();
+        InputEvent e = std::move(queue_.front());
+        queue_.pop_front();
+        bool defer = false;
         switch (e.kind) {
             case InputEvent::Kind::PointerDown:
-                if (pointerReleasedThisFrame_) return;
+                if (pointerBlocked || pointerReleasedThisFrame_) {
+                    defer = pointerBlocked = true;
+                    break;
+                }
                 pointerPosition_ = e.position;
                 if (!pointerHeld_) pointerPressedThisFrame_ = true;
                 pointerHeld_ = true;
                 break;
             case InputEvent::Kind::PointerMove:
+                if (pointerBlocked) {
+                    defer = true;
+                    break;
+                }
                 pointerPosition_ = e.position;
                 break;
             case InputEvent::Kind::PointerUp:
-                if (pointerPressedThisFrame_) return;
+                if (pointerBlocked || pointerPressedThisFrame_) {
+                    defer = pointerBlocked = true;
+                    break;
+                }
                 if (pointerHeld_) pointerReleasedThisFrame_ = true;
                 pointerHeld_ = false;
                 break;
-            case InputEvent::Kind::KeyDown: {
-                KeyState& k = keys_[Index(e.key)];
-                if (k.released) return;
-                if (!k.held) k.pressed = true;
-                k.held = true;
-                break;
-            }
+            case InputEvent::Kind::KeyDown:
             case InputEvent::Kind::KeyUp: {
-                KeyState& k = keys_[Index(e.key)];
-                if (k.pressed) return;
-                if (k.held) k.released = true;
-                k.held = false;
+                size_t i = Index(e.key);
+                KeyState& k = keys_[i];
+                bool down = e.kind == InputEvent::Kind::KeyDown;
+                if (keyBlocked[i] || (down ? k.released : k.pressed)) {
+                    defer = keyBlocked[i] = true;
+                    break;
+                }
+                if (down && !k.held) k.pressed = true;
+                if (!down && k.held) k.released = true;
+                k.held = down;
                 break;
             }
             case InputEvent::Kind::Text:
@@ -66,30 +85,51 @@ void InputState::Sample() {
                 editKeys_.push_back(e.edit);
                 break;
         }
-        queue_.pop_front();
+        if (defer) deferred.push_back(std::move(e));
     }
+    queue_.swap(deferred);
 }
 
 namespace Input {
 namespace {
-const InputState& State() { return World::Current().input(); }
+const InputState& State() {
+    return World::Current().input();
+}
 }  // namespace
-bool GetMouseButtonDown(int button) { return button == 0 && State().pointerDown(); }
-bool GetMouseButton(int button) { return button == 0 && State().pointerHeld(); }
-bool GetMouseButtonUp(int button) { return button == 0 && State().pointerUp(); }
+bool GetMouseButtonDown(int button) {
+    return button == 0 && State().pointerDown();
+}
+bool GetMouseButton(int button) {
+    return button == 0 && State().pointerHeld();
+}
+bool GetMouseButtonUp(int button) {
+    return button == 0 && State().pointerUp();
+}
 Vector3 mousePosition() {
     Vector2 p = State().pointerPosition();
     return {p.x, p.y, 0.f};
 }
-bool GetKeyDown(KeyCode key) { return State().keyDown(key); }
-bool GetKey(KeyCode key) { return State().keyHeld(key); }
-bool GetKeyUp(KeyCode key) { return State().keyUp(key); }
-const std::string& inputString() { return State().typedText(); }
+bool GetKeyDown(KeyCode key) {
+    return State().keyDown(key);
+}
+bool GetKey(KeyCode key) {
+    return State().keyHeld(key);
+}
+bool GetKeyUp(KeyCode key) {
+    return State().keyUp(key);
+}
+const std::string& inputString() {
+    return State().typedText();
+}
 }  // namespace Input
 
 namespace Screen {
-int width() { return World::Current().input().screenWidth(); }
-int height() { return World::Current().input().screenHeight(); }
+int width() {
+    return World::Current().input().screenWidth();
+}
+int height() {
+    return World::Current().input().screenHeight();
+}
 }  // namespace Screen
 
 }  // namespace engine

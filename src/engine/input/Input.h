@@ -33,7 +33,7 @@ struct InputEvent {
 };
 
 class InputState {
-public:
+  public:
     // Raw feed, in arrival order.
     void Push(InputEvent event) { queue_.push_back(std::move(event)); }
     void PointerDown(Vector2 position) { Push({InputEvent::Kind::PointerDown, position}); }
@@ -41,7 +41,9 @@ public:
     void PointerUp() { Push({InputEvent::Kind::PointerUp}); }
     void KeyDown(KeyCode key) { Push({InputEvent::Kind::KeyDown, {}, key}); }
     void KeyUp(KeyCode key) { Push({InputEvent::Kind::KeyUp, {}, key}); }
-    void Text(std::string text) { Push({InputEvent::Kind::Text, {}, KeyCode::Escape, std::move(text)}); }
+    void Text(std::string text) {
+        Push({InputEvent::Kind::Text, {}, KeyCode::Escape, std::move(text)});
+    }
     void Edit(EditKey key) {
         InputEvent e{InputEvent::Kind::Edit};
         e.edit = key;
@@ -67,7 +69,7 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
-private:
+  private:
     struct KeyState {
         bool held = false, pressed = false, released = false;
     };

@@ -33,8 +33,12 @@ const SceneDefinition* SceneRegistry::Find(int buildIndex) const {
 }
 
 namespace SceneManager {
-SceneInfo GetActiveScene() { return World::Current().activeScene(); }
-void LoadScene(const std::string& name) { World::Current().RequestSceneLoad(name); }
+SceneInfo GetActiveScene() {
+    return World::Current().activeScene();
+}
+void LoadScene(const std::string& name) {
+    World::Current().RequestSceneLoad(name);
+}
 void LoadScene(int buildIndex) {
     const SceneDefinition* scene = World::Current().scenes().Find(buildIndex);
     World::Current().RequestSceneLoad(scene ? scene->name : "#" + std::to_string(buildIndex));

@@ -17,7 +17,7 @@ struct SceneDefinition {
 };
 
 class SceneRegistry {
-public:
+  public:
     static SceneRegistry& Global();
     // Appends a scene; its build index is its position in the build order.
     int Register(std::string name, std::function<void(World&)> build);
@@ -26,7 +26,7 @@ public:
     const std::vector<SceneDefinition>& All() const { return scenes_; }
     void Clear() { scenes_.clear(); }
 
-private:
+  private:
     std::vector<SceneDefinition> scenes_;
 };
 

@@ -24,11 +24,11 @@ namespace engine {
 enum class WaitKind { None, Seconds, SecondsRealtime, Frame, FixedStep, Until };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0.0;     // scaled or unscaled time, for the second waits
-        uint64_t afterCount = 0;   // frame or fixed-step count the wait began in
+        double resumeAt = 0.0;    // scaled or unscaled time, for the second waits
+        uint64_t afterCount = 0;  // frame or fixed-step count the wait began in
         std::function<bool()> until;
         std::exception_ptr error;
 
@@ -58,7 +58,7 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -33,9 +33,9 @@ DateTime LocalClock::Now() const {
     now.minute = local.tm_min;
     now.second = local.tm_sec;
     auto sinceEpoch = clock.time_since_epoch();
-    now.fraction =
-        std::chrono::duration<double>(sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
-            .count();
+    now.fraction = std::chrono::duration<double>(
+                       sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
+                       .count();
     return now;
 }
 
@@ -44,6 +44,8 @@ void LocalClock::SetFixed(int hour, int minute, int second) {
     elapsed_ = 0.0;
 }
 
-DateTime LocalNow() { return World::Current().clock().Now(); }
+DateTime LocalNow() {
+    return World::Current().clock().Now();
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@ struct DateTime {
 };
 
 class LocalClock {
-public:
+  public:
     DateTime Now() const;
     // From now on the clock starts at this time of day and moves with Advance().
     void SetFixed(int hour, int minute, int second);
@@ -21,7 +21,7 @@ public:
     bool IsFixed() const { return fixedStart_.has_value(); }
     void Advance(double seconds) { elapsed_ += seconds; }
 
-private:
+  private:
     std::optional<double> fixedStart_;  // seconds since midnight
     double elapsed_ = 0.0;
 };

@@ -16,8 +16,8 @@ struct TimeState {
     double unscaledDeltaTime = 0.0;  // real length of this frame
     double time = 0.0;               // scaled time since the run started
     double unscaledTime = 0.0;
-    double fixedTime = 0.0;          // scaled time of the last fixed step
-    double sceneLoadTime = 0.0;      // `time` when the active scene was loaded
+    double fixedTime = 0.0;      // scaled time of the last fixed step
+    double sceneLoadTime = 0.0;  // `time` when the active scene was loaded
     double fixedAccumulator = 0.0;
     uint64_t frameCount = 0;
     uint64_t fixedStepCount = 0;
