@@ -45,18 +45,20 @@ void BM_WriteInt(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteInt);
 
-void BM_WriteFlag(benchmark::State& state) {
+// A flag flipping on one of the 500 level keys each time: changes spread over the table.
+void BM_WriteFlagManyKeys(benchmark::State& state) {
     MeasureWrites(state, [](int32_t i) {
-        PlayerProfile::SetFlag(game::ProfileKeys::RequestRewardAds, i % 2 == 0);
+        PlayerProfile::SetFlag(game::LevelModeKey(i % 5, i / 5 % 100), i / 500 % 2 == 0);
     });
 }
-BENCHMARK(BM_WriteFlag);
+BENCHMARK(BM_WriteFlagManyKeys);
 
-void BM_WriteManyKeys(benchmark::State& state) {
+// The ad manager's refresh every 0.1 s mostly rewrites the value the key already holds.
+void BM_RewriteSameValue(benchmark::State& state) {
     MeasureWrites(
-        state, [](int32_t i) { PlayerProfile::SetFlag(game::LevelModeKey(i % 5, i % 400), true); });
+        state, [](int32_t) { PlayerProfile::SetFlag(game::ProfileKeys::RequestRewardAds, true); });
 }
-BENCHMARK(BM_WriteManyKeys);
+BENCHMARK(BM_RewriteSameValue);
 
 void BM_ReadInt(benchmark::State& state) {
     PlayerProfile::SetInt(game::ProfileKeys::Coin, 42);
