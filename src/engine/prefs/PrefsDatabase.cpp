@@ -180,8 +180,8 @@ PrefsDatabase::Fault PrefsDatabase::Start(bool inMemory, std::vector<PrefsStore:
     // With WAL, NORMAL means a commit has handed its frames to the kernel (write()) before the
     // write returns: a killed or crashed game loses nothing. Only a power cut can drop the writes
     // since the last checkpoint, and even then the file stays consistent. FULL would add an fsync
-    // to every write, milliseconds each on phone flash, for keys that are rewritten many times a
-    // second (the ad manager refreshes its flag every 0.1 s).
+    // to every changed value, on the main thread: milliseconds on phone flash, a dropped frame
+    // each time a race ends and writes its coins, bests and counters.
     code = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
         code = sqlite3_exec(db_,

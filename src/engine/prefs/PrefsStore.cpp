@@ -66,14 +66,19 @@ std::string PrefsStore::DefaultPath() {
 
 bool PrefsStore::Open(const std::string& path) {
     Close();
+    if (path.empty()) {
+        EngineLog().error("profile: no file named; this run keeps the profile in memory only");
+        UseMemory();
+        return false;
+    }
     std::error_code error;
     fs::path file(path);
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
-    if (path.empty() || error) {
+    if (error) {
         EngineLog().error(
             "profile: cannot make a folder for '{}': {}; this run keeps the profile "
             "in memory only",
-            path, path.empty() ? "no path given" : error.message());
+            path, error.message());
         UseMemory();
         return false;
     }
