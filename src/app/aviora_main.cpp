@@ -1,1 +1,63 @@
-int main() { return 0; }
+// aviora: the game. With --headless it runs without a window (see HeadlessRunner.h).
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "engine/app/Settings.h"
+#include "frontend/headless/HeadlessRunner.h"
+#include "game/content/Content.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Aviora: a casual 3D bird-racing game"};
+    app.set_version_flag("--version", "aviora 0.1");
+
+    bool headless = false;
+    frontend::HeadlessOptions options;
+    std::vector<std::string> settings;
+    std::string scene, profile, clock, input, server;
+    unsigned long long seed = 0;
+    double seconds = 0;
+    long long frames = 0;
+
+    app.add_flag("--headless", headless, "Run without a window, driven by an input script");
+    auto* sceneOption =
+        app.add_option("--scene", scene, "Scene to start in (default: the first of the build)");
+    auto* profileOption =
+        app.add_option("--profile", profile, "Profile database file (created if absent)");
+    app.add_option("--pref", options.prefs,
+                   "Write a profile key first: KEY=i:INT, KEY=f:FLOAT or KEY=s:TEXT");
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
+    auto* clockOption = app.add_option("--clock", clock, "Local time of day at start, HH:MM:SS");
+    auto* inputOption = app.add_option("--input", input, "Input script (headless)");
+    auto* secondsOption =
+        app.add_option("--seconds", seconds, "Run time in seconds (headless; default 10)");
+    auto* framesOption = app.add_option("--frames", frames, "Run time in frames (headless)");
+    secondsOption->excludes(framesOption);
+    app.add_option("--fps", options.fps, "Fixed frame rate (headless; default 60)");
+    auto* serverOption = app.add_option("--server", server, "Room server HOST:PORT");
+    app.add_flag("--state", options.printState, "Print the final state as JSON on the last line");
+    app.add_option("--set", settings, "A run setting KEY=VALUE (repeatable)");
+
+    CLI11_PARSE(app, argc, argv);
+
+    for (const auto& s : settings) {
+        if (!engine::Settings::SetFromAssignment(s)) {
+            std::cerr << "aviora: --set '" << s << "': expected KEY=VALUE\n";
+            return 2;
+        }
+    }
+    if (*sceneOption) options.scene = scene;
+    if (*profileOption) options.profilePath = profile;
+    if (*seedOption) options.seed = seed;
+    if (*clockOption) options.clock = clock;
+    if (*inputOption) options.inputPath = input;
+    if (*secondsOption) options.seconds = seconds;
+    if (*framesOption) options.frames = frames;
+    if (*serverOption) options.server = server;
+
+    game::RegisterContent();
+
+    if (headless) return frontend::RunHeadless(options);
+
+    std::cerr << "aviora: the windowed game is not built yet; run with --headless (see README)\n";
+    return 2;
+}

@@ -1,0 +1,197 @@
+#include "frontend/headless/HeadlessRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/app/Application.h"
+#include "engine/app/Log.h"
+#include "engine/app/Random.h"
+#include "engine/app/Settings.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsStore.h"
+#include "frontend/headless/HeadlessState.h"
+#include "frontend/headless/HeadlessUi.h"
+#include "frontend/headless/InputScript.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+constexpr double kDefaultSeconds = 10.0;
+
+bool Fail(const std::string& message) {
+    std::cerr << "aviora: " << message << "\n";
+    return false;
+}
+
+bool ParseClock(const std::string& text, int& h, int& m, int& s) {
+    if (std::sscanf(text.c_str(), "%2d:%2d:%2d", &h, &m, &s) != 3 || text.size() != 8) return false;
+    return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60;
+}
+
+// Writes one --pref into the profile. Checked before anything is written, so a bad one loses
+// nothing.
+struct PrefWrite {
+    std::string key;
+    char kind;
+    std::string value;
+};
+
+bool ParsePref(const std::string& text, PrefWrite& out) {
+    auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return Fail("--pref '" + text + "': expected KEY=i:INT, KEY=f:FLOAT or KEY=s:TEXT");
+    out.key = text.substr(0, eq);
+    std::string rest = text.substr(eq + 1);
+    if (rest.size() < 2 || rest[1] != ':' || (rest[0] != 'i' && rest[0] != 'f' && rest[0] != 's'))
+        return Fail("--pref '" + text +
+                    "': unknown kind; use i: (integer), f: (float) or s: (text)");
+    out.kind = rest[0];
+    out.value = rest.substr(2);
+    if (out.kind == 'i') {
+        int32_t v;
+        auto [p, ec] = std::from_chars(out.value.data(), out.value.data() + out.value.size(), v);
+        if (ec != std::errc() || p != out.value.data() + out.value.size() || out.value.empty())
+            return Fail("--pref '" + text + "': '" + out.value + "' is not a 32-bit integer");
+    } else if (out.kind == 'f') {
+        float v;
+        auto [p, ec] = std::from_chars(out.value.data(), out.value.data() + out.value.size(), v);
+        if (ec != std::errc() || p != out.value.data() + out.value.size() || out.value.empty() ||
+            !std::isfinite(v))
+            return Fail("--pref '" + text + "': '" + out.value + "' is not a number");
+    }
+    return true;
+}
+
+void Apply(engine::World& world, const ScriptAction& action, bool& quit) {
+    engine::InputState& input = world.input();
+    const engine::Vector2 centre(kScreenWidth / 2.f, kScreenHeight / 2.f);
+    switch (action.kind) {
+        case ScriptAction::Kind::Down:
+            input.PointerDown({action.x, action.y});
+            break;
+        case ScriptAction::Kind::Move:
+            input.PointerMove({action.x, action.y});
+            break;
+        case ScriptAction::Kind::Up:
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::Tap:
+            // The input sampler holds the release back to the next frame.
+            input.PointerDown(centre);
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::KeyDown:
+            input.KeyDown(action.key);
+            break;
+        case ScriptAction::Kind::KeyUp:
+            input.KeyUp(action.key);
+            break;
+        case ScriptAction::Kind::Key:
+            input.KeyDown(action.key);
+            input.KeyUp(action.key);
+            break;
+        case ScriptAction::Kind::Click:
+            if (!ClickObject(world, action.argument))
+                engine::EngineLog().warn(
+                    "input script line {}: no visible UI object named '{}' to click", action.line,
+                    action.argument);
+            break;
+        case ScriptAction::Kind::Text:
+            input.Text(action.argument);
+            break;
+        case ScriptAction::Kind::Quit:
+            quit = true;
+            break;
+    }
+}
+
+}  // namespace
+
+int RunHeadless(const HeadlessOptions& options) {
+    // Everything is checked before the profile is touched or a frame runs.
+    if (options.fps <= 0 || options.fps > 10000)
+        return Fail("--fps must be between 1 and 10000"), 2;
+    if (options.seconds && (*options.seconds < 0 || !std::isfinite(*options.seconds)))
+        return Fail("--seconds must be 0 or more"), 2;
+    if (options.frames && *options.frames < 0) return Fail("--frames must be 0 or more"), 2;
+    int clockH = 0, clockM = 0, clockS = 0;
+    if (options.clock && !ParseClock(*options.clock, clockH, clockM, clockS))
+        return Fail("--clock '" + *options.clock + "': expected HH:MM:SS"), 2;
+    std::vector<PrefWrite> prefs;
+    for (const auto& text : options.prefs) {
+        PrefWrite write;
+        if (!ParsePref(text, write)) return 2;
+        prefs.push_back(write);
+    }
+    ScriptParseResult script;
+    if (options.inputPath) {
+        script = LoadInputScript(*options.inputPath);
+        if (!script.error.empty()) return Fail(script.error), 2;
+    }
+
+    engine::World world;
+    const engine::SceneRegistry& scenes = world.scenes();
+    std::string sceneName;
+    if (options.scene) {
+        sceneName = *options.scene;
+    } else if (!scenes.All().empty()) {
+        sceneName = scenes.All().front().name;
+    }
+    if (scenes.All().empty()) return Fail("no scenes are registered in this build"), 2;
+    if (!scenes.Find(sceneName)) {
+        std::string known;
+        for (const auto& s : scenes.All()) known += "\n  " + s.name;
+        return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known), 2;
+    }
+    if (options.server) engine::Settings::Set("net.server", *options.server);
+
+    engine::PrefsStore& store = engine::PrefsStore::Current();
+    store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
+    for (const auto& p : prefs) {
+        if (p.kind == 'i')
+            store.SetInt(p.key, std::stoi(p.value));
+        else if (p.kind == 'f')
+            store.SetFloat(p.key, std::stof(p.value));
+        else
+            store.SetString(p.key, p.value);
+    }
+
+    if (options.seed) engine::Random::Seed(*options.seed);
+    if (options.clock) world.clock().SetFixed(clockH, clockM, clockS);
+    world.input().SetScreenSize(kScreenWidth, kScreenHeight);
+    engine::Application::ResetQuitRequest();
+
+    const double frameTime = 1.0 / options.fps;
+    long long frameLimit =
+        options.frames ? *options.frames
+                       : static_cast<long long>(
+                             std::llround(options.seconds.value_or(kDefaultSeconds) * options.fps));
+    world.LoadSceneNow(sceneName);
+
+    RunClock clock;
+    size_t next = 0;
+    bool quit = false;
+    for (long long i = 0; i < frameLimit && !quit; ++i) {
+        double now = static_cast<double>(i) * frameTime;
+        while (next < script.actions.size() && script.actions[next].time <= now + 1e-9)
+            Apply(world, script.actions[next++], quit);
+        if (quit) break;
+        world.Frame(frameTime);
+        ++clock.frame;
+        clock.time = static_cast<double>(clock.frame) * frameTime;
+        if (engine::Application::IsQuitRequested()) quit = true;
+    }
+
+    world.NotifyApplicationQuit();
+    if (options.printState) {
+        std::cout << DescribeState(world, clock).dump() << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace frontend

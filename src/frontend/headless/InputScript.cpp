@@ -1,0 +1,122 @@
+#include "frontend/headless/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace frontend {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    size_t end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+bool ParseNumber(const std::string& word, double& out) {
+    if (word.empty()) return false;
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && std::isfinite(out);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    std::istringstream in(s);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+ScriptParseResult ParseInputScript(const std::string& text) {
+    ScriptParseResult result;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& why) {
+        result.actions.clear();
+        result.error = "input script line " + std::to_string(lineNumber) + ": " + why + " (\"" +
+                       Trim(raw) + "\")";
+        return result;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNumber;
+        std::string line = raw;
+        // A comment runs to the end of the line, except inside the text of a "text" action.
+        std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        std::vector<std::string> words = Words(trimmed);
+        ScriptAction action;
+        action.line = lineNumber;
+        if (!ParseNumber(words[0], action.time) || action.time < 0)
+            return fail("expected a time in seconds (a number, 0 or more) first");
+        if (words.size() < 2) return fail("expected an action after the time");
+        const std::string& name = words[1];
+        auto expectArgs = [&](size_t count) { return words.size() == 2 + count; };
+
+        if (name == "text") {
+            // Everything after "text " is typed as it stands, '#' included.
+            size_t at = trimmed.find("text");
+            std::string typed = trimmed.substr(at + 4);
+            if (!typed.empty() && typed[0] == ' ') typed.erase(0, 1);
+            if (typed.empty()) return fail("text needs something to type");
+            action.kind = ScriptAction::Kind::Text;
+            action.argument = typed;
+            result.actions.push_back(action);
+            continue;
+        }
+        if (auto hash = trimmed.find('#'); hash != std::string::npos) {
+            words = Words(trimmed.substr(0, hash));
+        }
+        if (name == "down" || name == "move") {
+            double x, y;
+            if (!expectArgs(2) || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
+                return fail(name + " needs two numbers: X Y in pixels");
+            action.kind = name == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Move;
+            action.x = static_cast<float>(x);
+            action.y = static_cast<float>(y);
+        } else if (name == "up" || name == "tap" || name == "quit") {
+            if (!expectArgs(0)) return fail(name + " takes no arguments");
+            action.kind = name == "up"    ? ScriptAction::Kind::Up
+                          : name == "tap" ? ScriptAction::Kind::Tap
+                                          : ScriptAction::Kind::Quit;
+        } else if (name == "keydown" || name == "keyup" || name == "key") {
+            if (!expectArgs(1) || !engine::ParseKeyCode(words[2], action.key))
+                return fail(name + " needs one key: Escape, H, J, A or D");
+            action.kind = name == "keydown" ? ScriptAction::Kind::KeyDown
+                          : name == "keyup" ? ScriptAction::Kind::KeyUp
+                                            : ScriptAction::Kind::Key;
+        } else if (name == "click") {
+            if (!expectArgs(1)) return fail("click needs one UI object name");
+            action.kind = ScriptAction::Kind::Click;
+            action.argument = words[2];
+        } else {
+            return fail("unknown action '" + name +
+                        "' (down, move, up, tap, keydown, keyup, key, click, text, quit)");
+        }
+        result.actions.push_back(action);
+    }
+    std::stable_sort(result.actions.begin(), result.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
+    return result;
+}
+
+ScriptParseResult LoadInputScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        ScriptParseResult result;
+        result.error = "input script '" + path + "' cannot be read";
+        return result;
+    }
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    return ParseInputScript(buffer.str());
+}
+
+}  // namespace frontend

@@ -1,0 +1,250 @@
+// The headless runner's contract: flags, input script, --pref, --clock, and the --state JSON.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/app/StateReport.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsStore.h"
+#include "frontend/headless/HeadlessRunner.h"
+#include "frontend/headless/InputScript.h"
+
+using namespace engine;
+using frontend::HeadlessOptions;
+using frontend::ParseInputScript;
+using frontend::ScriptAction;
+
+namespace {
+
+// Records what the script did to the input, and reports it like a race manager would.
+class Probe : public Behaviour, public StateReporter {
+  public:
+    int presses = 0, releases = 0, jPresses = 0, escapeHeldFrames = 0;
+    Vector3 lastPress{0.f};
+    std::string typed;
+    std::string clockAtStart;
+    void Start() override {
+        DateTime now = LocalNow();
+        clockAtStart = std::to_string(now.hour * 3600 + now.minute * 60 + now.second);
+    }
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) {
+            ++presses;
+            lastPress = Input::mousePosition();
+        }
+        if (Input::GetMouseButtonUp(0)) ++releases;
+        if (Input::GetKeyDown(KeyCode::J)) ++jPresses;
+        if (Input::GetKey(KeyCode::Escape)) ++escapeHeldFrames;
+        typed += Input::inputString();
+    }
+    Group StateGroup() const override { return Group::Race; }
+    void ReportState(StateFields& out) const override {
+        out.Set("statusGame", "Playing");
+        out.Set("presses", presses);
+        out.Set("releases", releases);
+        out.Set("jPresses", jPresses);
+        out.Set("escapeHeldFrames", escapeHeldFrames);
+        out.Set("lastPress", lastPress);
+        out.Set("typed", typed);
+        out.Set("clockAtStart", clockAtStart);
+    }
+};
+
+class QuitAfterOneSecond : public Behaviour {
+  public:
+    void Update() override {
+        if (Time::time() >= 1.f) Application::Quit();
+    }
+};
+
+struct HeadlessRunner : testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/aviora-headless-XXXXXX";
+        dir = mkdtemp(pattern);
+        SceneRegistry::Global().Register(
+            "ProbeScene", [](World& w) { w.CreateObject("probe")->AddComponent<Probe>(); });
+        SceneRegistry::Global().Register("QuitScene", [](World& w) {
+            w.CreateObject("quitter")->AddComponent<QuitAfterOneSecond>();
+        });
+    }
+    void TearDown() override {
+        PrefsStore::Current().Close();
+        std::filesystem::remove_all(dir);
+    }
+    std::string Script(const std::string& text) {
+        auto path = dir / "script.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    HeadlessOptions Options() {
+        HeadlessOptions o;
+        o.profilePath = (dir / "profile.db").string();
+        o.printState = true;
+        return o;
+    }
+    // Runs and returns the JSON of the last stdout line.
+    nlohmann::json Run(const HeadlessOptions& options, int* code = nullptr) {
+        testing::internal::CaptureStdout();
+        int rc = frontend::RunHeadless(options);
+        std::string out = testing::internal::GetCapturedStdout();
+        if (code) *code = rc;
+        EXPECT_EQ(rc, 0);
+        auto lastLine = out.substr(out.rfind('\n', out.size() - 2) + 1);
+        return nlohmann::json::parse(lastLine);
+    }
+};
+
+}  // namespace
+
+TEST(InputScript, ParsesEveryActionAndSortsByTime) {
+    auto result = ParseInputScript(
+        "# a comment\n"
+        "1.5 down 10 20   # trailing comment\n"
+        "0.5 key J\n"
+        "2 move 30 40\n"
+        "2 up\n"
+        "3 click buttonTry\n"
+        "3 text Zoë #1\n"
+        "4 keydown Escape\n"
+        "4.5 keyup Escape\n"
+        "5 tap\n"
+        "6 quit\n");
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.actions.size(), 10u);
+    EXPECT_EQ(result.actions[0].kind, ScriptAction::Kind::Key);
+    EXPECT_EQ(result.actions[1].kind, ScriptAction::Kind::Down);
+    EXPECT_FLOAT_EQ(result.actions[1].y, 20.f);
+    EXPECT_EQ(result.actions[4].argument, "buttonTry");
+    EXPECT_EQ(result.actions[5].argument, "Zoë #1") << "text is typed as it stands";
+}
+
+TEST(InputScript, AMalformedLineNamesItsNumber) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"0 tap\nsoon tap\n", "line 2"}, {"0 down 1\n", "line 1"},
+        {"0 key Q\n", "line 1"},         {"0 tap\n\n# c\n1 jump\n", "line 4"},
+        {"0 up now\n", "line 1"},        {"-1 tap\n", "line 1"},
+        {"1 text\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        auto result = ParseInputScript(c.script);
+        EXPECT_NE(result.error.find(c.expected), std::string::npos)
+            << c.script << " -> " << result.error;
+        EXPECT_TRUE(result.actions.empty());
+    }
+}
+
+TEST_F(HeadlessRunner, ScriptDrivesInputAndStateReportsIt) {
+    auto o = Options();
+    o.scene = "ProbeScene";
+    o.inputPath = Script(
+        "0.1 tap\n"
+        "0.5 down 100 200\n"
+        "0.6 up\n"
+        "0.7 key J\n"
+        "0.8 keydown Escape\n"
+        "0.9 keyup Escape\n"
+        "1.0 text héllo\n");
+    o.seconds = 1.5;
+    o.clock = "23:59:30";
+    o.prefs = {"Coin=i:42", "BestDistanceGameplay1=f:12.5", "NamePlayer=s:Zoë", "FirstSkin=s:"};
+    auto state = Run(o);
+
+    EXPECT_EQ(state["scene"], "ProbeScene");
+    EXPECT_EQ(state["frame"], 90);
+    EXPECT_DOUBLE_EQ(state["time"].get<double>(), 1.5);
+    EXPECT_EQ(state["timeScale"], 1);
+    auto& race = state["race"];
+    EXPECT_EQ(race["presses"], 2);
+    EXPECT_EQ(race["releases"], 2);
+    EXPECT_EQ(race["jPresses"], 1);
+    EXPECT_EQ(race["escapeHeldFrames"], 6);
+    EXPECT_EQ(race["lastPress"], nlohmann::json::array({100.0, 200.0, 0.0}));
+    EXPECT_EQ(race["typed"], "héllo");
+    EXPECT_EQ(race["clockAtStart"], std::to_string(23 * 3600 + 59 * 60 + 30));
+
+    auto& profile = state["profile"];
+    EXPECT_TRUE(profile["Coin"].is_number_integer());
+    EXPECT_EQ(profile["Coin"], 42);
+    EXPECT_DOUBLE_EQ(profile["BestDistanceGameplay1"].get<double>(), 12.5);
+    EXPECT_EQ(profile["NamePlayer"], "Zoë");
+    EXPECT_EQ(profile["FirstSkin"], "");
+    EXPECT_TRUE(state["birds"].is_array());
+    EXPECT_TRUE(state["log"].is_array());
+}
+
+TEST_F(HeadlessRunner, TapIsAtTheScreenCentre) {
+    auto o = Options();
+    o.scene = "ProbeScene";
+    o.inputPath = Script("0 tap\n");
+    o.frames = 3;
+    auto state = Run(o);
+    EXPECT_EQ(state["race"]["lastPress"], nlohmann::json::array({960.0, 540.0, 0.0}));
+    EXPECT_EQ(state["race"]["releases"], 1);
+}
+
+TEST_F(HeadlessRunner, QuitByScriptOrByTheGameEndsTheRunEarly) {
+    auto o = Options();
+    o.scene = "ProbeScene";
+    o.inputPath = Script("0.5 quit\n");
+    o.seconds = 5;
+    EXPECT_EQ(Run(o)["frame"], 30);
+
+    auto q = Options();
+    q.scene = "QuitScene";
+    q.seconds = 5;
+    q.fps = 50;
+    EXPECT_EQ(Run(q)["frame"], 50);
+}
+
+TEST_F(HeadlessRunner, BadInputStopsBeforeTheFirstFrameAndWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(HeadlessOptions&)> change;
+    } cases[] = {
+        {"unknown scene", [](HeadlessOptions& o) { o.scene = "NoSuchScene"; }},
+        {"unknown pref kind",
+         [](HeadlessOptions& o) {
+             o.prefs = {"Coin=i:1", "Elo=x:5"};
+         }},
+        {"pref not an int",
+         [](HeadlessOptions& o) {
+             o.prefs = {"Coin=i:1", "Elo=i:12abc"};
+         }},
+        {"pref without key", [](HeadlessOptions& o) { o.prefs = {"=i:1"}; }},
+        {"bad clock", [](HeadlessOptions& o) { o.clock = "25:00:00"; }},
+        {"bad fps", [](HeadlessOptions& o) { o.fps = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto o = Options();
+        o.scene = "ProbeScene";
+        c.change(o);
+        testing::internal::CaptureStderr();
+        int rc = frontend::RunHeadless(o);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2);
+        EXPECT_FALSE(err.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "profile.db")) << "nothing may be written";
+    }
+    auto o = Options();
+    o.scene = "NoSuchScene";
+    testing::internal::CaptureStderr();
+    frontend::RunHeadless(o);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ProbeScene"), std::string::npos)
+        << "the message lists the registered scenes";
+
+    auto s = Options();
+    s.scene = "ProbeScene";
+    s.inputPath = Script("0 tap\n1 fly away\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frontend::RunHeadless(s), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2"), std::string::npos);
+}
