@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <chrono>
 #include <limits>
 #include <string_view>
 
@@ -62,6 +62,20 @@ int QueryText(sqlite3* db, const char* sql, std::string& answer) {
     }
     sqlite3_finalize(statement);
     return code;
+}
+
+// Switching a fresh file to WAL needs it to itself for a moment, and SQLite answers "busy" at
+// once there instead of waiting (a wait could deadlock), so two games starting together on a new
+// profile retry for as long as a write would wait.
+int SwitchToWal(sqlite3* db, std::string& journalMode) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        int code = QueryText(db, "PRAGMA journal_mode=WAL", journalMode);
+        if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) {
+            return code;
+        }
+        sqlite3_sleep(1);
+    }
 }
 
 // Reads one row into `entry`; false (with the problem) for rows this version cannot use, which
@@ -167,7 +181,7 @@ PrefsDatabase::Fault PrefsDatabase::Start(bool inMemory, std::vector<PrefsStore:
     }
 
     std::string journalMode;
-    code = QueryText(db_, "PRAGMA journal_mode=WAL", journalMode);
+    code = SwitchToWal(db_, journalMode);
     if (code != SQLITE_OK) {
         reason = sqlite3_errmsg(db_);
         return FaultOf(code);
