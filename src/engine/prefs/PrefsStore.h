@@ -41,7 +41,8 @@ class PrefsStore {
     // first write starts an in-memory profile (with a warning) so unit tests need no file.
     static PrefsStore& Current();
 
-    // $XDG_DATA_HOME/aviora/profile.db, else $HOME/.local/share/aviora/profile.db.
+    // $XDG_DATA_HOME/aviora/profile.db, else $HOME/.local/share/aviora/profile.db, else
+    // profile.db in the working folder.
     static std::string DefaultPath();
 
     // Opens or creates the profile file, making its folders. A damaged or unreadable file is
