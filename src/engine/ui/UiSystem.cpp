@@ -1,0 +1,131 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiDrawOrder.h"
+
+namespace engine {
+
+namespace {
+
+bool CatchesPointer(const RectTransform& rect) {
+    const GameObject& object = rect.gameObject();
+    if (const Image* image = object.GetComponent<Image>();
+        image && image->enabled() && image->raycastTarget())
+        return true;
+    const Selectable* selectable = object.GetComponent<Selectable>();
+    return selectable && selectable->enabled();
+}
+
+Selectable* HandlerFor(const RectTransform& target, const Canvas& canvas) {
+    for (const Transform* t = &target.transform(); t; t = t->parent()) {
+        if (Selectable* s = t->gameObject().GetComponent<Selectable>(); s && s->enabled()) return s;
+        if (&t->gameObject() == &canvas.gameObject()) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UiHit UiSystem::Raycast(Vector2 point) const {
+    UiHit hit;
+    const Canvas* hitCanvas = nullptr;
+    ForEachUiNode(*world_, [&](const UiNode& node) {
+        if (node.canvas->renderMode() != Canvas::RenderMode::ScreenSpace) return;
+        if (!node.screenRect.Contains(point) || !CatchesPointer(*node.rect)) return;
+        hit.target = node.rect;
+        hitCanvas = node.canvas;
+    });
+    if (hit.target) hit.handler = HandlerFor(*hit.target, *hitCanvas);
+    return hit;
+}
+
+bool UiSystem::Usable(const Selectable* selectable) {
+    return selectable && selectable->isActiveAndEnabled() && selectable->interactable();
+}
+
+Rect UiSystem::RectOf(const Selectable& selectable) {
+    const auto* rect = selectable.GetComponent<RectTransform>();
+    return rect ? rect->ScreenRect() : Rect{};
+}
+
+void UiSystem::OnFrameStart() {
+    const InputState& input = world_->input();
+    Vector2 point = input.pointerPosition();
+    if (input.pointerDown())
+        Press(point);
+    else if (input.pointerHeld())
+        Drag(point);
+    if (input.pointerUp()) Release(point);
+    RouteKeys();
+}
+
+void UiSystem::Press(Vector2 point) {
+    if (Selectable* stale = pressed_.Get()) stale->pressed_ = false;
+    pressed_.Reset();
+    Selectable* handler = Raycast(point).handler;
+    if (focused_ && focused_.Get() != handler) Unfocus();
+    if (!Usable(handler)) return;
+    pressed_ = handler;
+    handler->pressed_ = true;
+    handler->OnPointerDown(point, RectOf(*handler));
+}
+
+void UiSystem::Drag(Vector2 point) {
+    Selectable* pressed = pressed_.Get();
+    if (!pressed) return;
+    if (!Usable(pressed)) {
+        pressed->pressed_ = false;
+        pressed_.Reset();
+        return;
+    }
+    pressed->pressed_ = Raycast(point).handler == pressed;
+    pressed->OnDrag(point, RectOf(*pressed));
+}
+
+void UiSystem::Release(Vector2 point) {
+    Selectable* pressed = pressed_.Get();
+    pressed_.Reset();
+    if (!pressed) return;
+    pressed->pressed_ = false;
+    if (!Usable(pressed) || Raycast(point).handler != pressed) return;
+    if (auto* field = dynamic_cast<InputField*>(pressed)) {
+        focused_ = field;
+        field->Focus();
+    } else {
+        pressed->OnPointerClick();
+    }
+}
+
+void UiSystem::RouteKeys() {
+    InputField* field = focused_.Get();
+    if (!field) return;
+    if (!Usable(field)) {
+        Unfocus();
+        return;
+    }
+    const InputState& input = world_->input();
+    // The frame's typed text comes before its editing keys (the input keeps them apart).
+    field->Type(input.typedText());
+    for (EditKey key : input.editKeys()) {
+        // An action of the field may have hidden it on the way.
+        if (!Usable(field)) {
+            Unfocus();
+            return;
+        }
+        field->Edit(key);
+        if (key == EditKey::Submit) {
+            Unfocus();
+            return;
+        }
+    }
+}
+
+void UiSystem::Unfocus() {
+    InputField* field = focused_.Get();
+    focused_.Reset();
+    if (field) field->EndFocus();
+}
+
+}  // namespace engine
