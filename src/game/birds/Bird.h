@@ -1,0 +1,45 @@
+// What every bird controller shares: its player state, ownership, the measured distance, the
+// coins of its race, its name and start slot, its finishing place and the offline goal result.
+// The race managers, the course and the online code talk to birds through this contract.
+#pragma once
+
+#include <string>
+
+#include "engine/app/StateReport.h"
+#include "engine/core/Component.h"
+
+namespace net {
+class NetworkView;
+}
+
+namespace game {
+
+class Bird : public engine::Behaviour, public engine::StateReporter {
+  public:
+    enum class StatusPlayer { Ready = 0, Playing = 1, End = 2 };
+
+    StatusPlayer statusPlayer = StatusPlayer::Ready;
+    bool isMainPlayer = false;
+    net::NetworkView* netView = nullptr;  // none offline
+    float distance = 0.f;
+    int coin = 0;
+    std::string namePlayer;
+    int idStartPosition = 0;
+    int positionGoal = 0;
+    bool isWin = false;
+    bool onceTime = true;  // cleared when the offline level bookkeeping has run
+
+    bool IsAlive() const { return statusPlayer != StatusPlayer::End; }
+    // The view id of the bird's network view; 0 offline.
+    int idView() const;
+
+    // Offline goal contact: unlocks and selects the next level of the current game type once.
+    void LevelBookkeeping();
+
+    Group StateGroup() const override { return Group::Bird; }
+    void ReportState(engine::StateFields& out) const override;
+
+    static const char* StatusPlayerName(StatusPlayer status);
+};
+
+}  // namespace game

@@ -1,0 +1,255 @@
+#include "game/birds/Bird1.h"
+
+#include "engine/core/Collision.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Text.h"
+#include "game/menu/SoundManager.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/race/RaceFormats.h"
+#include "game/race/Swipe.h"
+
+namespace game {
+
+namespace {
+GameManagerGameplay1* Race() {
+    return GameManagerGameplay1::Instance.Get();
+}
+
+void PlayDash() {
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySoundDash();
+}
+}  // namespace
+
+void Bird1::Awake() {
+    // Offline birds have no network view: the scene links them to the race manager and camera.
+    isMainPlayer = netView == nullptr;
+}
+
+void Bird1::Start() {
+    rigidbody = GetComponent<engine::Rigidbody>();
+    animator = GetComponent<engine::Animator>();
+    myTransform = &transform();
+    swipe = GetComponent<Swipe>();
+    distance = DistanceNow();
+}
+
+float Bird1::DistanceNow() const {
+    GameManagerGameplay1* race = Race();
+    return transform().position().x - (race ? race->startPosition.x : 0.f);
+}
+
+float Bird1::Pitch() const {
+    return myTransform->eulerAngles().x;
+}
+
+void Bird1::SetPitch(float pitch) {
+    myTransform->SetEulerAngles({pitch, 90.f, 0.f});
+}
+
+void Bird1::SetAnimation(int value) {
+    if (animator) animator->SetInteger("animation", value);
+}
+
+void Bird1::Update() {
+    GameManagerGameplay1* race = Race();
+    if (!race || !myTransform) return;
+    float dt = engine::Time::deltaTime();
+
+    bool inputAllowed =
+        netView == nullptr ||
+        (isMainPlayer && race->statusGame == GameManagerGameplay1::StatusGame::Playing);
+    if (inputAllowed) {
+        bool press =
+            engine::Input::GetKeyDown(engine::KeyCode::H) || engine::Input::GetMouseButtonDown(0);
+        if (press && statusPlayer == StatusPlayer::Ready) {
+            statusPlayer = StatusPlayer::Playing;
+            race->statusGame = GameManagerGameplay1::StatusGame::Playing;
+        }
+        if (statusPlayer == StatusPlayer::Playing) {
+            distance = DistanceNow();
+            if (onceTimeAnimation1) {
+                SetAnimation(14);
+                onceTimeAnimation1 = false;
+            }
+
+            // Hop: fires 0.12 s after the press, held or not; a swipe recognised first cancels it.
+            if (press) {
+                isJump = true;
+                timeHoldMouse = 0.f;
+            }
+            if (isJump) {
+                timeHoldMouse += dt;
+                if (timeHoldMouse >= kHopDelay) {
+                    if (rigidbody) {
+                        rigidbody->velocity = engine::Vector3(0.f);
+                        forceToBird = {0.f, forceY, 0.f};
+                        rigidbody->AddForce(forceToBird, engine::ForceMode::Force);
+                    }
+                    isDash = false;
+                    timeRotateBird = 0.f;
+                    typeAnimation = AnimationBird::Animation1;
+                    isStartAnimation = true;
+                    timeDash = 0.f;
+                    firstRotationX = Pitch();
+                    if (isMainPlayer) PlayDash();
+                    isJump = false;
+                } else if (swipe && swipe->isEventHandle) {
+                    isJump = false;
+                    timeHoldMouse = 0.f;
+                    if (isMainPlayer) PlayDash();
+                }
+            }
+
+            bool swipeDash = swipe && swipe->SwipeRight() && swipe->isEventHandle && !isJump;
+            if (engine::Input::GetKeyDown(engine::KeyCode::J) || swipeDash) {
+                isDash = true;
+                timeRotateBird = 0.f;
+                typeAnimation = AnimationBird::Animation2;
+                isStartAnimation = true;
+                timeDash = 0.f;
+                firstRotationX = Pitch();
+                if (swipe) swipe->isEventHandle = false;
+            }
+
+            // The velocity is written every frame: gravity acts on the vertical part only while
+            // cruising, and not at all during a dash.
+            auto* collider = GetComponent<engine::SphereCollider>();
+            bool dashing = false;
+            if (isDash) {
+                timeDash += dt;
+                if (timeDash > kDashTime) {
+                    timeDash = 0.f;
+                    isDash = false;
+                } else {
+                    dashing = true;
+                }
+            }
+            if (rigidbody) {
+                if (dashing) {
+                    velocityHandle = {velocityXDash, 0.f, 0.f};
+                    rigidbody->velocity = velocityHandle;
+                    if (collider) collider->radius = kDashRadius;
+                } else {
+                    velocityHandle = {velocityX, rigidbody->velocity.y, rigidbody->velocity.z};
+                    rigidbody->velocity = velocityHandle;
+                    if (collider) collider->radius = kCruiseRadius;
+                }
+            }
+
+            if (typeAnimation == AnimationBird::Animation1 && isStartAnimation) {
+                timeRotateBird += dt;
+                if (timeRotateBird <= 0.2f) {
+                    float t = engine::Math::Clamp01(timeRotateBird / 0.2f);
+                    SetPitch(firstRotationX + t * (0.f - firstRotationX));
+                } else {
+                    timeRotateBird = 0.f;
+                    isStartAnimation = false;
+                }
+            }
+            if (typeAnimation == AnimationBird::Animation2 && isStartAnimation) {
+                timeRotateBird += dt;
+                if (timeRotateBird <= 0.2f) {
+                    float t = engine::Math::Clamp01(timeRotateBird / 0.2f);
+                    SetPitch(firstRotationX + t * (60.f - firstRotationX));
+                } else if (timeRotateBird <= 0.4f) {
+                    float t = engine::Math::Clamp01((timeRotateBird - 0.2f) / 0.2f);
+                    SetPitch(60.f + t * (0.f - 60.f));
+                } else {
+                    timeRotateBird = 0.f;
+                    isStartAnimation = false;
+                }
+            }
+        }
+    } else if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End) {
+        distance = DistanceNow();
+    }
+
+    if (statusPlayer == StatusPlayer::End && onceTimeAnimation2) HandleEnd();
+}
+
+void Bird1::HandleEnd() {
+    GameManagerGameplay1* race = Race();
+    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
+    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
+    if (auto* collider = GetComponent<engine::SphereCollider>()) {
+        collider->center = {0.f, 0.12f, -0.07f};
+        collider->radius = kCruiseRadius;
+    }
+    SetAnimation(9);
+    coin = CoinAward(distance, 10.f);
+    onceTimeAnimation2 = false;
+    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+
+    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
+        SyncDistance_RPC(distance);
+        return;
+    }
+    if (distance > PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay1))
+        PlayerProfile::SetFloat(ProfileKeys::BestDistanceGameplay1, distance);
+    if (PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineEndless) {
+        if (race->endGamePanel) race->endGamePanel->SetActive(true);
+        if (race->distanceEndGameText) race->distanceEndGameText->SetText(FormatDistance(distance));
+        if (race->bestEndGameText)
+            race->bestEndGameText->SetText(
+                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay1)));
+        if (race->coinEndGameText) race->coinEndGameText->SetText(std::to_string(coin));
+    } else {
+        if (race->endGameLevelModePanel) race->endGameLevelModePanel->SetActive(true);
+        if (race->coinEndGameLevelModeText)
+            race->coinEndGameLevelModeText->SetText(std::to_string(coin));
+        if (race->statusGameLevelModeText)
+            race->statusGameLevelModeText->SetText(isWin ? "WIN!" : "LOSE!");
+        if (race->nextLevelButtonGO) race->nextLevelButtonGO->SetActive(isWin);
+    }
+    PlayerProfile::SetInt(ProfileKeys::CountRateGame,
+                          PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+}
+
+void Bird1::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
+    GameManagerGameplay1* race = Race();
+    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) return;
+    LevelBookkeeping();
+    SetEndGame();
+}
+
+void Bird1::SetEndGame_RPC() {
+    SetEndGame();
+}
+void Bird1::SetDeathPlayer_RPC() {
+    SetDeathPlayer(idView());
+}
+void Bird1::SyncDistance_RPC(float value) {
+    SyncDistance(idView(), value);
+}
+
+void Bird1::SetEndGame() {
+    statusPlayer = StatusPlayer::End;
+    if (GameManagerGameplay1* race = Race())
+        race->statusGame = GameManagerGameplay1::StatusGame::End;
+}
+
+void Bird1::SetDeathPlayer(int id) {
+    if (id == idView()) statusPlayer = StatusPlayer::End;
+}
+
+void Bird1::SyncDistance(int id, float value) {
+    if (id == idView()) distance = value;
+}
+
+void Bird1::ReportState(engine::StateFields& out) const {
+    Bird::ReportState(out);
+    out.Set("isDash", isDash);
+    out.Set("isJump", isJump);
+    out.Set("timeDash", timeDash);
+    out.Set("velocity", velocityHandle);
+}
+
+}  // namespace game

@@ -1,0 +1,345 @@
+#include "game/race/GameManagerGameplay1.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/birds/Bird1.h"
+#include "game/menu/SoundManager.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/RaceFormats.h"
+
+namespace game {
+
+namespace {
+
+const std::string& ActiveScene() {
+    static thread_local std::string name;
+    name = engine::SceneManager::GetActiveScene().name;
+    return name;
+}
+
+void ClickRight() {
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
+    if (object) object->SetActive(visible);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+}  // namespace
+
+const char* GameManagerGameplay1::StatusGameName(StatusGame status) {
+    switch (status) {
+        case StatusGame::Nothing:
+            return "Nothing";
+        case StatusGame::SearchingForPlayer:
+            return "SearchingForPlayer";
+        case StatusGame::Start:
+            return "Start";
+        case StatusGame::Playing:
+            return "Playing";
+        case StatusGame::End:
+            return "End";
+    }
+    return "?";
+}
+
+void GameManagerGameplay1::Awake() {
+    Instance = this;
+    if (statusNetwork == StatusNetwork::Online) return;
+
+    std::string mode = PlayerProfile::GetString(ProfileKeys::OfflineMode);
+    if (mode == ProfileValues::OfflineEndless) {
+        Show(endlessPanel, true);
+        Show(levelPanel, false);
+    } else if (mode == ProfileValues::OfflineLevel) {
+        Show(endlessPanel, false);
+        Show(levelPanel, true);
+    }
+    int type = PlayerProfile::GetInt(ProfileKeys::TypeGame);
+    int level = PlayerProfile::GetInt(CurrentLevelKey(type));
+    SetText(levelText, "LEVEL " + std::to_string(level + 1));
+
+    const std::string& scene = ActiveScene();
+    if (scene == "Gameplay1") roadDistance = static_cast<float>(3 * level + 8);
+    if (scene == "Gameplay3") roadDistance = static_cast<float>(level + 5);
+    if (scene == "Gameplay4") maxCountFood = level + 1;
+    if (scene == "Gameplay5") roadDistance = static_cast<float>(4 * level + 11);
+}
+
+void GameManagerGameplay1::Start() {
+    const std::string& scene = ActiveScene();
+    if (scene == "Gameplay1")
+        SetText(bestText,
+                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay1)));
+    if (scene == "Gameplay3")
+        SetText(bestText,
+                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay3)));
+    if (scene == "Gameplay5")
+        SetText(bestText,
+                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay5)));
+    if (scene == "Gameplay4")
+        SetText(bestText, FormatTime(PlayerProfile::GetFloat(ProfileKeys::BestTimeGameplay4)));
+
+    if (statusNetwork == StatusNetwork::Online && timeSearchingForPlayer) {
+        if (engine::Transform* child = timeSearchingForPlayer->transform().GetChild(1))
+            timeSearchingText = child->gameObject().GetComponent<engine::Text>();
+    }
+    StartSequence(TranstationStartScene(1.f));
+}
+
+Bird* GameManagerGameplay1::MainBirdOfScene() const {
+    const std::string& scene = ActiveScene();
+    if (scene.rfind("Gameplay1", 0) == 0) return mainPlayerBird1.Get();
+    if (scene.rfind("Gameplay3", 0) == 0) return mainPlayerBird3.Get();
+    if (scene.rfind("Gameplay4", 0) == 0) return mainPlayerBird4.Get();
+    if (scene.rfind("Gameplay5", 0) == 0) return mainPlayerBird5.Get();
+    return nullptr;
+}
+
+void GameManagerGameplay1::SetProgressBar(float fraction) {
+    vectorBarHandle = ProgressBarSize(fraction);
+    if (!progressBar) return;
+    if (auto* rect = progressBar->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta({vectorBarHandle.x, vectorBarHandle.y});
+}
+
+void GameManagerGameplay1::UpdateHud() {
+    const std::string& scene = ActiveScene();
+    if (statusNetwork == StatusNetwork::Offline) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+            Show(pauseGamePanel, true);
+            engine::Time::SetTimeScale(0.f);
+            ClickRight();
+        }
+        std::string mode = PlayerProfile::GetString(ProfileKeys::OfflineMode);
+        bool distanceScene = scene == "Gameplay1" || scene == "Gameplay3" || scene == "Gameplay5";
+        Bird* bird = MainBirdOfScene();
+        if (mode == ProfileValues::OfflineEndless && distanceText && bird) {
+            if (distanceScene) {
+                int v = static_cast<int>(std::trunc(bird->distance));
+                if (v != temp1) {
+                    distanceText->SetText(FormatDistance(bird->distance));
+                    temp1 = v;
+                }
+            }
+            // "Gameplay4" shows the survival time; its bird arrives with the flying game types.
+        }
+        if (mode == ProfileValues::OfflineLevel && bird && distanceScene) {
+            SetProgressBar(bird->distance / (roadDistance - 2.f));
+            temp1 = static_cast<int>(std::trunc(bird->distance));
+        }
+        return;
+    }
+    if (!progressBar) return;
+    if (scene == "Gameplay1Multiplayer" || scene == "Gameplay3Multiplayer" ||
+        scene == "Gameplay5Multiplayer") {
+        if (Bird* bird = MainBirdOfScene()) {
+            SetProgressBar(bird->distance / (roadDistance - 2.f));
+            temp1 = static_cast<int>(std::trunc(bird->distance));
+        }
+    }
+}
+
+void GameManagerGameplay1::PauseKey() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        Show(pauseGamePanel, true);
+        ClickRight();
+    }
+}
+
+void GameManagerGameplay1::Update() {
+    UpdateHud();
+    switch (statusGame) {
+        case StatusGame::Nothing:
+            if (statusNetwork == StatusNetwork::Online) PauseKey();
+            break;
+        case StatusGame::SearchingForPlayer:
+            if (statusNetwork == StatusNetwork::Online) PauseKey();
+            timeSearching += engine::Time::deltaTime();
+            SetText(timeSearchingText, FormatTime(timeSearching));
+            SetText(statusNetworkText,
+                    "SEARCHING FOR PLAYER [" + std::to_string(CountPlayer()) + "/" +
+                        std::to_string(PlayerProfile::GetInt(ProfileKeys::SizeRoom)) + "]" +
+                        GetConnectingDots());
+            break;
+        case StatusGame::Start:
+            if (onceTime1) {
+                if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
+                StartSequence(HandleStatusGameStart());
+                onceTime1 = false;
+            }
+            break;
+        case StatusGame::Playing:
+            break;
+        case StatusGame::End: {
+            const std::string& scene = ActiveScene();
+            bool onlineResults = scene == "Gameplay1Multiplayer" ||
+                                 scene == "Gameplay3Multiplayer" ||
+                                 scene == "Gameplay4Multiplayer" || scene == "Gameplay5Multiplayer";
+            if (onlineResults && onceTime2) {
+                StartSequence(HandleStatusGameEnd());
+                PlayerProfile::SetInt(ProfileKeys::CountRateGame,
+                                      PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+                onceTime2 = false;
+            }
+            break;
+        }
+    }
+}
+
+void GameManagerGameplay1::OnApplicationQuit() {
+    if (statusNetwork != StatusNetwork::Online) return;
+    if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
+        PlayerProfile::SetInt(ProfileKeys::Elo, PlayerProfile::GetInt(ProfileKeys::Elo) - 15);
+}
+
+void GameManagerGameplay1::ResumeGame() {
+    ClickRight();
+    Show(pauseGamePanel, false);
+    StartSequence(ReturnTimeScaleNormal());
+}
+
+void GameManagerGameplay1::ExitGame() {
+    ClickRight();
+    engine::SceneManager::LoadScene("Menu");
+    StartSequence(ReturnTimeScaleNormal());
+}
+
+void GameManagerGameplay1::RestartGame() {
+    ClickRight();
+    const std::string& scene = ActiveScene();
+    for (int i = 1; i <= 5; ++i)
+        if (scene == "Gameplay" + std::to_string(i)) engine::SceneManager::LoadScene(scene);
+}
+
+void GameManagerGameplay1::RestartGameOnlineMode() {
+    ClickRight();
+    const std::string& scene = ActiveScene();
+    for (int i = 1; i <= 5; ++i)
+        if (scene == "Gameplay" + std::to_string(i) + "Multiplayer")
+            engine::SceneManager::LoadScene(scene);
+}
+
+void GameManagerGameplay1::WatchAdsX5Coin() {
+    PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
+}
+
+std::string GameManagerGameplay1::GetConnectingDots() const {
+    return ConnectingDots(engine::Time::timeSinceLevelLoad());
+}
+
+engine::Sequence GameManagerGameplay1::TranstationStartScene(float maxTime) {
+    if (!bgTranstation) co_return;
+    float elapsed = 0.f;
+    bgTranstation->SetEnabled(true);
+    bgTranstation->SetColor({0.f, 0.f, 0.f, 1.f});
+    co_await engine::NextFrame();
+    // The fade advances by physics steps, so a paused game holds it.
+    while (bgTranstation && bgTranstation->color().a > 0.f) {
+        elapsed += engine::Time::fixedDeltaTime();
+        float alpha = 1.f - engine::Math::Clamp01(elapsed / maxTime);
+        bgTranstation->SetColor({0.f, 0.f, 0.f, alpha});
+        co_await engine::NextFixedStep();
+    }
+    if (bgTranstation) bgTranstation->SetEnabled(false);
+}
+
+engine::Sequence GameManagerGameplay1::HandleStatusGameStart() {
+    co_await engine::WaitForSeconds(0.5f);
+    Show(timeSearchingForPlayer, false);
+    SetText(statusNetworkText, "READY");
+    co_await engine::WaitForSeconds(1.f);
+    SetText(statusNetworkText, "START");
+    co_await engine::WaitForSeconds(0.5f);
+    if (timeSearchingForPlayer) {
+        if (engine::Transform* panel = timeSearchingForPlayer->transform().parent())
+            world().Destroy(&panel->gameObject());
+    }
+    statusGame = StatusGame::Playing;
+}
+
+int GameManagerGameplay1::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list,
+                                          const Bird* local, int current) {
+    std::vector<Bird*> present;
+    for (const auto& entry : list)
+        if (Bird* bird = entry.Get()) present.push_back(bird);
+    if (present.size() == 1) return 1;
+    std::stable_sort(present.begin(), present.end(),
+                     [](const Bird* a, const Bird* b) { return a->distance > b->distance; });
+    for (size_t i = 0; i < present.size(); ++i)
+        if (present[i] == local) return static_cast<int>(i) + 1;
+    return current;
+}
+
+engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
+    co_await engine::WaitForSeconds(0.2f);
+    const std::string& scene = ActiveScene();
+    Bird* local = MainBirdOfScene();
+    if (!local || scene.find("Multiplayer") == std::string::npos ||
+        scene.rfind("Gameplay2", 0) == 0)
+        co_return;
+    Show(endGameMultiplayerPanel, true);
+    std::vector<engine::Ref<Bird>> list = PlayersOfRoom();
+    if (scene == "Gameplay4Multiplayer") {
+        int present = 0;
+        for (const auto& entry : list) present += entry ? 1 : 0;
+        if (present == 1) local->positionGoal = 1;
+    } else {
+        local->positionGoal = PlaceByDistance(list, local, local->positionGoal);
+    }
+    if (local->positionGoal > 0)
+        SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
+    SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
+    int change = RatingChange(PlayerProfile::GetInt(ProfileKeys::SizeRoom), local->positionGoal);
+    int elo = PlayerProfile::GetInt(ProfileKeys::Elo) + change;
+    PlayerProfile::SetInt(ProfileKeys::Elo, elo);
+    PlayerProfile::SetInt(ProfileKeys::ResultElo, change);
+    SetText(eloEndGameMultiplayerText, EloText(elo, change));
+}
+
+engine::Sequence GameManagerGameplay1::ReturnTimeScaleNormal() {
+    while (engine::Time::timeScale() != 1.f) {
+        engine::Time::SetTimeScale(1.f);
+        co_await engine::NextFrame();
+    }
+}
+
+void GameManagerGameplay1::ReportState(engine::StateFields& out) const {
+    out.Set("statusGame", StatusGameName(statusGame));
+    out.Set("statusNetwork", statusNetwork == StatusNetwork::Online ? "Online" : "Offline");
+    out.Set("roadDistance", roadDistance);
+    out.Set("maxCountFood", maxCountFood);
+    out.Set("startPosition", startPosition);
+    out.Set("timeSearching", timeSearching);
+    out.Set("temp1", temp1);
+    out.Set("vectorBarHandle", vectorBarHandle);
+    out.Set("timeHandleOnline", timeHandleOnline);
+    out.Set("timeStartFocusCamera", timeStartFocusCamera);
+    out.Set("onceTime1", onceTime1);
+    out.Set("onceTime2", onceTime2);
+}
+
+}  // namespace game
+
+namespace game {
+
+// An offline race has no room; online the room manager's counts and lists stand here.
+int GameManagerGameplay1::CountPlayer() const {
+    return 0;
+}
+std::vector<engine::Ref<Bird>> GameManagerGameplay1::PlayersOfRoom() const {
+    return {};
+}
+
+}  // namespace game

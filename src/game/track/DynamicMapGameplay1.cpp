@@ -1,0 +1,58 @@
+#include "game/track/DynamicMapGameplay1.h"
+
+#include "engine/app/Random.h"
+#include "engine/core/World.h"
+#include "game/birds/Bird1.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/GameManagerGameplay1.h"
+
+namespace game {
+
+namespace {
+bool IsOffline(const GameManagerGameplay1* race) {
+    return race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Offline;
+}
+}  // namespace
+
+void DynamicMapGameplay1::PlacePiece(bool first) {
+    if (listObject.empty()) return;
+    const engine::Template* piece = listObject[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(listObject.size())))];
+    engine::Vector3 position = firstPosition;
+    if (!first)
+        position = {lastPosition.x + engine::Random::Range(kMinGap, kMaxGap), lastPosition.y,
+                    lastPosition.z};
+    if (engine::GameObject* copy = world().Instantiate(*piece, position, engine::Math::Identity()))
+        lastPosition = copy->transform().position();
+}
+
+void DynamicMapGameplay1::Start() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!IsOffline(race)) return;
+    for (int i = 0; i < kInitialPieces; ++i) PlacePiece(i == 0);
+    bool level = PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineLevel;
+    Bird1* bird = race->mainPlayerBird1.Get();
+    if (level && goal && bird && engine::SceneManager::GetActiveScene().name == "Gameplay1") {
+        engine::Vector3 at{bird->transform().position().x + race->roadDistance, 0.f, 0.f};
+        world().Instantiate(*goal, at, engine::Math::Euler(0.f, -90.f, 0.f));
+    }
+}
+
+void DynamicMapGameplay1::Update() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!IsOffline(race)) return;
+    Bird1* bird = race->mainPlayerBird1.Get();
+    if (!bird) return;
+    float gap = lastPosition.x - bird->distance;
+    if (gap > distanceToSpawn) {
+        onceTime = true;
+        return;
+    }
+    if (onceTime) {
+        for (int i = 0; i < kBatchPieces; ++i) PlacePiece(false);
+        onceTime = false;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+// HUD texts, coin awards and the rating table.
+#include <gtest/gtest.h>
+
+#include "game/race/RaceFormats.h"
+
+using namespace game;
+
+TEST(RaceFormats, DistanceAndTimeTexts) {
+    EXPECT_EQ(FormatDistance(37.8f), "37M");
+    EXPECT_EQ(FormatDistance(0.f), "0M");
+    EXPECT_EQ(FormatDistance(-0.5f), "0M");
+    EXPECT_EQ(FormatTime(65.9f), "01:05");
+    EXPECT_EQ(FormatTime(6000.f), "100:00");
+    EXPECT_EQ(FormatTime(0.f), "00:00");
+}
+
+TEST(RaceFormats, CoinAwardTable) {
+    struct Case {
+        float measure, divisor;
+        int coins;
+    } cases[] = {
+        {19.9f, 10, 5}, {20.f, 10, 10}, {29.99f, 10, 10}, {100.f, 10, 50}, {-3.f, 10, 5},
+        {5.9f, 6, 5},   {12.f, 6, 10},  {9.99f, 5, 5},    {40.f, 20, 10},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CoinAward(c.measure, c.divisor), c.coins) << c.measure;
+}
+
+TEST(RaceFormats, RatingTablePlacesAndEloTexts) {
+    struct Case {
+        int size, place, change;
+        const char* placeText;
+    } cases[] = {
+        {2, 1, 5, "1ST"}, {2, 2, -3, "2ND"}, {4, 1, 10, "1ST"},  {4, 4, -6, "4RD"},
+        {6, 3, 4, "3RD"}, {6, 4, -2, "4RD"}, {6, 6, -12, "6RD"}, {3, 1, 0, "1ST"},
+        {2, 3, 0, "3RD"}, {4, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RatingChange(c.size, c.place), c.change) << c.size << "/" << c.place;
+        EXPECT_EQ(PlaceText(c.place), c.placeText);
+    }
+    EXPECT_EQ(EloText(1010, 10), "1010[+10]");
+    EXPECT_EQ(EloText(994, -6), "994[-6]");
+    EXPECT_EQ(EloText(1000, 0), "1000[+0]");
+}
+
+TEST(RaceFormats, ProgressBarAndConnectingDots) {
+    EXPECT_EQ(ProgressBarSize(0.5f), engine::Vector3(385, 40, 0));
+    EXPECT_EQ(ProgressBarSize(1.7f), engine::Vector3(770, 40, 0));
+    EXPECT_EQ(ProgressBarSize(-1.f), engine::Vector3(0, 40, 0));
+    EXPECT_EQ(ConnectingDots(0.f), "");
+    EXPECT_EQ(ConnectingDots(0.4f), " .");
+    EXPECT_EQ(ConnectingDots(1.f), " . . .");
+    EXPECT_EQ(ConnectingDots(4.f / 3.f + 0.01f), "");
+}
