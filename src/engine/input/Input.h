@@ -25,7 +25,7 @@ const char* KeyName(KeyCode key);
 
 struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Edit };
-    Kind kind;
+    Kind kind = Kind::PointerMove;
     Vector2 position{0.f};  // pixels, origin bottom-left (pointer events)
     KeyCode key = KeyCode::Escape;
     std::string text;  // UTF-8 (text events)
@@ -36,16 +36,26 @@ class InputState {
   public:
     // Raw feed, in arrival order.
     void Push(InputEvent event) { queue_.push_back(std::move(event)); }
-    void PointerDown(Vector2 position) { Push({InputEvent::Kind::PointerDown, position}); }
-    void PointerMove(Vector2 position) { Push({InputEvent::Kind::PointerMove, position}); }
-    void PointerUp() { Push({InputEvent::Kind::PointerUp}); }
-    void KeyDown(KeyCode key) { Push({InputEvent::Kind::KeyDown, {}, key}); }
-    void KeyUp(KeyCode key) { Push({InputEvent::Kind::KeyUp, {}, key}); }
+    void PointerDown(Vector2 position) { Push(Make(InputEvent::Kind::PointerDown, position)); }
+    void PointerMove(Vector2 position) { Push(Make(InputEvent::Kind::PointerMove, position)); }
+    void PointerUp() { Push(Make(InputEvent::Kind::PointerUp)); }
+    void KeyDown(KeyCode key) {
+        InputEvent e = Make(InputEvent::Kind::KeyDown);
+        e.key = key;
+        Push(std::move(e));
+    }
+    void KeyUp(KeyCode key) {
+        InputEvent e = Make(InputEvent::Kind::KeyUp);
+        e.key = key;
+        Push(std::move(e));
+    }
     void Text(std::string text) {
-        Push({InputEvent::Kind::Text, {}, KeyCode::Escape, std::move(text)});
+        InputEvent e = Make(InputEvent::Kind::Text);
+        e.text = std::move(text);
+        Push(std::move(e));
     }
     void Edit(EditKey key) {
-        InputEvent e{InputEvent::Kind::Edit};
+        InputEvent e = Make(InputEvent::Kind::Edit);
         e.edit = key;
         Push(std::move(e));
     }
@@ -70,6 +80,12 @@ class InputState {
     int screenHeight() const { return screenHeight_; }
 
   private:
+    static InputEvent Make(InputEvent::Kind kind, Vector2 position = Vector2(0.f)) {
+        InputEvent e;
+        e.kind = kind;
+        e.position = position;
+        return e;
+    }
     struct KeyState {
         bool held = false, pressed = false, released = false;
     };
