@@ -1,0 +1,87 @@
+// aviora-server: the room server for online races, one process holding its lobby and rooms.
+// Stops cleanly on SIGINT or SIGTERM, telling every client first.
+#include <CLI/CLI.hpp>
+#include <csignal>
+
+#include "engine/app/Log.h"
+#include "net/server/RoomServer.h"
+
+namespace {
+
+net::RoomServer* running = nullptr;
+
+void OnSignal(int) {
+    if (running) running->RequestStop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"aviora-server: lobby, matchmaking and rooms for Aviora's online races"};
+    net::ServerSettings settings;
+    net::ServerLimits& limits = settings.limits;
+    std::string logLevel = "info";
+
+    app.add_option("--address", settings.address, "Address to listen on")->capture_default_str();
+    app.add_option("--port", settings.port, "UDP port (0: any free port)")->capture_default_str();
+    app.add_option("--region", settings.region, "Region name reported to clients")
+        ->capture_default_str();
+    app.add_option("--app-id", settings.applicationIds,
+                   "Application identity to admit (repeatable; replaces the default)")
+        ->capture_default_str();
+    app.add_option("--max-message-bytes", limits.maxMessageBytes,
+                   "Largest message a client may send")
+        ->capture_default_str();
+    app.add_option("--max-string-bytes", limits.maxStringBytes, "Longest name or string value")
+        ->capture_default_str();
+    app.add_option("--max-parameters", limits.maxParameters,
+                   "Values per call or stream entry, properties per room")
+        ->capture_default_str();
+    app.add_option("--max-stream-entries", limits.maxStreamEntries, "Views in one stream message")
+        ->capture_default_str();
+    app.add_option("--max-views-per-object", limits.maxViewsPerObject, "Network views per object")
+        ->capture_default_str();
+    app.add_option("--calls-per-second", limits.callsPerSecond, "Reliable messages per client")
+        ->capture_default_str();
+    app.add_option("--call-burst", limits.callBurst, "Reliable messages a client may send at once")
+        ->capture_default_str();
+    app.add_option("--streams-per-second", limits.streamsPerSecond, "Stream messages per client")
+        ->capture_default_str();
+    app.add_option("--stream-burst", limits.streamBurst,
+                   "Stream messages a client may send at once")
+        ->capture_default_str();
+    app.add_option("--max-buffered-calls", limits.maxBufferedCallsPerRoom,
+                   "Buffered calls one room keeps")
+        ->capture_default_str();
+    app.add_option("--max-objects-per-room", limits.maxObjectsPerRoom, "Networked objects per room")
+        ->capture_default_str();
+    app.add_option("--max-rooms", limits.maxRooms, "Rooms on this server")->capture_default_str();
+    app.add_option("--max-players", limits.maxPlayers, "Connected players on this server")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 4000));
+    int maxRoomSize = limits.maxRoomSize;
+    app.add_option("--max-room-size", maxRoomSize, "Largest room a client may create")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 255));
+    app.add_option("--idle-timeout", limits.idleTimeoutSeconds,
+                   "Seconds without a word before a client is dropped")
+        ->capture_default_str();
+    app.add_option("--log-level", logLevel, "info, warn or error")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"info", "warn", "error"}));
+
+    CLI11_PARSE(app, argc, argv);
+    limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
+
+    engine::SetConsoleLogging(true);
+    engine::EngineLog().set_level(spdlog::level::from_str(logLevel));
+
+    net::RoomServer server(settings);
+    if (!server.Bind()) return 1;
+    running = &server;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    server.Run();
+    running = nullptr;
+    return 0;
+}

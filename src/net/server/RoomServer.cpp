@@ -1,0 +1,526 @@
+#include "net/server/RoomServer.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/app/Log.h"
+#include "net/server/LocalLobby.h"
+#include "net/server/Room.h"
+#include "net/server/TokenBucket.h"
+
+namespace net {
+
+using namespace protocol;
+
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool EnsureEnet() {
+    static const bool ready = [] {
+        if (enet_initialize() != 0) {
+            engine::EngineLog().error("Room server: ENet could not be initialised");
+            return false;
+        }
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return ready;
+}
+
+std::string AddressText(const ENetAddress& address) {
+    char ip[64] = "?";
+    enet_address_get_host_ip(&address, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+// Between a closing Goodbye and the peer's acknowledgement; a peer that never answers is reset.
+constexpr double kClosingGraceSeconds = 3.0;
+constexpr int kServiceWaitMs = 5;
+
+struct Session {
+    enum class Stage { AwaitingHello, Connected, InRoom, Closing };
+
+    Session(uint32_t id, ENetPeer* peer, const ServerLimits& limits, double now)
+        : id(id),
+          peer(peer),
+          address(AddressText(peer->address)),
+          calls(limits.callsPerSecond, limits.callBurst, now),
+          streams(limits.streamsPerSecond, limits.streamBurst, now),
+          lastHeard(now) {}
+
+    uint32_t id;
+    ENetPeer* peer;
+    std::string address;
+    Stage stage = Stage::AwaitingHello;
+    bool countedAsPlayer = false;
+    std::string applicationId;
+    std::string gameVersion;
+    Room* room = nullptr;
+    int32_t actor = 0;
+    TokenBucket calls;
+    TokenBucket streams;
+    double lastHeard;
+    double closingSince = 0;
+    bool warnedAboutStreams = false;
+};
+
+}  // namespace
+
+struct RoomServer::Impl : RoomOutbox {
+    Impl(ServerSettings s, std::unique_ptr<Lobby> l)
+        : settings(std::move(s)),
+          decodeLimits(settings.limits.ForDecoding()),
+          lobby(l ? std::move(l) : std::make_unique<LocalLobby>()) {}
+
+    // --- transport -----------------------------------------------------------------------------
+
+    bool Bind() {
+        if (host) return true;
+        if (!EnsureEnet()) return false;
+        ENetAddress address{};
+        if (enet_address_set_host(&address, settings.address.c_str()) != 0) {
+            engine::EngineLog().error("Room server: '{}' is not an address this host can use",
+                                      settings.address);
+            return false;
+        }
+        address.port = settings.port;
+        size_t peers =
+            std::min<size_t>(settings.limits.maxPlayers + 32, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        host = enet_host_create(&address, peers, kChannelCount, 0, 0);
+        if (!host) {
+            engine::EngineLog().error("Room server: could not bind {}:{} (in use, or not ours?)",
+                                      settings.address, settings.port);
+            return false;
+        }
+        // Bursts from thousands of clients land between two services; the kernel may cap these.
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+        ENetAddress bound{};
+        enet_socket_get_address(host->socket, &bound);
+        port = bound.port;
+        std::string ids;
+        for (const std::string& id : settings.applicationIds) ids += (ids.empty() ? "" : ", ") + id;
+        engine::EngineLog().info(
+            "Room server listening on {}:{} (region {}, applications: {}; at most {} players, {} "
+            "rooms)",
+            settings.address, port, settings.region, ids.empty() ? "none" : ids,
+            settings.limits.maxPlayers, settings.limits.maxRooms);
+        return true;
+    }
+
+    void Run() {
+        if (!host) return;
+        double nextHousekeeping = Now() + 1.0;
+        bool reportedServiceError = false;
+        while (!stopRequested.load(std::memory_order_relaxed)) {
+            ENetEvent event;
+            int result = enet_host_service(host, &event, kServiceWaitMs);
+            while (result > 0) {
+                HandleEvent(event);
+                result = enet_host_check_events(host, &event);
+            }
+            if (result < 0 && !reportedServiceError) {
+                engine::EngineLog().error("Room server: the socket reported an error; serving on");
+                reportedServiceError = true;
+            }
+            enet_host_flush(host);
+            double now = Now();
+            if (now >= nextHousekeeping) {
+                Housekeeping(now);
+                nextHousekeeping = now + 1.0;
+            }
+            counters.rooms.store(rooms.size(), std::memory_order_relaxed);
+        }
+        Shutdown();
+    }
+
+    void Shutdown() {
+        for (auto& [id, session] : sessions)
+            if (session->stage != Session::Stage::Closing) {
+                SendTo(*session,
+                       Goodbye{uint8_t(CloseReason::ServerShutdown), "the server is stopping"});
+                enet_peer_disconnect_later(session->peer, uint32_t(CloseReason::ServerShutdown));
+            }
+        enet_host_flush(host);
+        // A short grace so the goodbyes get out; clients that miss it time out on their own.
+        double until = Now() + 0.2;
+        ENetEvent event;
+        while (!sessions.empty() && Now() < until)
+            if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
+                if (auto* s = static_cast<Session*>(event.peer->data)) sessions.erase(s->id);
+        sessions.clear();
+        rooms.clear();
+        enet_host_destroy(host);
+        host = nullptr;
+        counters.connections = 0;
+        counters.players = 0;
+        counters.rooms = 0;
+        engine::EngineLog().info("Room server on port {} stopped", port);
+    }
+
+    void HandleEvent(ENetEvent& event) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                uint32_t id = nextSessionId++;
+                auto session = std::make_unique<Session>(id, event.peer, settings.limits, Now());
+                event.peer->data = session.get();
+                engine::EngineLog().debug("Client {} connected from {}", id, session->address);
+                sessions.emplace(id, std::move(session));
+                counters.connections.store(sessions.size(), std::memory_order_relaxed);
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                auto* session = static_cast<Session*>(event.peer->data);
+                if (session) Receive(*session, event.packet, event.channelID);
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                auto* session = static_cast<Session*>(event.peer->data);
+                event.peer->data = nullptr;
+                if (!session) break;
+                if (session->stage != Session::Stage::Closing) {
+                    engine::EngineLog().debug("Client {} ({}) disconnected", session->id,
+                                              session->address);
+                    Leave(*session);
+                }
+                sessions.erase(session->id);
+                counters.connections.store(sessions.size(), std::memory_order_relaxed);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+
+    void Housekeeping(double now) {
+        std::vector<Session*> idle;
+        std::vector<uint32_t> stuck;
+        for (auto& [id, session] : sessions) {
+            if (session->stage == Session::Stage::Closing) {
+                if (now - session->closingSince > kClosingGraceSeconds) stuck.push_back(id);
+            } else if (now - session->lastHeard > settings.limits.idleTimeoutSeconds) {
+                idle.push_back(session.get());
+            }
+        }
+        for (Session* s : idle)
+            Kick(*s, CloseReason::IdleTimeout,
+                 "nothing heard for " + std::to_string(int(settings.limits.idleTimeoutSeconds)) +
+                     " s");
+        for (uint32_t id : stuck) {
+            Session& s = *sessions.at(id);
+            s.peer->data = nullptr;
+            enet_peer_reset(s.peer);
+            sessions.erase(id);
+        }
+        counters.connections.store(sessions.size(), std::memory_order_relaxed);
+    }
+
+    // --- messages ------------------------------------------------------------------------------
+
+    void Receive(Session& s, const ENetPacket* packet, uint8_t channel) {
+        if (s.stage == Session::Stage::Closing) return;
+        double now = Now();
+        s.lastHeard = now;
+        counters.messagesIn.fetch_add(1, std::memory_order_relaxed);
+        if (packet->dataLength > settings.limits.maxMessageBytes)
+            return Kick(s, CloseReason::LimitExceeded,
+                        "a message of " + std::to_string(packet->dataLength) +
+                            " bytes is over the limit of " +
+                            std::to_string(settings.limits.maxMessageBytes));
+        ClientMessage message;
+        std::string error;
+        if (!Decode({packet->data, packet->dataLength}, decodeLimits, message, error))
+            return Kick(s, CloseReason::ProtocolViolation, "undecodable message: " + error);
+        if (uint8_t(ChannelOf(message)) != channel)
+            return Kick(s, CloseReason::ProtocolViolation,
+                        std::string(MessageName(message)) + " sent on the wrong channel");
+        bool isStream = std::holds_alternative<SendStream>(message);
+        if (!(isStream ? s.streams : s.calls).Take(now))
+            return Kick(s, CloseReason::LimitExceeded,
+                        isStream
+                            ? "more than " + std::to_string(int(settings.limits.streamsPerSecond)) +
+                                  " stream messages a second"
+                            : "more than " + std::to_string(int(settings.limits.callsPerSecond)) +
+                                  " calls a second");
+        if (s.stage == Session::Stage::AwaitingHello && !std::holds_alternative<Hello>(message))
+            return Kick(s, CloseReason::ProtocolViolation,
+                        std::string(MessageName(message)) + " before Hello");
+        Verdict verdict = std::visit([&](auto& m) { return Handle(s, m); }, message);
+        if (verdict) Kick(s, verdict->reason, verdict->text);
+    }
+
+    Verdict Handle(Session& s, Hello& m) {
+        if (s.stage != Session::Stage::AwaitingHello)
+            return Violation{CloseReason::ProtocolViolation, "a second Hello"};
+        if (m.protocolVersion != kVersion)
+            return Violation{CloseReason::WrongProtocolVersion,
+                             "protocol version " + std::to_string(m.protocolVersion) +
+                                 " (this server speaks " + std::to_string(kVersion) + ")"};
+        const auto& ids = settings.applicationIds;
+        if (std::find(ids.begin(), ids.end(), m.applicationId) == ids.end())
+            return Violation{CloseReason::UnknownApplication,
+                             "application identity '" + m.applicationId + "' is not served here"};
+        if (players >= settings.limits.maxPlayers)
+            return Violation{CloseReason::ServerFull,
+                             "the server holds its maximum of " +
+                                 std::to_string(settings.limits.maxPlayers) + " players"};
+        if (!m.region.empty() && m.region != settings.region)
+            engine::EngineLog().info("Client {} asked for region '{}'; this server is '{}'", s.id,
+                                     m.region, settings.region);
+        s.stage = Session::Stage::Connected;
+        s.countedAsPlayer = true;
+        ++players;
+        counters.players.store(players, std::memory_order_relaxed);
+        s.applicationId = m.applicationId;
+        s.gameVersion = m.gameVersion;
+        SendTo(s, Welcome{settings.region});
+        return std::nullopt;
+    }
+
+    Verdict Handle(Session& s, JoinLobby&) {
+        if (s.stage != Session::Stage::Connected) return OutOfPlace("JoinLobby");
+        SendTo(s, LobbyJoined{});
+        return std::nullopt;
+    }
+
+    Verdict Handle(Session& s, JoinRandomRoom& m) {
+        if (s.stage != Session::Stage::Connected) return OutOfPlace("JoinRandomRoom");
+        MatchRequest request{s.applicationId, s.gameVersion, std::move(m.expected),
+                             m.expectedMaxPlayers};
+        if (std::optional<std::string> name = lobby->FindRandom(request)) {
+            auto found = rooms.find(*name);
+            if (found != rooms.end() && found->second->CanAdmit()) {
+                Enter(s, *found->second);
+                return std::nullopt;
+            }
+        }
+        SendTo(s, JoinRandomFailed{int16_t(ReturnCode::NoMatchFound),
+                                   "no open room matches the request"});
+        return std::nullopt;
+    }
+
+    Verdict Handle(Session& s, CreateRoom& m) {
+        if (s.stage != Session::Stage::Connected) return OutOfPlace("CreateRoom");
+        if (m.maxPlayers < 1 || m.maxPlayers > settings.limits.maxRoomSize) {
+            SendTo(s,
+                   CreateRoomFailed{int16_t(ReturnCode::InvalidOptions),
+                                    "a room holds 1 to " +
+                                        std::to_string(settings.limits.maxRoomSize) + " players"});
+            return std::nullopt;
+        }
+        if (rooms.size() >= settings.limits.maxRooms) {
+            engine::EngineLog().warn(
+                "Client {} can't create a room: the server holds its maximum of {}", s.id,
+                settings.limits.maxRooms);
+            SendTo(s, CreateRoomFailed{int16_t(ReturnCode::RoomLimitReached),
+                                       "the server holds its maximum number of rooms"});
+            return std::nullopt;
+        }
+        std::string name = settings.region + "-" + std::to_string(nextRoomNumber++);
+        auto room =
+            std::make_unique<Room>(name, s.applicationId, s.gameVersion, m, settings.limits, *this);
+        Room& ref = *room;
+        rooms.emplace(name, std::move(room));
+        engine::EngineLog().info("Room {} created by client {} (game version {}, {} players)", name,
+                                 s.id, s.gameVersion, int(m.maxPlayers));
+        Enter(s, ref);
+        return std::nullopt;
+    }
+
+    Verdict Handle(Session& s, SetRoomFlags& m) {
+        if (!s.room) return OutOfPlace("SetRoomFlags");
+        Verdict verdict = s.room->SetFlags(s.actor, m);
+        if (!verdict) lobby->Publish(s.room->Listing());
+        return verdict;
+    }
+    Verdict Handle(Session& s, Instantiate& m) {
+        return s.room ? s.room->Instantiate(s.actor, m) : OutOfPlace("Instantiate");
+    }
+    Verdict Handle(Session& s, DestroyObject& m) {
+        return s.room ? s.room->Destroy(s.actor, m) : OutOfPlace("DestroyObject");
+    }
+    Verdict Handle(Session& s, CallRpc& m) {
+        return s.room ? s.room->Call(s.actor, m) : OutOfPlace("CallRpc");
+    }
+    Verdict Handle(Session& s, SendStream& m) {
+        if (!s.room) return OutOfPlace("SendStream");
+        size_t dropped = s.room->Stream(s.actor, m);
+        if (dropped > 0) {
+            counters.streamEntriesDropped.fetch_add(dropped, std::memory_order_relaxed);
+            if (!s.warnedAboutStreams)
+                engine::EngineLog().warn(
+                    "Room {}: actor {} streams views it does not control; those entries are "
+                    "dropped",
+                    s.room->name(), s.actor);
+            s.warnedAboutStreams = true;
+        }
+        return std::nullopt;
+    }
+    Verdict Handle(Session& s, Ping& m) {
+        SendTo(s, Pong{m.token});
+        return std::nullopt;
+    }
+
+    static Verdict OutOfPlace(const char* what) {
+        return Violation{CloseReason::ProtocolViolation,
+                         std::string(what) + " is not allowed in the client's current state"};
+    }
+
+    // --- membership ----------------------------------------------------------------------------
+
+    void Enter(Session& s, Room& room) {
+        s.actor = room.Admit(s.id);
+        s.room = &room;
+        s.stage = Session::Stage::InRoom;
+        lobby->Publish(room.Listing());
+        engine::EngineLog().debug("Client {} joined room {} as actor {}", s.id, room.name(),
+                                  s.actor);
+    }
+
+    void Leave(Session& s) {
+        if (s.countedAsPlayer) {
+            --players;
+            s.countedAsPlayer = false;
+            counters.players.store(players, std::memory_order_relaxed);
+        }
+        Room* room = s.room;
+        if (!room) return;
+        s.room = nullptr;
+        room->Remove(s.actor);
+        if (room->IsEmpty()) {
+            engine::EngineLog().info("Room {} closed: its last player left", room->name());
+            lobby->Withdraw(room->name());
+            rooms.erase(room->name());
+        } else {
+            lobby->Publish(room->Listing());
+        }
+    }
+
+    void Kick(Session& s, CloseReason reason, const std::string& text) {
+        if (s.stage == Session::Stage::Closing) return;
+        std::string where =
+            s.room ? " (actor " + std::to_string(s.actor) + " in room " + s.room->name() + ")" : "";
+        engine::EngineLog().warn("Disconnecting client {} from {}{}: {}", s.id, s.address, where,
+                                 text);
+        if (reason == CloseReason::ProtocolViolation || reason == CloseReason::LimitExceeded)
+            counters.disconnectsForViolation.fetch_add(1, std::memory_order_relaxed);
+        SendTo(s, Goodbye{uint8_t(reason), text});
+        Leave(s);
+        s.stage = Session::Stage::Closing;
+        s.closingSince = Now();
+        enet_peer_disconnect_later(s.peer, uint32_t(reason));
+    }
+
+    // --- sending -------------------------------------------------------------------------------
+
+    void SendTo(Session& s, const ServerMessage& message) {
+        Send(s.id, ChannelOf(message), Encode(message));
+    }
+
+    ENetPeer* PeerOf(uint32_t session) {
+        auto found = sessions.find(session);
+        if (found == sessions.end() || found->second->stage == Session::Stage::Closing)
+            return nullptr;
+        return found->second->peer;
+    }
+
+    static ENetPacket* Packet(Channel channel, const Bytes& bytes) {
+        return enet_packet_create(bytes.data(), bytes.size(),
+                                  channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    }
+
+    void Send(uint32_t session, Channel channel, const Bytes& bytes) override {
+        ENetPeer* peer = PeerOf(session);
+        if (!peer) return;
+        ENetPacket* packet = Packet(channel, bytes);
+        if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
+        counters.messagesOut.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void Broadcast(const std::vector<uint32_t>& targets, Channel channel,
+                   const Bytes& bytes) override {
+        // One packet shared by every recipient; ENet counts the references.
+        ENetPacket* packet = Packet(channel, bytes);
+        for (uint32_t session : targets)
+            if (ENetPeer* peer = PeerOf(session)) {
+                enet_peer_send(peer, uint8_t(channel), packet);
+                counters.messagesOut.fetch_add(1, std::memory_order_relaxed);
+            }
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    struct AtomicCounters {
+        std::atomic<uint64_t> connections{0}, players{0}, rooms{0}, messagesIn{0}, messagesOut{0},
+            streamEntriesDropped{0}, disconnectsForViolation{0};
+    };
+
+    ServerSettings settings;
+    DecodeLimits decodeLimits;
+    std::unique_ptr<Lobby> lobby;
+    ENetHost* host = nullptr;
+    uint16_t port = 0;
+    std::atomic<bool> stopRequested{false};
+    std::thread thread;
+    std::unordered_map<uint32_t, std::unique_ptr<Session>> sessions;
+    uint32_t nextSessionId = 1;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
+    uint64_t nextRoomNumber = 1;
+    size_t players = 0;
+    AtomicCounters counters;
+};
+
+RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<Lobby> lobby)
+    : impl_(std::make_unique<Impl>(std::move(settings), std::move(lobby))) {}
+
+RoomServer::~RoomServer() {
+    Stop();
+}
+
+bool RoomServer::Start() {
+    if (impl_->thread.joinable()) return true;
+    if (!Bind()) return false;
+    impl_->stopRequested = false;
+    impl_->thread = std::thread([this] { impl_->Run(); });
+    return true;
+}
+
+void RoomServer::Stop() {
+    RequestStop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+bool RoomServer::Bind() {
+    return impl_->Bind();
+}
+void RoomServer::Run() {
+    impl_->Run();
+}
+void RoomServer::RequestStop() {
+    impl_->stopRequested.store(true);
+}
+uint16_t RoomServer::Port() const {
+    return impl_->port;
+}
+
+ServerCounters RoomServer::Counters() const {
+    const auto& c = impl_->counters;
+    auto read = [](const std::atomic<uint64_t>& v) { return v.load(std::memory_order_relaxed); };
+    return {read(c.connections),
+            read(c.players),
+            read(c.rooms),
+            read(c.messagesIn),
+            read(c.messagesOut),
+            read(c.streamEntriesDropped),
+            read(c.disconnectsForViolation)};
+}
+
+}  // namespace net

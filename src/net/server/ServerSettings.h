@@ -1,0 +1,59 @@
+// Everything an operator can set on a room server. Every limit is explicit: a client that goes
+// past one is disconnected with the reason logged, and the room it was in carries on without it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/Codec.h"
+#include "net/Protocol.h"
+
+namespace net {
+
+struct ServerLimits {
+    size_t maxMessageBytes = 4096;
+    size_t maxStringBytes = 256;   // method and resource names, property keys, string values
+    size_t maxParameters = 16;     // values per call or stream entry; properties per room
+    size_t maxStreamEntries = 64;  // views in one stream message
+    size_t maxViewsPerObject = 16;
+    // Reliable operations (calls, creations, destructions, room requests, pings) per client. The
+    // burst covers a master client laying out a whole course in one frame.
+    double callsPerSecond = 300;
+    double callBurst = 1500;
+    // Stream messages per client; a client sends at most one per send tick.
+    double streamsPerSecond = 120;
+    double streamBurst = 240;
+    size_t maxBufferedCallsPerRoom = 4096;
+    size_t maxObjectsPerRoom = 2048;
+    size_t maxRooms = 2000;
+    // ENet caps one host at 4095 peers; a few above this are kept to tell latecomers "full".
+    size_t maxPlayers = 4000;
+    uint8_t maxRoomSize = 16;
+    // A client heard from neither by message nor by ping for this long is dropped.
+    double idleTimeoutSeconds = 30;
+
+    DecodeLimits ForDecoding() const {
+        DecodeLimits d;
+        d.maxMessageBytes = maxMessageBytes;
+        d.maxStringBytes = maxStringBytes;
+        d.maxValues = maxParameters;
+        d.maxStreamEntries = maxStreamEntries;
+        d.maxViewsPerObject = maxViewsPerObject;
+        d.maxActors = maxRoomSize;
+        return d;
+    }
+};
+
+struct ServerSettings {
+    // Loopback unless the operator opens the server up on purpose.
+    std::string address = "127.0.0.1";
+    uint16_t port = protocol::kDefaultPort;  // 0: any free port (see RoomServer::Port)
+    std::string region = "local";
+    // The application identities this server admits. Rooms are never shared across identities.
+    std::vector<std::string> applicationIds = {"aviora"};
+    ServerLimits limits;
+};
+
+}  // namespace net
