@@ -1,0 +1,13 @@
+// A box around the collider's centre, aligned with the object's axes and scaled with it.
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+  public:
+    Vector3 size{1.f};
+};
+
+}  // namespace engine
