@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/app/Log.h"
+#include "net/EnetRuntime.h"
 #include "net/server/LocalLobby.h"
 #include "net/server/Room.h"
 #include "net/server/TokenBucket.h"
@@ -21,18 +22,6 @@ namespace {
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool EnsureEnet() {
-    static const bool ready = [] {
-        if (enet_initialize() != 0) {
-            engine::EngineLog().error("Room server: ENet could not be initialised");
-            return false;
-        }
-        std::atexit(enet_deinitialize);
-        return true;
-    }();
-    return ready;
 }
 
 std::string AddressText(const ENetAddress& address) {

@@ -1,0 +1,235 @@
+#include "net/ClientSession.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "engine/app/Log.h"
+#include "net/Codec.h"
+#include "net/EnetRuntime.h"
+
+namespace net {
+
+using namespace protocol;
+
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr double kPingInterval = 1.0;
+// How long a closing connection waits for the server's acknowledgement.
+constexpr double kClosingWait = 1.0;
+// A server that never answers is given up on after this long (ENet's own bounds, in ms).
+constexpr uint32_t kTimeoutMinimumMs = 3000;
+constexpr uint32_t kTimeoutMaximumMs = 10000;
+
+DisconnectCause CauseOf(uint32_t reason) {
+    switch (static_cast<CloseReason>(reason)) {
+        case CloseReason::ProtocolViolation:
+            return DisconnectCause::ProtocolViolation;
+        case CloseReason::LimitExceeded:
+            return DisconnectCause::LimitExceeded;
+        case CloseReason::WrongProtocolVersion:
+            return DisconnectCause::WrongProtocolVersion;
+        case CloseReason::UnknownApplication:
+            return DisconnectCause::InvalidApplication;
+        case CloseReason::ServerFull:
+            return DisconnectCause::ServerFull;
+        case CloseReason::IdleTimeout:
+            return DisconnectCause::IdleTimeout;
+        case CloseReason::ServerShutdown:
+            return DisconnectCause::ServerShutdown;
+    }
+    return DisconnectCause::ConnectionLost;
+}
+
+}  // namespace
+
+struct ClientSession::Impl {
+    enum class Stage { Idle, Connecting, Connected, Closing };
+
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    Stage stage = Stage::Idle;
+    bool welcomed = false;
+    std::optional<Goodbye> goodbye;
+    double closingSince = 0;
+    uint32_t pingToken = 0;
+    double pingSentAt = 0;
+    double nextPingAt = 0;
+    int roundTripMs = 0;
+    DecodeLimits limits = ServerMessageLimits();
+
+    ~Impl() { Drop(true); }
+
+    // Forgets the connection; a live one is told at once, without waiting for an answer.
+    void Drop(bool tellServer) {
+        if (peer && tellServer && stage == Stage::Connected) {
+            enet_peer_disconnect_now(peer, 0);
+        } else if (peer) {
+            enet_peer_reset(peer);
+        }
+        peer = nullptr;
+        if (host) enet_host_destroy(host);
+        host = nullptr;
+        stage = Stage::Idle;
+        welcomed = false;
+        goodbye.reset();
+    }
+
+    void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
+        Drop(false);
+        events.push_back({Event::Kind::Disconnected, {}, cause, std::move(reason)});
+    }
+
+    void HandleReceive(ENetPacket* packet, std::vector<Event>& events) {
+        ServerMessage message;
+        std::string error;
+        if (!Decode({packet->data, packet->dataLength}, limits, message, error)) {
+            engine::EngineLog().error(
+                "Room client: the server sent an undecodable message ({}); "
+                "disconnecting",
+                error);
+            enet_peer_disconnect_now(peer, 0);
+            return Finish(events, DisconnectCause::ProtocolViolation, error);
+        }
+        if (auto* pong = std::get_if<Pong>(&message)) {
+            if (pong->token == pingToken)
+                roundTripMs = std::max(1, int(std::ceil((Now() - pingSentAt) * 1000.0)));
+            return;
+        }
+        if (auto* bye = std::get_if<Goodbye>(&message)) {
+            goodbye = *bye;
+            return;
+        }
+        if (std::holds_alternative<Welcome>(message)) {
+            welcomed = true;
+            nextPingAt = Now();
+        }
+        events.push_back({Event::Kind::Message, std::move(message), DisconnectCause::None, ""});
+    }
+
+    void HandleDisconnect(uint32_t data, std::vector<Event>& events) {
+        if (stage == Stage::Closing)
+            return Finish(events, DisconnectCause::DisconnectByClientLogic, "");
+        if (goodbye) {
+            Goodbye bye = *goodbye;
+            return Finish(events, CauseOf(bye.reason), bye.text);
+        }
+        if (data != 0) return Finish(events, CauseOf(data), "");
+        Finish(events,
+               stage == Stage::Connecting ? DisconnectCause::ServerUnreachable
+                                          : DisconnectCause::ConnectionLost,
+               "");
+    }
+};
+
+ClientSession::ClientSession() : impl_(std::make_unique<Impl>()) {}
+ClientSession::~ClientSession() = default;
+
+bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
+    Impl& s = *impl_;
+    s.Drop(true);
+    if (!EnsureEnet()) return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, hostName.c_str()) != 0) {
+        engine::EngineLog().error("Room client: can't resolve the server host '{}'", hostName);
+        return false;
+    }
+    address.port = port;
+    s.host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (!s.host) {
+        engine::EngineLog().error("Room client: no network socket could be opened");
+        return false;
+    }
+    s.peer = enet_host_connect(s.host, &address, kChannelCount, 0);
+    if (!s.peer) {
+        engine::EngineLog().error("Room client: ENet refused to start a connection");
+        s.Drop(false);
+        return false;
+    }
+    enet_peer_timeout(s.peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+    s.stage = Impl::Stage::Connecting;
+    s.roundTripMs = 0;
+    return true;
+}
+
+bool ClientSession::IsActive() const {
+    return impl_->stage != Impl::Stage::Idle;
+}
+
+void ClientSession::Send(const ClientMessage& message) {
+    Impl& s = *impl_;
+    if (s.stage != Impl::Stage::Connected) return;
+    Bytes bytes = Encode(message);
+    Channel channel = ChannelOf(message);
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(s.peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+void ClientSession::Poll(std::vector<Event>& events) {
+    Impl& s = *impl_;
+    if (!s.host) return;
+    ENetEvent event;
+    int result = enet_host_service(s.host, &event, 0);
+    while (result > 0 && s.host) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                s.stage = Impl::Stage::Connected;
+                events.push_back({Event::Kind::Connected, {}, DisconnectCause::None, ""});
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (s.stage == Impl::Stage::Connected) s.HandleReceive(event.packet, events);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                s.HandleDisconnect(event.data, events);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        if (s.host) result = enet_host_check_events(s.host, &event);
+    }
+    if (!s.host) return;
+    double now = Now();
+    if (s.stage == Impl::Stage::Closing && now - s.closingSince > kClosingWait)
+        return s.Finish(events, DisconnectCause::DisconnectByClientLogic, "");
+    if (s.stage == Impl::Stage::Connected && s.welcomed && now >= s.nextPingAt) {
+        s.pingToken++;
+        s.pingSentAt = now;
+        s.nextPingAt = now + kPingInterval;
+        Send(Ping{s.pingToken});
+    }
+}
+
+void ClientSession::Flush() {
+    if (impl_->host) enet_host_flush(impl_->host);
+}
+
+void ClientSession::Disconnect() {
+    Impl& s = *impl_;
+    if (s.stage == Impl::Stage::Connected) {
+        enet_peer_disconnect(s.peer, 0);
+        enet_host_flush(s.host);
+        s.stage = Impl::Stage::Closing;
+        s.closingSince = Now();
+    } else if (s.stage == Impl::Stage::Connecting) {
+        // Nothing to tell yet; the next Poll reports the end (see Closing above).
+        enet_peer_reset(s.peer);
+        s.peer = nullptr;
+        s.stage = Impl::Stage::Closing;
+        s.closingSince = Now() - kClosingWait - 1.0;
+    }
+}
+
+int ClientSession::RoundTripMs() const {
+    return impl_->roundTripMs;
+}
+
+}  // namespace net

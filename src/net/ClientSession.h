@@ -1,0 +1,55 @@
+// One connection to a room server, below the engine: it connects, sends messages, and hands back
+// what arrived when polled. No threads and no callbacks: everything happens inside Poll, on the
+// caller's thread. The room client is built on it; the load tool drives thousands directly.
+//
+// Once the server has welcomed the client, the session pings it every second to measure the
+// round trip (and to show the server it is still there).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/ClientState.h"
+#include "net/Protocol.h"
+
+namespace net {
+
+class ClientSession {
+  public:
+    struct Event {
+        enum class Kind { Connected, Message, Disconnected };
+        Kind kind;
+        protocol::ServerMessage message;                // for Message
+        DisconnectCause cause = DisconnectCause::None;  // for Disconnected
+        std::string reason;                             // the server's words, when it gave any
+    };
+
+    ClientSession();
+    ~ClientSession();  // a live connection is closed, and the server told so at once
+    ClientSession(const ClientSession&) = delete;
+    ClientSession& operator=(const ClientSession&) = delete;
+
+    // Starts connecting (any earlier connection is dropped). False, logged, when the host can't
+    // be resolved or no socket can be had; nothing is reported through Poll then.
+    bool Connect(const std::string& host, uint16_t port);
+    // Connecting, connected or closing.
+    bool IsActive() const;
+    // Queued for the next flush; dropped while the transport is not up.
+    void Send(const protocol::ClientMessage& message);
+    // Non-blocking: appends what happened since the last call.
+    void Poll(std::vector<Event>& events);
+    void Flush();
+    // Tells the server at once; Poll reports Disconnected(DisconnectByClientLogic) when it has
+    // acknowledged, or after a short wait.
+    void Disconnect();
+    // Last measured round trip in whole milliseconds, rounded up; 0 until one is measured.
+    int RoundTripMs() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

@@ -1,0 +1,36 @@
+#include "net/ClientSettings.h"
+
+#include <charconv>
+
+#include "engine/app/Log.h"
+#include "engine/app/Settings.h"
+
+namespace net {
+
+ClientSettings ClientSettings::FromRunSettings() {
+    ClientSettings s;
+    s.applicationId = engine::Settings::Get("net.applicationId", s.applicationId);
+    s.region = engine::Settings::Get("net.region", s.region);
+    std::string server = engine::Settings::Get("net.server");
+    if (server.empty()) return s;
+    size_t colon = server.rfind(':');
+    std::string host = server.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string portText = server.substr(colon + 1);
+        unsigned port = 0;
+        auto [end, error] =
+            std::from_chars(portText.data(), portText.data() + portText.size(), port);
+        if (error != std::errc() || end != portText.data() + portText.size() || port == 0 ||
+            port > 65535 || host.empty()) {
+            engine::EngineLog().error(
+                "Setting net.server '{}' is not HOST:PORT; using the default server {}:{}", server,
+                s.serverHost, s.serverPort);
+            return s;
+        }
+        s.serverPort = static_cast<uint16_t>(port);
+    }
+    s.serverHost = host;
+    return s;
+}
+
+}  // namespace net

@@ -1,0 +1,26 @@
+// How a room client reaches its server. The defaults meet a server on this machine; a build or a
+// run sets its own through the run settings (engine/app/Settings.h):
+//   net.server          HOST or HOST:PORT
+//   net.applicationId   the application identity the server admits
+//   net.region          the region asked for (shown in log lines)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/Protocol.h"
+
+namespace net {
+
+struct ClientSettings {
+    std::string serverHost = "127.0.0.1";
+    uint16_t serverPort = protocol::kDefaultPort;
+    std::string applicationId = "aviora";
+    std::string region = "local";
+
+    // The defaults above overridden by whatever the run settings say; a malformed server
+    // address is logged and the default kept.
+    static ClientSettings FromRunSettings();
+};
+
+}  // namespace net
