@@ -32,6 +32,9 @@ TEST_F(PhysicsTest, ShapeAndScaleChangesTakeEffectAtTheNextStep) {
              b->GetComponent<SphereCollider>()->center = {0, -0.5f, 0};
          },
          1.5f},
+        // Less than the distance at which contact points are dropped: the ball must not hover.
+        {"radius shrunk a little",
+         [](Rigidbody* b) { b->GetComponent<SphereCollider>()->radius = 0.49f; }, 0.99f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,10 +42,10 @@ TEST_F(PhysicsTest, ShapeAndScaleChangesTakeEffectAtTheNextStep) {
         Rigidbody* ball = Ball("ball", {0, 1.5f, 0});
         ball->constraints = RigidbodyConstraints::FreezeRotation;
         Steps(40);
-        ASSERT_NEAR(ball->transform().position().y, 1.f, 0.02f);
+        ASSERT_NEAR(ball->transform().position().y, 1.f, 0.003f);
         c.change(ball);
         Steps(60);
-        EXPECT_NEAR(ball->transform().position().y, c.restingHeight, 0.03f);
+        EXPECT_NEAR(ball->transform().position().y, c.restingHeight, 0.003f);
         world.DestroyImmediate(ground);
         world.DestroyImmediate(&ball->gameObject());
     }
