@@ -1,21 +1,36 @@
 #include "frontend/headless/HeadlessUi.h"
 
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQueries.h"
 
 namespace frontend {
 
-// Filled in once the user-interface layer lands.
-nlohmann::json VisibleTexts(engine::World&) {
-    return nlohmann::json::object();
+nlohmann::json VisibleTexts(engine::World& world) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const engine::Text* text : engine::ActiveTexts(world))
+        out[text->gameObject().name()] = text->text();
+    return out;
 }
-nlohmann::json ButtonStates(engine::World&) {
-    return nlohmann::json::object();
+
+nlohmann::json ButtonStates(engine::World& world) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const engine::Button* button : engine::AllButtons(world)) {
+        out[button->gameObject().name()] = {{"interactable", button->interactable()},
+                                            {"visible", button->gameObject().activeInHierarchy()}};
+    }
+    return out;
 }
-nlohmann::json PanelStates(engine::World&) {
-    return nlohmann::json::object();
+
+nlohmann::json PanelStates(engine::World& world) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& panel : engine::Panels(world)) out[panel.name] = panel.visible;
+    return out;
 }
-bool ClickObject(engine::World&, const std::string&) {
-    return false;
+
+bool ClickObject(engine::World& world, const std::string& name) {
+    return engine::ClickByName(world, name);
 }
 
 }  // namespace frontend

@@ -11,7 +11,7 @@ class Rigidbody;
 class SphereCollider;
 class Animator;
 class Transform;
-class Collision;
+struct Collision;
 }  // namespace engine
 
 namespace game {

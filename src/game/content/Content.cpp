@@ -1,9 +1,16 @@
 #include "game/content/Content.h"
 
+#include "engine/scene/SceneRegistry.h"
+#include "game/content/Gameplay1Scene.h"
+#include "game/content/RunLongObjects.h"
+
 namespace game {
 
 void RegisterContent() {
-    // Scenes and templates are added here as the game grows; the build order is the call order.
+    content::RegisterSoundTemplates();
+    content::RegisterGameplay1Templates();
+    // The build order: the registration order below.
+    engine::SceneRegistry::Global().Register("Gameplay1", content::BuildGameplay1);
 }
 
 }  // namespace game

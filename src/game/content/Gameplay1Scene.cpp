@@ -1,0 +1,378 @@
+// "Gameplay1": the bird cruises right along a row of obstacle pairs (pipes from the ground and
+// from the sky with an opening between them). Tuning, chosen so a new player gets past several
+// pairs on a first try:
+//   - cruise 3 units/s, dash 7 units/s; a hop is a 200 N push for one 0.02 s step on a 1 kg bird,
+//     so it leaves at 4 units/s and rises about 0.8 units;
+//   - the pipes are 30.4 tall, so the opening between a pair is 2.2 to 3.8 units (tables of the
+//     obstacle behaviour), its height varies by 3 units; pairs stand 5 to 6.25 units apart;
+//   - the camera sees about 9.6 units of height around y = 1, the ground kills at y = -3.3.
+#include "game/content/Gameplay1Scene.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/birds/Bird1.h"
+#include "game/birds/Tutorial.h"
+#include "game/content/RunLongObjects.h"
+#include "game/content/SceneKit.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/race/Swipe.h"
+#include "game/race/UIPanel.h"
+#include "game/track/DeathObject.h"
+#include "game/track/DynamicMapGameplay1.h"
+#include "game/track/ObjectGamePlay1.h"
+#include "game/track/ParallaxBackground.h"
+#include "game/track/TriggerBackground.h"
+
+namespace game::content {
+
+namespace {
+
+constexpr float kPipeHeight = 30.4f;
+constexpr float kPipeWidth = 0.9f;
+constexpr float kGroundTop = -3.3f;
+constexpr float kBackgroundWidth = 30.f;
+constexpr float kBackgroundDepth = 18.f;
+
+const Vector4 kPanelColor{0.08f, 0.12f, 0.22f, 0.88f};
+const Vector4 kGreenButton{0.2f, 0.65f, 0.3f, 1.f};
+const Vector4 kBlueButton{0.2f, 0.45f, 0.85f, 1.f};
+const Vector4 kOrangeButton{0.95f, 0.55f, 0.15f, 1.f};
+const Vector4 kGold{1.f, 0.85f, 0.25f, 1.f};
+
+struct PipeLook {
+    const char* name;
+    Vector4 body;
+    Vector4 cap;
+};
+
+const PipeLook kPipeLooks[] = {
+    {"ObstaclePairGreen", {0.3f, 0.75f, 0.3f, 1.f}, {0.2f, 0.55f, 0.2f, 1.f}},
+    {"ObstaclePairStone", {0.62f, 0.6f, 0.58f, 1.f}, {0.45f, 0.43f, 0.42f, 1.f}},
+    {"ObstaclePairCoral", {0.95f, 0.5f, 0.4f, 1.f}, {0.8f, 0.35f, 0.3f, 1.f}},
+};
+
+// A pipe standing on its own centre, with a wider cap at the end that faces the opening.
+engine::GameObject* MakePipe(engine::World& world, engine::Transform* parent, const char* name,
+                             float centreY, const PipeLook& look, bool capOnTop) {
+    auto body = MakeMaterial(std::string(look.name) + "Body", look.body);
+    auto cap = MakeMaterial(std::string(look.name) + "Cap", look.cap);
+    engine::GameObject* pipe =
+        MakeMeshObject(world, parent, name, CylinderMesh(), body, {0, centreY, 0},
+                       {kPipeWidth, kPipeHeight, kPipeWidth});
+    pipe->AddComponent<engine::BoxCollider>();
+    pipe->AddComponent<DeathObject>();
+    float capY = (capOnTop ? 0.5f : -0.5f) - (capOnTop ? 0.4f : -0.4f) / kPipeHeight;
+    MakeMeshObject(world, &pipe->transform(), "Cap", CylinderMesh(), cap, {0, capY, 0},
+                   {1.25f, 0.8f / kPipeHeight, 1.25f});
+    return pipe;
+}
+
+// The ground under one stretch of course: solid, and deadly to a bird that sinks to it.
+engine::GameObject* MakeGround(engine::World& world, engine::Transform* parent, float centreX,
+                               float width) {
+    auto grass = MakeMaterial("Grass", {0.45f, 0.8f, 0.35f, 1.f});
+    engine::GameObject* ground = MakeMeshObject(world, parent, "Ground", BoxMesh(), grass,
+                                                {centreX, kGroundTop - 0.5f, 0}, {width, 1.f, 4.f});
+    ground->AddComponent<engine::BoxCollider>();
+    ground->AddComponent<DeathObject>();
+    auto dirt = MakeMaterial("Dirt", {0.55f, 0.38f, 0.22f, 1.f});
+    MakeMeshObject(world, &ground->transform(), "Dirt", BoxMesh(), dirt, {0, -2.f, 0},
+                   {1.f, 3.f, 1.f});
+    return ground;
+}
+
+void RegisterObstaclePair(const PipeLook& look) {
+    engine::TemplateRegistry::Global().Register(
+        {std::string("Gameplay1/") + look.name,
+         {},
+         engine::Math::Identity(),
+         {1, 1, 1},
+         "Obstacle",
+         [look](engine::GameObject& root) {
+             engine::World& world = root.world();
+             engine::GameObject* pair = world.CreateObject("TwoObject", &root.transform());
+             // Child 0 stands on the ground of the pair, child 1 hangs from the sky; the
+             // obstacle behaviour moves child 1 (the opening) and the pair (its height).
+             MakePipe(world, &pair->transform(), "Bottom", -kPipeHeight / 2.f, look, true);
+             MakePipe(world, &pair->transform(), "Top", 17.4f, look, false);
+             MakeGround(world, &root.transform(), -3.f, 6.5f);
+             root.AddComponent<ObjectGamePlay1>();
+         }});
+}
+
+void RegisterGoal() {
+    engine::TemplateRegistry::Global().Register(
+        {"Gameplay1/Goal",
+         {},
+         engine::Math::Identity(),
+         {1, 1, 1},
+         "Goal",
+         [](engine::GameObject& root) {
+             engine::World& world = root.world();
+             // A wall of light the bird cannot miss: the whole height of the screen.
+             auto* box = root.AddComponent<engine::BoxCollider>();
+             box->size = {1.f, 80.f, 1.f};
+             auto gold = MakeMaterial("GoalGold", kGold);
+             auto banner = MakeMaterial("GoalBanner", {1.f, 1.f, 1.f, 0.45f});
+             MakeMeshObject(world, &root.transform(), "PostLow", CylinderMesh(), gold,
+                            {0, -1.3f, 0}, {0.3f, 4.f, 0.3f});
+             MakeMeshObject(world, &root.transform(), "PostHigh", CylinderMesh(), gold,
+                            {0, 4.4f, 0}, {0.3f, 3.f, 0.3f});
+             MakeMeshObject(world, &root.transform(), "Banner", BoxMesh(), banner, {0, 1.5f, 0},
+                            {0.1f, 9.6f, 0.6f});
+         }});
+}
+
+// Three background elements laid end to end behind the course; child 3 of each marks its front end.
+ParallaxBackground* BuildBackground(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("parallaxBackground");
+    auto* background = root->AddComponent<ParallaxBackground>();
+    const Vector4 hillColors[] = {
+        {0.35f, 0.7f, 0.45f, 1.f}, {0.3f, 0.62f, 0.5f, 1.f}, {0.4f, 0.72f, 0.4f, 1.f}};
+    auto cloud = MakeMaterial("Cloud", {1.f, 1.f, 1.f, 0.95f});
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* element =
+            world.CreateObject("Element" + std::to_string(i), &root->transform());
+        element->transform().SetPosition({-10.f + i * kBackgroundWidth, 0.f, kBackgroundDepth});
+        auto* parallax = element->AddComponent<ElementParallax>();
+        parallax->id = i;
+        auto hill = MakeMaterial("Hill" + std::to_string(i), hillColors[i]);
+        engine::GameObject* hills = world.CreateObject("Hills", &element->transform());
+        MakeMeshObject(world, &hills->transform(), "HillA", SphereMesh(), hill, {6.f, -4.f, 0},
+                       {16.f, 9.f, 6.f});
+        MakeMeshObject(world, &hills->transform(), "HillB", SphereMesh(), hill, {19.f, -4.5f, 2.f},
+                       {14.f, 7.f, 6.f});
+        engine::GameObject* clouds = world.CreateObject("Clouds", &element->transform());
+        MakeMeshObject(world, &clouds->transform(), "CloudA", SphereMesh(), cloud,
+                       {8.f, 9.f + i, -2.f}, {5.f, 1.6f, 1.f});
+        MakeMeshObject(world, &clouds->transform(), "CloudB", SphereMesh(), cloud,
+                       {22.f, 7.5f - i * 0.5f, -2.f}, {4.f, 1.3f, 1.f});
+        // The marker stands on the course line, in the middle of the element.
+        engine::GameObject* marker = world.CreateObject("Marker", &element->transform());
+        marker->transform().SetLocalPosition({kBackgroundWidth / 2.f, 1.f, -kBackgroundDepth});
+        auto* trigger = marker->AddComponent<engine::BoxCollider>();
+        trigger->isTrigger = true;
+        trigger->size = {0.5f, 40.f, 4.f};
+        marker->AddComponent<TriggerBackground>()->elementParallax = parallax;
+        engine::GameObject* frontEnd = world.CreateObject("FrontEnd", &element->transform());
+        frontEnd->transform().SetLocalPosition({kBackgroundWidth, 0.f, 0.f});
+        background->listElement.push_back(parallax);
+    }
+    return background;
+}
+
+Bird1* BuildBird(engine::World& world) {
+    engine::GameObject* bird = world.CreateObject("Bird");
+    bird->SetTag("Player");
+    bird->transform().SetPosition({0.f, 0.f, 0.f});
+    bird->transform().SetEulerAngles({0.f, 90.f, 0.f});
+    auto* body = bird->AddComponent<engine::Rigidbody>();
+    body->mass = 1.f;
+    body->constraints = engine::RigidbodyConstraints::FreezeRotation |
+                        engine::RigidbodyConstraints::FreezePositionZ;
+    bird->AddComponent<engine::SphereCollider>()->radius = Bird1::kCruiseRadius;
+    bird->AddComponent<engine::Animator>()->AddInteger("animation", 1);
+    bird->AddComponent<Swipe>();
+
+    // Child 0 body, child 1 face, child 4 holds the name text.
+    auto bodyMaterial = MakeMaterial("BirdBody", {1.f, 0.8f, 0.2f, 1.f});
+    auto faceMaterial = MakeMaterial("BirdFace", {1.f, 1.f, 1.f, 1.f});
+    auto beak = MakeMaterial("BirdBeak", {1.f, 0.5f, 0.1f, 1.f});
+    auto wing = MakeMaterial("BirdWing", {0.95f, 0.65f, 0.15f, 1.f});
+    MakeMeshObject(world, &bird->transform(), "Body", SphereMesh(), bodyMaterial, {0, 0, 0},
+                   {0.3f, 0.28f, 0.34f});
+    MakeMeshObject(world, &bird->transform(), "Face", SphereMesh(), faceMaterial, {0, 0.07f, 0.1f},
+                   {0.2f, 0.18f, 0.16f});
+    MakeMeshObject(world, &bird->transform(), "Beak", ConeMesh(), beak, {0, 0.04f, 0.2f},
+                   {0.07f, 0.12f, 0.07f}, {90.f, 0, 0});
+    MakeMeshObject(world, &bird->transform(), "Wings", SphereMesh(), wing, {0, 0.03f, -0.02f},
+                   {0.44f, 0.06f, 0.16f});
+    world.CreateObject("Name", &bird->transform());
+
+    auto* controller = bird->AddComponent<Bird1>();
+    controller->forceY = 200.f;
+    controller->velocityX = 3.f;
+    controller->velocityXDash = 7.f;
+
+    // The perch the bird waits on before the first press.
+    auto wood = MakeMaterial("Perch", {0.5f, 0.33f, 0.18f, 1.f});
+    engine::GameObject* perch =
+        MakeMeshObject(world, nullptr, "Perch", BoxMesh(), wood,
+                       {-0.2f, -Bird1::kCruiseRadius - 0.1f, 0.f}, {1.2f, 0.2f, 0.6f});
+    perch->AddComponent<engine::BoxCollider>();
+    return controller;
+}
+
+void BuildHud(engine::World& world, GameManagerGameplay1& race, UIPanel*& pausePanel) {
+    engine::GameObject* canvas = MakeCanvas(world, "Canvas", 0);
+
+    // Endless mode: distance at the top, the best beside it.
+    engine::GameObject* endless = MakeUi(world, canvas, "endlessPanel", UiPlace::FullScreen());
+    race.distanceText = MakeText(world, endless, "distanceText", "0M",
+                                 UiPlace::At({0.5f, 1.f}, {0, -90}, {600, 120}), 96);
+    race.bestText = MakeText(world, endless, "bestText", "0M",
+                             UiPlace::At({0.f, 1.f}, {230, -70}, {360, 80}), 48, kGold);
+    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -130}, {360, 60}),
+             34);
+    endless->SetActive(false);
+
+    // Level mode: level number and the progress bar towards the goal.
+    engine::GameObject* level = MakeUi(world, canvas, "levelPanel", UiPlace::FullScreen());
+    race.levelText = MakeText(world, level, "levelText", "LEVEL 1",
+                              UiPlace::At({0.5f, 1.f}, {0, -60}, {600, 90}), 64);
+    MakeImage(world, level, "progressBarBack", UiPlace::At({0.5f, 1.f}, {0, -140}, {790, 56}),
+              {0.f, 0.f, 0.f, 0.45f});
+    race.progressBar =
+        MakeImage(world, level, "progressBar",
+                  {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.5f}, {-385, -140}, {0, 40}}, kGold);
+    level->SetActive(false);
+    race.endlessPanel = endless;
+    race.levelPanel = level;
+
+    // Pause panel: opened by Escape (time stops), closed by its buttons.
+    engine::GameObject* pause =
+        &MakeImage(world, canvas, "pauseGamePanel", UiPlace::FullScreen(), kPanelColor)
+             ->gameObject();
+    pausePanel = pause->AddComponent<UIPanel>();
+    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 300}, {800, 140}), 110);
+    GameManagerGameplay1* r = &race;
+    UIPanel* panel = pausePanel;
+    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 100}, {520, 130}),
+               kGreenButton, [r] { r->ResumeGame(); });
+    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -60}, {520, 130}),
+               kBlueButton, [r] { r->RestartGame(); });
+    MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -220}, {520, 130}),
+               kOrangeButton, [r] { r->ExitGame(); });
+    MakeButton(
+        world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 330}, {110, 110}),
+        kOrangeButton, [panel] { panel->ClosePanel(); }, 60);
+    pause->SetActive(false);
+    race.pauseGamePanel = pause;
+
+    // Endless result.
+    engine::GameObject* end =
+        &MakeImage(world, canvas, "endGamePanel", UiPlace::FullScreen(), kPanelColor)->gameObject();
+    MakeText(world, end, "endGameTitle", "GAME OVER", UiPlace::Centre({0, 360}, {900, 140}), 110);
+    MakeText(world, end, "distanceLabel", "DISTANCE", UiPlace::Centre({-250, 200}, {400, 70}), 44);
+    race.distanceEndGameText = MakeText(world, end, "distanceEndGameText", "0M",
+                                        UiPlace::Centre({250, 200}, {400, 90}), 64);
+    MakeText(world, end, "bestEndLabel", "BEST", UiPlace::Centre({-250, 100}, {400, 70}), 44);
+    race.bestEndGameText = MakeText(world, end, "bestEndGameText", "0M",
+                                    UiPlace::Centre({250, 100}, {400, 90}), 64, kGold);
+    MakeText(world, end, "coinEndLabel", "COINS", UiPlace::Centre({-250, 0}, {400, 70}), 44);
+    race.coinEndGameText = MakeText(world, end, "coinEndGameText", "0",
+                                    UiPlace::Centre({250, 0}, {400, 90}), 64, kGold);
+    MakeButton(world, end, "buttonX5Coin", "COINS X5", UiPlace::Centre({0, -140}, {560, 120}),
+               kGreenButton, [r] { r->WatchAdsX5Coin(); });
+    MakeButton(world, end, "buttonRestartEndless", "RESTART",
+               UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, [r] { r->RestartGame(); });
+    MakeButton(world, end, "buttonMenuEndless", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
+               kOrangeButton, [r] { r->ExitGame(); });
+    end->SetActive(false);
+    race.endGamePanel = end;
+
+    // Level result.
+    engine::GameObject* levelEnd =
+        &MakeImage(world, canvas, "endGameLevelModePanel", UiPlace::FullScreen(), kPanelColor)
+             ->gameObject();
+    race.statusGameLevelModeText = MakeText(world, levelEnd, "statusGameLevelModeText", "LOSE!",
+                                            UiPlace::Centre({0, 330}, {900, 160}), 130, kGold);
+    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-250, 150}, {400, 70}),
+             44);
+    race.coinEndGameLevelModeText = MakeText(world, levelEnd, "coinEndGameLevelModeText", "0",
+                                             UiPlace::Centre({250, 150}, {400, 90}), 64, kGold);
+    MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
+               UiPlace::Centre({0, 10}, {560, 120}), kGreenButton, [r] { r->WatchAdsX5Coin(); });
+    race.nextLevelButtonGO =
+        &MakeButton(world, levelEnd, "nextLevelButtonGO", "NEXT LEVEL",
+                    UiPlace::Centre({0, -140}, {560, 120}), kGreenButton, [r] { r->RestartGame(); })
+             ->gameObject();
+    MakeButton(world, levelEnd, "buttonRestartLevel", "RESTART",
+               UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, [r] { r->RestartGame(); });
+    MakeButton(world, levelEnd, "buttonMenuLevel", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
+               kOrangeButton, [r] { r->ExitGame(); });
+    levelEnd->SetActive(false);
+    race.endGameLevelModePanel = levelEnd;
+
+    // The controls overlay of a first race; it goes with the first press.
+    engine::GameObject* tutorial = MakeUi(world, canvas, "tutorialOverlay", UiPlace::FullScreen());
+    tutorial->AddComponent<Tutorial>();
+    auto* shade = tutorial->AddComponent<engine::Image>();
+    shade->SetColor({0.f, 0.f, 0.f, 0.35f});
+    shade->SetRaycastTarget(false);
+    MakeText(world, tutorial, "tutorialTap", "TAP TO HOP", UiPlace::Centre({0, 120}, {1400, 120}),
+             90);
+    MakeText(world, tutorial, "tutorialSwipe", "SWIPE RIGHT (OR J) TO DASH",
+             UiPlace::Centre({0, -20}, {1600, 100}), 64);
+    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES", UiPlace::Centre({0, -130}, {1400, 80}),
+             44);
+
+    // The fade layer over everything.
+    engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);
+    race.bgTranstation =
+        MakeImage(world, fadeCanvas, "bgTranstation", UiPlace::FullScreen(), {0, 0, 0, 1});
+    race.bgTranstation->SetRaycastTarget(false);
+}
+
+}  // namespace
+
+void RegisterGameplay1Templates() {
+    for (const PipeLook& look : kPipeLooks) RegisterObstaclePair(look);
+    RegisterGoal();
+}
+
+void BuildGameplay1(engine::World& world) {
+    AddRunLongObjects(world);
+
+    engine::GameObject* sun = world.CreateObject("Sun");
+    sun->transform().SetEulerAngles({45.f, 30.f, 0.f});
+    sun->AddComponent<engine::Light>();
+
+    engine::GameObject* manager = world.CreateObject("GameManager");
+    auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    // Offline the race waits in Nothing until the bird's first press makes it Playing.
+    race->statusGame = GameManagerGameplay1::StatusGame::Nothing;
+    race->startPosition = {0.f, 0.f, 0.f};
+
+    Bird1* bird = BuildBird(world);
+    race->mainPlayerBird1 = bird;
+    MakeGround(world, nullptr, -1.f, 18.f);
+
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0.f, 1.f, -8.3f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(60.f);
+    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
+    auto* follow = cameraObject->AddComponent<CameraFollow>();
+    follow->typeCamera = CameraFollow::TypeCamera::Type1;
+    follow->target = &bird->transform();
+    race->cameraFollow = follow;
+
+    race->parallaxBackground = BuildBackground(world);
+
+    engine::GameObject* mapObject = world.CreateObject("DynamicMap");
+    auto* map = mapObject->AddComponent<DynamicMapGameplay1>();
+    for (const PipeLook& look : kPipeLooks)
+        map->listObject.push_back(world.templates().Find(std::string("Gameplay1/") + look.name));
+    map->goal = world.templates().Find("Gameplay1/Goal");
+    map->firstPosition = {8.f, 0.f, 0.f};
+    map->distanceToSpawn = 20.f;
+
+    UIPanel* pausePanel = nullptr;
+    BuildHud(world, *race, pausePanel);
+}
+
+}  // namespace game::content
