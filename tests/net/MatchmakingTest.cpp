@@ -1,0 +1,146 @@
+// Matchmaking against a real server: who meets whom, serial matching, exact capacity, closed
+// rooms, and who is let on the server at all.
+#include "NetTestSupport.h"
+
+using namespace nettest;
+
+namespace {
+
+struct MeetCase {
+    const char* name;
+    std::string version, applicationId, label;
+    uint8_t size;
+    bool meets;
+};
+
+class MeetTest : public NetTest, public ::testing::WithParamInterface<MeetCase> {};
+
+}  // namespace
+
+TEST_P(MeetTest, OnlyTheSameLabelSizeVersionAndApplicationMeet) {
+    const MeetCase& c = GetParam();
+    settings.applicationIds = {"aviora", "aviora-beta"};
+    Peer& first = AddPeer("1.7", "aviora");
+    first.AutoJoin("AvioraTypeGame0SizeRoom2", 2);
+    ASSERT_TRUE(PumpUntil([&] { return first.InRoom(); }));
+
+    Peer& second = AddPeer(c.version, c.applicationId);
+    second.AutoJoin(c.label, c.size);
+    ASSERT_TRUE(PumpUntil([&] { return second.InRoom(); }));
+    EXPECT_EQ(first.RoomName() == second.RoomName(), c.meets);
+    EXPECT_EQ(second.recorder.Has("JoinRandomFailed:1"), !c.meets);
+    EXPECT_EQ(first.client.PlayerList().size(), c.meets ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matchmaking, MeetTest,
+    ::testing::Values(
+        MeetCase{"same", "1.7", "aviora", "AvioraTypeGame0SizeRoom2", 2, true},
+        MeetCase{"otherSize", "1.7", "aviora", "AvioraTypeGame0SizeRoom4", 4, false},
+        MeetCase{"sameLabelOtherSize", "1.7", "aviora", "AvioraTypeGame0SizeRoom2", 4, false},
+        MeetCase{"otherLabel", "1.7", "aviora", "AvioraTypeGame1SizeRoom2", 2, false},
+        MeetCase{"otherVersion", "1.8", "aviora", "AvioraTypeGame0SizeRoom2", 2, false},
+        MeetCase{"otherApplication", "1.7", "aviora-beta", "AvioraTypeGame0SizeRoom2", 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using MatchmakingTest = NetTest;
+
+TEST_F(MatchmakingTest, SerialMatchingSpreadsJoinersOverOpenRooms) {
+    const std::string label = "AvioraTypeGame2SizeRoom4";
+    std::vector<Peer*> creators;
+    for (int i = 0; i < 3; ++i) {
+        Peer& p = AddPeer();
+        p.Connect();
+        ASSERT_TRUE(PumpUntil([&] { return p.recorder.Has("ConnectedToMaster"); }));
+        p.Create(label, 4);
+        ASSERT_TRUE(PumpUntil([&] { return p.InRoom(); }));
+        creators.push_back(&p);
+    }
+    std::vector<std::string> picked;
+    for (int i = 0; i < 4; ++i) {
+        Peer& p = AddPeer();
+        p.AutoJoin(label, 4);
+        ASSERT_TRUE(PumpUntil([&] { return p.InRoom(); }));
+        EXPECT_FALSE(p.recorder.Has("JoinRandomFailed:1"));
+        picked.push_back(p.RoomName());
+    }
+    // Each room in turn, then round again.
+    std::vector<std::string> rooms;
+    for (Peer* c : creators) rooms.push_back(c->RoomName());
+    EXPECT_EQ(picked, (std::vector<std::string>{rooms[0], rooms[1], rooms[2], rooms[0]}));
+}
+
+TEST_F(MatchmakingTest, SevenRacingForASixPlayerRoomLeaveExactlyOneOut) {
+    const std::string label = "AvioraTypeGame0SizeRoom6";
+    Peer& creator = AddPeer();
+    creator.AutoJoin(label, 6);
+    ASSERT_TRUE(PumpUntil([&] { return creator.InRoom(); }));
+    std::vector<Peer*> racers;
+    for (int i = 0; i < 6; ++i) {
+        racers.push_back(&AddPeer());
+        racers.back()->Connect();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (Peer* p : racers)
+            if (!p->recorder.Has("ConnectedToMaster")) return false;
+        return true;
+    }));
+    for (Peer* p : racers) p->JoinRandom(label, 6);  // all in the same frame
+    auto settled = [&] {
+        int n = 0;
+        for (Peer* p : racers) n += p->InRoom() || p->recorder.Has("JoinRandomFailed:1");
+        return n == 6;
+    };
+    ASSERT_TRUE(PumpUntil(settled));
+    int joined = 0;
+    for (Peer* p : racers) joined += p->InRoom() && p->RoomName() == creator.RoomName();
+    EXPECT_EQ(joined, 5);
+    ASSERT_TRUE(PumpUntil([&] { return creator.client.PlayerList().size() == 6; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(creator.client.PlayerList().size(), 6u);
+}
+
+TEST_F(MatchmakingTest, AClosedRoomAdmitsNoOneEvenAfterAPlayerLeaves) {
+    const std::string label = "AvioraTypeGame3SizeRoom4";
+    Peer& master = AddPeer();
+    master.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return master.InRoom(); }));
+    Peer& other = AddPeer();
+    other.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return other.InRoom(); }));
+
+    // Every peer closes the room when its race starts; any of them may.
+    EXPECT_TRUE(other.client.SetRoomOpen(false));
+    EXPECT_FALSE(other.client.SetRoomOpen(true));  // reopening is the master's call
+    ASSERT_TRUE(PumpUntil([&] { return !master.client.CurrentRoom()->isOpen; }));
+
+    Peer& late = AddPeer();
+    late.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return late.recorder.Has("ConnectedToMaster"); }));
+    late.JoinRandom(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return late.recorder.Count("JoinRandomFailed:1") == 1; }));
+
+    other.client.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return master.recorder.Has("PlayerLeft:2"); }));
+    late.JoinRandom(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return late.recorder.Count("JoinRandomFailed:1") == 2; }));
+    EXPECT_FALSE(late.InRoom());
+}
+
+TEST_F(MatchmakingTest, ServerAdmitsOnlyItsApplicationsAndKeepsItsRoomLimit) {
+    settings.limits.maxRooms = 1;
+    Peer& stranger = AddPeer("1.7", "someone-else");
+    stranger.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return !stranger.client.IsConnected(); }));
+    EXPECT_EQ(stranger.recorder.cause, net::DisconnectCause::InvalidApplication);
+    EXPECT_FALSE(stranger.recorder.Has("ConnectedToMaster"));
+
+    Peer& first = AddPeer();
+    first.AutoJoin("A", 2);
+    ASSERT_TRUE(PumpUntil([&] { return first.InRoom(); }));
+    Peer& second = AddPeer();
+    second.AutoJoin("B", 2);
+    ASSERT_TRUE(PumpUntil([&] { return second.recorder.Has("CreateRoomFailed:3"); }));
+    EXPECT_FALSE(second.InRoom());
+    EXPECT_TRUE(second.client.IsConnectedAndReady());  // refused a room, not the server
+}
