@@ -166,3 +166,28 @@ TEST_F(PhysicsTest, ColliderOnAChildReportsToItsObjectAndToTheBody) {
     EXPECT_EQ(journal.Count("ground<-body"), 1);
     EXPECT_EQ(world.Find("ground")->GetComponent<Listener>()->last.gameObject, bird);
 }
+
+TEST_F(PhysicsTest, TriggerOnAChildFollowsTheBodyAndIgnoresItsOwnBody) {
+    // A bird flying along +x with a sensor hanging below it, over a strip of water that only the
+    // sensor reaches.
+    Rigidbody* bird = Ball("bird", {0, 0, 0});
+    bird->useGravity = false;
+    Listen(&bird->gameObject());
+    GameObject* sensor = world.CreateObject("sensor", &bird->transform());
+    sensor->transform().SetLocalPosition({0, -0.7f, 0});
+    auto* sensorShape = sensor->AddComponent<SphereCollider>();
+    sensorShape->radius = 0.1f;
+    sensorShape->isTrigger = true;
+    Listen(sensor);
+    GameObject* water = Box("water", {3, -1.5f, 0}, {1, 1.6f, 10});
+    water->GetComponent<BoxCollider>()->isTrigger = true;
+    Listen(water);
+
+    bird->velocity = {5, 0, 0};
+    Steps(60);
+    EXPECT_EQ(journal.Count("sensor~water"), 1);
+    EXPECT_EQ(journal.Count("bird~water"), 1);  // told through its body
+    EXPECT_EQ(journal.Count("water~sensor"), 1);
+    EXPECT_EQ(journal.lines.size(), 3u);
+    EXPECT_EQ(bird->velocity, Vector3(5, 0, 0));
+}
