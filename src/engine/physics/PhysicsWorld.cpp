@@ -171,10 +171,10 @@ struct BodyProxy {
     int restSteps = 0;
 };
 
-using Role = ColliderProxy::Role;
-using Pose = ColliderProxy::Pose;
-
 struct PhysicsWorld::Impl {
+    using Role = ColliderProxy::Role;
+    using Pose = ColliderProxy::Pose;
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;

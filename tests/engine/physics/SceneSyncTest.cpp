@@ -4,15 +4,53 @@
 
 using namespace physics_test;
 
-TEST_F(PhysicsTest, StaticBoxMovedByCodeIsWhereTheSimulationThinksItIs) {
-    GameObject* ground = Box("ground", {0, 0, 0});
-    Steps(1);
-    ground->transform().SetPosition({10, 0, 0});
-    Rigidbody* onNewPlace = Ball("onNewPlace", {10, 2, 0});
-    Rigidbody* onOldPlace = Ball("onOldPlace", {0, 2, 0});
-    Steps(60);
-    EXPECT_NEAR(onNewPlace->transform().position().y, 1.f, 0.02f);
-    EXPECT_LT(onOldPlace->transform().position().y, -1.f);
+TEST_F(PhysicsTest, StaticBoxChangedByCodeIsWhereTheSimulationThinksItIs) {
+    struct Case {
+        const char* what;
+        void (*change)(Transform&);
+        float ballX;
+        float restingHeight;  // of a ball dropped at ballX; the box's top starts at 0.5
+    } cases[] = {
+        {"moved",
+         [](Transform& t) {
+             t.SetPosition({10, 0, 0});
+         },
+         10.f, 1.f},
+        {"turned on its side",
+         [](Transform& t) {
+             t.SetEulerAngles({0, 0, 90});
+         },
+         0.f, 2.5f},
+        {"stretched",
+         [](Transform& t) {
+             t.SetLocalScale({1, 3, 1});
+         },
+         0.f, 2.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* box = Box("box", {0, 0, 0});
+        Steps(1);
+        c.change(box->transform());
+        Rigidbody* ball = Ball("ball", {c.ballX, c.restingHeight + 1.f, 0});
+        Steps(60);
+        EXPECT_NEAR(ball->transform().position().y, c.restingHeight, 0.003f);
+        world.DestroyImmediate(box);
+        world.DestroyImmediate(&ball->gameObject());
+    }
+}
+
+TEST_F(PhysicsTest, InactiveBodyHoldsStillAndCarriesOnWhenActivated) {
+    Rigidbody* ball = Ball("ball", {0, 10, 0});
+    ball->useGravity = false;
+    ball->velocity = {0, -1, 0};
+    ball->gameObject().SetActive(false);
+    Steps(20);
+    EXPECT_EQ(ball->transform().position(), Vector3(0, 10, 0));
+
+    ball->gameObject().SetActive(true);
+    Steps(10);
+    EXPECT_NEAR(ball->transform().position().y, 10.f - 10 * 0.02f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, ShapeAndScaleChangesTakeEffectAtTheNextStep) {
