@@ -252,3 +252,18 @@ TEST_F(DashingRace, TheFadeInTakesFiftyPhysicsStepsAndThenHidesTheLayer) {
     EXPECT_LE(steps, 53);
     EXPECT_EQ(fade->color().a, 0.f);
 }
+
+TEST_F(DashingRace, ADashPitchesTheBirdDownToSixtyDegreesAndBack) {
+    StartRace("Endless");
+    Tap();
+    FlyFor(0.8);
+    while (bird->isJump || bird->isStartAnimation) Frames(1);
+    Key(engine::KeyCode::J);
+    Frames(12);  // 0.2 s
+    EXPECT_NEAR(bird->transform().eulerAngles().x, 60.f, 0.5f);
+    EXPECT_NEAR(bird->transform().eulerAngles().y, 90.f, 0.01f);
+    Frames(11);  // 0.383 s: on the way back, one frame's step (5 degrees) from level
+    EXPECT_NEAR(bird->transform().eulerAngles().x, 5.f, 0.5f);
+    Frames(2);
+    EXPECT_FALSE(bird->isStartAnimation);
+}
