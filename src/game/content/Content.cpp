@@ -9,8 +9,11 @@ namespace game {
 void RegisterContent() {
     content::RegisterSoundTemplates();
     content::RegisterGameplay1Templates();
-    // The build order: the registration order below.
-    engine::SceneRegistry::Global().Register("Gameplay1", content::BuildGameplay1);
+
+    // The build order is the registration order: the splash scene, "Menu", the five offline race
+    // scenes "Gameplay1" to "Gameplay5", then the five online ones.
+    engine::SceneRegistry& scenes = engine::SceneRegistry::Global();
+    scenes.Register("Gameplay1", content::BuildGameplay1);
 }
 
 }  // namespace game
