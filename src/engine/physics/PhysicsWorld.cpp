@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <vector>
 
 #include "engine/app/Log.h"
@@ -514,7 +515,8 @@ struct PhysicsWorld::Impl {
         Vector3 weighted{0.f}, sum{0.f};
         for (ColliderProxy* c : b.children) {
             Vector3 e = c->extents;
-            float volume = c->sphere ? 4.18879f * e.x * e.x * e.x : 8.f * e.x * e.y * e.z;
+            float volume =
+                c->sphere ? 4.f / 3.f * glm::pi<float>() * e.x * e.x * e.x : 8.f * e.x * e.y * e.z;
             volumes.push_back(volume);
             total += volume;
             weighted += volume * c->local.position;
