@@ -12,7 +12,9 @@ class AudioSource;
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
-    // The source's clip starts from source.time(); a restart comes as another Start.
+    // The source's clip starts from source.time(), with the source's volume, mute and loop as
+    // they are; it comes at the audio step of the frame the source was played in. A restart comes
+    // as another Start.
     virtual void Start(const AudioSource& source) = 0;
     // Stopped by code, at the end of a one-time clip, or because the source went away.
     virtual void Stop(const AudioSource& source) = 0;

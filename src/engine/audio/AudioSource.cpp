@@ -31,7 +31,8 @@ void AudioSource::SetLoop(bool loop) {
 
 void AudioSource::NotifyChanged() {
     if (!playing_) return;
-    if (AudioSystem* system = world().FindModule<AudioSystem>()) system->backend().Changed(*this);
+    if (AudioSystem* system = world().FindModule<AudioSystem>(); system && system->Heard(*this))
+        system->backend().Changed(*this);
 }
 
 void AudioSource::Play() {
@@ -61,13 +62,15 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (!playing_ || paused_) return;
     paused_ = true;
-    if (AudioSystem* system = world().FindModule<AudioSystem>()) system->backend().Pause(*this);
+    if (AudioSystem* system = world().FindModule<AudioSystem>(); system && system->Heard(*this))
+        system->backend().Pause(*this);
 }
 
 void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
-    if (AudioSystem* system = world().FindModule<AudioSystem>()) system->backend().Resume(*this);
+    if (AudioSystem* system = world().FindModule<AudioSystem>(); system && system->Heard(*this))
+        system->backend().Resume(*this);
 }
 
 void AudioSource::Awake() {

@@ -12,36 +12,58 @@ AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<SilentAudioBackend>();
-    for (AudioSource* source : voices_) backend_->Stop(*source);
+    for (const Voice& voice : voices_)
+        if (voice.heard) backend_->Stop(*voice.source);
     backend_ = std::move(backend);
-    for (AudioSource* source : voices_) {
-        backend_->Start(*source);
-        if (source->isPaused()) backend_->Pause(*source);
+    for (const Voice& voice : voices_) {
+        if (!voice.heard) continue;
+        backend_->Start(*voice.source);
+        if (voice.source->isPaused()) backend_->Pause(*voice.source);
     }
 }
 
 void AudioSystem::Track(AudioSource& source) {
-    if (std::find(voices_.begin(), voices_.end(), &source) == voices_.end())
-        voices_.push_back(&source);
-    backend_->Start(source);
+    for (Voice& voice : voices_) {
+        if (voice.source == &source) {
+            voice.startPending = true;
+            return;
+        }
+    }
+    voices_.push_back({&source, true, false});
 }
 
 void AudioSystem::Forget(AudioSource& source) {
-    auto found = std::find(voices_.begin(), voices_.end(), &source);
+    auto found = std::find_if(voices_.begin(), voices_.end(),
+                              [&](const Voice& v) { return v.source == &source; });
     if (found == voices_.end()) return;
+    bool heard = found->heard;
     voices_.erase(found);
-    backend_->Stop(source);
+    if (heard) backend_->Stop(source);
+}
+
+AudioSystem::Voice* AudioSystem::Heard(const AudioSource& source) {
+    for (Voice& voice : voices_)
+        if (voice.source == &source) return voice.heard && !voice.startPending ? &voice : nullptr;
+    return nullptr;
 }
 
 void AudioSystem::OnLateFrame() {
     float seconds = static_cast<float>(world_->timeState().unscaledDeltaTime);
-    // Stopping takes sources off the list, so walk a copy.
-    std::vector<AudioSource*> voices = voices_;
-    for (AudioSource* source : voices) {
-        if (!source->isActiveAndEnabled())
-            source->Stop();
-        else if (source->isPlaying())
-            Advance(*source, seconds);
+    // Stopping takes voices off the list, so walk a copy.
+    std::vector<Voice> voices = voices_;
+    for (const Voice& voice : voices) {
+        AudioSource& source = *voice.source;
+        if (!source.isActiveAndEnabled())
+            source.Stop();
+        else if (!voice.startPending && source.isPlaying())
+            Advance(source, seconds);
+    }
+    for (Voice& voice : voices_) {
+        if (!voice.startPending) continue;
+        voice.startPending = false;
+        voice.heard = true;
+        backend_->Start(*voice.source);
+        if (voice.source->isPaused()) backend_->Pause(*voice.source);
     }
 }
 

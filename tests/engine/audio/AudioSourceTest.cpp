@@ -21,7 +21,9 @@ constexpr double kFrame = 0.25;
 class RecordingBackend : public engine::AudioBackend {
   public:
     explicit RecordingBackend(std::vector<std::string>& log) : log_(log) {}
-    void Start(const AudioSource& s) override { log_.push_back("start " + s.name()); }
+    void Start(const AudioSource& s) override {
+        log_.push_back("start " + s.name() + (s.mute() ? " muted" : ""));
+    }
     void Stop(const AudioSource& s) override { log_.push_back("stop " + s.name()); }
     void Pause(const AudioSource& s) override { log_.push_back("pause " + s.name()); }
     void Resume(const AudioSource& s) override { log_.push_back("resume " + s.name()); }
@@ -60,13 +62,16 @@ class AudioSourceTest : public ::testing::Test {
 TEST_F(AudioSourceTest, PlayAgainRestartsFromTheBeginning) {
     AudioSource* click = Source("click", 2.f);
     click->Play();
+    Frames(1);  // heard from the end of this frame on
+    EXPECT_FLOAT_EQ(click->time(), 0.f);
     Frames(3);
     EXPECT_FLOAT_EQ(click->time(), 0.75f);
 
     click->Play();
     EXPECT_TRUE(click->isPlaying());
     EXPECT_FLOAT_EQ(click->time(), 0.f);
-    Frames(1);
+    click->Play();  // twice in one frame: one restart
+    Frames(2);
     EXPECT_FLOAT_EQ(click->time(), 0.25f);
     EXPECT_EQ(heard, (std::vector<std::string>{"start click", "start click"}));
 }
@@ -81,17 +86,17 @@ TEST_F(AudioSourceTest, AMutedCopyPlaysOnMutedUntilItIsDestroyed) {
     source->SetMute(true);
     world.Destroy(copy, 1.5f);
 
-    Frames(2);
+    Frames(3);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_TRUE(source->mute());
     EXPECT_FLOAT_EQ(source->audibleVolume(), 0.f);
     EXPECT_FLOAT_EQ(source->time(), 0.5f);
 
     engine::Ref<engine::GameObject> ref(copy);
-    Frames(4);
+    Frames(3);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(heard,
-              (std::vector<std::string>{"start soundDash", "changed soundDash", "stop soundDash"}));
+    // The backend never had it unmuted, not even for a moment.
+    EXPECT_EQ(heard, (std::vector<std::string>{"start soundDash muted", "stop soundDash"}));
 }
 
 struct ClipEnd {
@@ -113,17 +118,17 @@ TEST_P(ClipEndTest, AOneTimeClipStopsAtItsEndAndALoopWraps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ClipEndTest,
-                         ::testing::Values(ClipEnd{false, 3, true, 0.75f},
-                                           ClipEnd{false, 4, false, 0.f},
-                                           ClipEnd{false, 6, false, 0.f},
-                                           ClipEnd{true, 4, true, 0.f},
-                                           ClipEnd{true, 9, true, 0.25f}));
+                         ::testing::Values(ClipEnd{false, 4, true, 0.75f},
+                                           ClipEnd{false, 5, false, 0.f},
+                                           ClipEnd{false, 7, false, 0.f},
+                                           ClipEnd{true, 5, true, 0.f},
+                                           ClipEnd{true, 10, true, 0.25f}));
 
 TEST_F(AudioSourceTest, PlaybackRunsOnRealTimeAndStopsWhenHidden) {
     AudioSource* music = Source("music", 10.f, true);
     music->Play();
     engine::Time::SetTimeScale(0.f);  // the pause panel does not hold the music
-    Frames(2);
+    Frames(3);
     EXPECT_FLOAT_EQ(music->time(), 0.5f);
 
     music->gameObject().SetActive(false);
@@ -135,7 +140,7 @@ TEST_F(AudioSourceTest, PlaybackRunsOnRealTimeAndStopsWhenHidden) {
 TEST_F(AudioSourceTest, PauseHoldsThePlace) {
     AudioSource* music = Source("music", 10.f);
     music->Play();
-    Frames(1);
+    Frames(2);
     music->Pause();
     Frames(2);
     EXPECT_FALSE(music->isPlaying());
