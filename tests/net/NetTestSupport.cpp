@@ -19,6 +19,7 @@ void Probe::OnSerializeView(net::ViewStream& stream, bool isWriting) {
     if (isWriting) {
         stream.SendNext(transform().position());
     } else if (stream.ReceiveNext(received)) {
+        history.push_back(received);
         ++reads;
     }
 }
@@ -119,6 +120,7 @@ void NetTest::SetUp() {
 void NetTest::TearDown() {
     // Worlds restore the previous current world when they go, so they go newest first.
     while (!peers.empty()) peers.pop_back();
+    raws.clear();
     if (server) server->Stop();
 }
 
@@ -134,10 +136,17 @@ Peer& NetTest::AddPeer(std::string gameVersion, std::string applicationId) {
     return *peers.back();
 }
 
+RawClient& NetTest::AddRaw() {
+    if (!server) StartServer(settings);
+    raws.push_back(std::make_unique<RawClient>(server->Port()));
+    return *raws.back();
+}
+
 bool NetTest::PumpUntil(const std::function<bool()>& done) {
     auto until = std::chrono::steady_clock::now() + kDeadline;
     while (std::chrono::steady_clock::now() < until) {
         for (auto& peer : peers) peer->Frame();
+        for (auto& raw : raws) raw->Poll();
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -148,6 +157,7 @@ void NetTest::PumpFor(std::chrono::milliseconds duration) {
     auto until = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < until) {
         for (auto& peer : peers) peer->Frame();
+        for (auto& raw : raws) raw->Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawClient.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "net/RoomClient.h"
@@ -32,6 +33,7 @@ class Probe : public engine::Behaviour, public net::StreamObserver {
     net::NetworkView* view = nullptr;
     std::vector<std::string> calls;
     engine::Vector3 received{0.f};
+    std::vector<engine::Vector3> history;  // every value read from the stream
     int reads = 0;
 
     void Awake() override;
@@ -107,6 +109,8 @@ class NetTest : public ::testing::Test {
 
     void StartServer(const net::ServerSettings& settings);
     Peer& AddPeer(std::string gameVersion = "1.7", std::string applicationId = "aviora");
+    // A hand-driven connection, polled along with the peers.
+    RawClient& AddRaw();
     // Frames every peer until `done` holds; false when the deadline passed first.
     bool PumpUntil(const std::function<bool()>& done);
     // Frames every peer for a while, for checks that something does not happen.
@@ -116,6 +120,7 @@ class NetTest : public ::testing::Test {
     std::unique_ptr<net::RoomServer> server;
     engine::TemplateRegistry templates;
     std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<std::unique_ptr<RawClient>> raws;
 };
 
 net::RoomProperties Label(const std::string& label);
