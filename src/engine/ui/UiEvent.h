@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
-
 namespace engine {
+
+// Logs an action that threw (kept out of line so widget headers need no logging library).
+void ReportFailedUiAction(const std::string& owner, const char* what);
 
 template <class... Args>
 class UiEvent {
@@ -39,7 +40,7 @@ class UiEvent {
             try {
                 action(args...);
             } catch (const std::exception& e) {
-                EngineLog().error("A UI action of '{}' threw: {}", owner, e.what());
+                ReportFailedUiAction(owner, e.what());
             }
         }
     }
