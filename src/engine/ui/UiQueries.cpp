@@ -1,5 +1,6 @@
 #include "engine/ui/UiQueries.h"
 
+#include "engine/app/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
