@@ -65,7 +65,8 @@ std::vector<Skin> Skins() {
          }},
         {"Tiger", Hex(0xFF8C1A), Hex(0xFFF0DB),
          [](const Vector4& base, float U, float V) {
-             float wobble = 6.f * std::sin(V * 3.14159f / 25.f) + 4.f * ValueNoise(U / 12.f, V / 20.f, 30, 7);
+             float wobble =
+                 6.f * std::sin(V * 3.14159f / 25.f) + 4.f * ValueNoise(U / 12.f, V / 20.f, 30, 7);
              float stripe = std::abs(Fract((U + wobble) / 30.f) - 0.5f);
              float width = 0.09f * SmoothStep(20.f, 90.f, V);
              return Mix(base, Hex(0x2B2118), 1.f - SmoothStep(width, width + 0.03f, stripe));
@@ -81,7 +82,8 @@ std::vector<Skin> Skins() {
          [](const Vector4& base, float U, float V) {
              // Stars of two sizes at hashed places in each cell.
              float best = 0.f;
-             int cu = static_cast<int>(std::floor(U / 24.f)), cv = static_cast<int>(std::floor(V / 24.f));
+             int cu = static_cast<int>(std::floor(U / 24.f)),
+                 cv = static_cast<int>(std::floor(V / 24.f));
              for (int du = -1; du <= 1; ++du)
                  for (int dv = -1; dv <= 1; ++dv) {
                      int iu = ((cu + du) % 15 + 15) % 15, iv = cv + dv;

@@ -6,8 +6,7 @@
 namespace game::art {
 
 Vector4 Hex(uint32_t rgb, float alpha) {
-    return {((rgb >> 16) & 0xFF) / 255.f, ((rgb >> 8) & 0xFF) / 255.f, (rgb & 0xFF) / 255.f,
-            alpha};
+    return {((rgb >> 16) & 0xFF) / 255.f, ((rgb >> 8) & 0xFF) / 255.f, (rgb & 0xFF) / 255.f, alpha};
 }
 
 Vector4 Mix(const Vector4& a, const Vector4& b, float t) {
@@ -16,7 +15,8 @@ Vector4 Mix(const Vector4& a, const Vector4& b, float t) {
 }
 
 Vector4 Shade(const Vector4& color, float amount) {
-    Vector4 target = amount >= 0.f ? Vector4(1.f, 1.f, 1.f, color.a) : Vector4(0.f, 0.f, 0.f, color.a);
+    Vector4 target =
+        amount >= 0.f ? Vector4(1.f, 1.f, 1.f, color.a) : Vector4(0.f, 0.f, 0.f, color.a);
     return Mix(color, target, std::abs(amount));
 }
 
@@ -29,12 +29,18 @@ Vector4 Hsv(float hue, float saturation, float value) {
     float q = value * (1.f - saturation * f);
     float t = value * (1.f - saturation * (1.f - f));
     switch (sector) {
-        case 0: return {value, t, p, 1.f};
-        case 1: return {q, value, p, 1.f};
-        case 2: return {p, value, t, 1.f};
-        case 3: return {p, q, value, 1.f};
-        case 4: return {t, p, value, 1.f};
-        default: return {value, p, q, 1.f};
+        case 0:
+            return {value, t, p, 1.f};
+        case 1:
+            return {q, value, p, 1.f};
+        case 2:
+            return {p, value, t, 1.f};
+        case 3:
+            return {p, q, value, 1.f};
+        case 4:
+            return {t, p, value, 1.f};
+        default:
+            return {value, p, q, 1.f};
     }
 }
 
@@ -81,8 +87,9 @@ float Ellipse(Vector2 point, Vector2 centre, Vector2 radius, float soft) {
 
 float Stroke(Vector2 point, Vector2 a, Vector2 b, float halfWidth, float soft) {
     Vector2 ab = b - a;
-    float t = glm::dot(ab, ab) > 0.f ? std::clamp(glm::dot(point - a, ab) / glm::dot(ab, ab), 0.f, 1.f)
-                                     : 0.f;
+    float t = glm::dot(ab, ab) > 0.f
+                  ? std::clamp(glm::dot(point - a, ab) / glm::dot(ab, ab), 0.f, 1.f)
+                  : 0.f;
     float distance = glm::length(point - (a + ab * t));
     return 1.f - SmoothStep(halfWidth - soft * 0.5f, halfWidth + soft * 0.5f, distance);
 }

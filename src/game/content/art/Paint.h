@@ -30,7 +30,8 @@ engine::Color32 ToColor32(const Vector4& color);
 float SmoothStep(float edge0, float edge1, float x);
 // 0..1 from integer coordinates and a seed; the same inputs always give the same value.
 float Hash(int x, int y, uint32_t seed);
-// Smooth value noise, tiling every `period` cells along x (so skins wrap round the body seamlessly).
+// Smooth value noise, tiling every `period` cells along x (so skins wrap round the body
+// seamlessly).
 float ValueNoise(float x, float y, int period, uint32_t seed);
 
 // 1 inside an ellipse centred on `centre` with half axes `radius`, 0 outside, with an edge

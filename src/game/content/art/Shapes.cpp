@@ -95,7 +95,8 @@ Mesh Merge(const std::vector<MeshPart>& parts, const char* name) {
         auto base = static_cast<uint32_t>(out.positions.size());
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.placement)));
         for (size_t k = 0; k < part.mesh.positions.size(); ++k) {
-            out.positions.push_back(Vector3(part.placement * glm::vec4(part.mesh.positions[k], 1.f)));
+            out.positions.push_back(
+                Vector3(part.placement * glm::vec4(part.mesh.positions[k], 1.f)));
             out.normals.push_back(glm::normalize(normalMatrix * part.mesh.normals[k]));
             out.uvs.push_back(part.mesh.uvs[k]);
         }
@@ -133,6 +134,19 @@ std::shared_ptr<const Mesh> UnitCylinder(int segments) {
     return made.back().second;
 }
 
+Mesh TiledBox(Vector3 size, float tile) {
+    Mesh mesh = Mesh::Box(size);
+    mesh.name = "TiledBox";
+    for (size_t k = 0; k < mesh.positions.size(); ++k) {
+        Vector3 n = glm::abs(mesh.normals[k]);
+        Vector2 extent = n.z > 0.5f   ? Vector2(size.x, size.y)
+                         : n.x > 0.5f ? Vector2(size.z, size.y)
+                                      : Vector2(size.x, size.z);
+        mesh.uvs[k] *= extent / tile;
+    }
+    return mesh;
+}
+
 Mesh Mountain(float width, float height, float depth, uint32_t seed) {
     // A few peaks along the ridge, the highest in the middle third.
     struct Peak {
@@ -152,7 +166,8 @@ Mesh Mountain(float width, float height, float depth, uint32_t seed) {
             ridge = std::max(ridge, p.h * std::max(0.f, 1.f - std::abs(x - p.x) / p.spread));
         float across = std::max(0.f, 1.f - std::pow(std::abs(2.f * z / depth), 1.3f));
         float taper = SmoothStep(0.5f, 0.42f, std::abs(x / width));
-        float jitter = 1.f + 0.12f * (Hash(static_cast<int>(x * 7.f), static_cast<int>(z * 7.f), seed) - 0.5f);
+        float jitter =
+            1.f + 0.12f * (Hash(static_cast<int>(x * 7.f), static_cast<int>(z * 7.f), seed) - 0.5f);
         return ridge * across * taper * jitter;
     };
     return Heightfield("Mountain", width, depth, 14, 4, heightAt, height);
@@ -162,7 +177,8 @@ Mesh Hill(float width, float height, float depth, uint32_t seed) {
     auto heightAt = [&](float x, float z) {
         float dx = 2.f * x / width, dz = 2.f * z / depth;
         float dome = std::sqrt(std::max(0.f, 1.f - dx * dx - dz * dz));
-        float jitter = 1.f + 0.1f * (Hash(static_cast<int>(x * 5.f), static_cast<int>(z * 5.f), seed) - 0.5f);
+        float jitter =
+            1.f + 0.1f * (Hash(static_cast<int>(x * 5.f), static_cast<int>(z * 5.f), seed) - 0.5f);
         return height * dome * jitter;
     };
     return Heightfield("Hill", width, depth, 10, 6, heightAt, height);
@@ -190,7 +206,8 @@ Mesh Flag(float width, float height) {
     const int cellsX = 8, cellsY = 3;
     auto point = [&](int i, int j) {
         float x = width * i / cellsX;
-        float wave = 0.08f * width * std::sin(6.2831853f * i / cellsX) * (static_cast<float>(i) / cellsX);
+        float wave =
+            0.08f * width * std::sin(6.2831853f * i / cellsX) * (static_cast<float>(i) / cellsX);
         return Vector3(x, height * j / cellsY, wave);
     };
     auto uvOf = [&](const Vector3& p) { return Vector2(p.x / width, p.y / height); };
@@ -209,7 +226,9 @@ Mesh Flag(float width, float height) {
 Mesh WaterSheet(float width, float depth, int cellsX, int cellsZ) {
     float ripple = std::min(width / cellsX, depth / cellsZ) * 0.08f;
     auto heightAt = [&](float x, float z) {
-        return ripple * (Hash(static_cast<int>(std::round(x * 100.f)), static_cast<int>(std::round(z * 100.f)), 5) - 0.5f);
+        return ripple * (Hash(static_cast<int>(std::round(x * 100.f)),
+                              static_cast<int>(std::round(z * 100.f)), 5) -
+                         0.5f);
     };
     Mesh mesh = Heightfield("Water", width, depth, cellsX, cellsZ, heightAt, 0.f);
     // Water tiles its texture once per cell instead of colouring by height.

@@ -34,6 +34,9 @@ std::shared_ptr<const Mesh> UnitCone();       // radius 1, height 1, tip at +y
 std::shared_ptr<const Mesh> UnitBox();
 std::shared_ptr<const Mesh> UnitCylinder(int segments = 10);  // radius 1, height 1, faceted
 
+// A box whose faces repeat their texture every `tile` units instead of stretching it.
+Mesh TiledBox(engine::Vector3 size, float tile);
+
 // A jagged ridge `width` long (x), `height` tall (y) and `depth` deep (z), foot at y = 0.
 Mesh Mountain(float width, float height, float depth, uint32_t seed);
 // A rounded mound, foot at y = 0.
