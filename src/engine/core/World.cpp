@@ -155,7 +155,7 @@ void World::DestroyComponentNow(Component& component) {
         std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
                      static_cast<Behaviour*>(nullptr));
     }
-    for (auto& m : modules_) m->OnComponentDestroyed(component);
+    for (EngineModule* m : ModulesNow()) m->OnComponentDestroyed(component);
     component.Kill();
     auto& list = component.gameObject_->components_;
     list.erase(
@@ -178,8 +178,8 @@ void World::DestroyNow(GameObject& object) {
         }
     }
     for (auto& c : object.components_)
-        for (auto& m : modules_) m->OnComponentDestroyed(*c);
-    for (auto& m : modules_) m->OnObjectDestroyed(object);
+        for (EngineModule* m : ModulesNow()) m->OnComponentDestroyed(*c);
+    for (EngineModule* m : ModulesNow()) m->OnObjectDestroyed(object);
     object.transform().DetachFromParent();
     for (auto& c : object.components_) c->Kill();
     object.Kill();
@@ -282,7 +282,7 @@ void World::Frame(double unscaledDeltaTime) {
     time_.time += time_.deltaTime;
 
     input_.Sample();
-    for (auto& m : modules_) m->OnFrameStart();
+    for (EngineModule* m : ModulesNow()) m->OnFrameStart();
 
     time_.fixedAccumulator += time_.deltaTime;
     while (time_.fixedAccumulator + kTimeEpsilon >= TimeState::kFixedStep) {
@@ -314,7 +314,7 @@ void World::Frame(double unscaledDeltaTime) {
         if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
         Safely(*b, "LateUpdate", [&] { b->LateUpdate(); });
     }
-    for (auto& m : modules_) m->OnLateFrame();
+    for (EngineModule* m : ModulesNow()) m->OnLateFrame();
 
     // End of frame.
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
@@ -329,7 +329,7 @@ void World::Frame(double unscaledDeltaTime) {
         }
     }
     ProcessDestroys();
-    for (auto& m : modules_) m->OnEndOfFrame();
+    for (EngineModule* m : ModulesNow()) m->OnEndOfFrame();
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
@@ -348,7 +348,7 @@ void World::RunFixedStep() {
         Safely(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
     }
     ResumeSequences(true);
-    for (auto& m : modules_) m->OnFixedStep(static_cast<float>(TimeState::kFixedStep));
+    for (EngineModule* m : ModulesNow()) m->OnFixedStep(static_cast<float>(TimeState::kFixedStep));
     time_.inFixedStep = false;
 }
 
@@ -363,6 +363,15 @@ void World::NotifyApplicationQuit() {
     for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
         if (b && b->awoken_ && !b->IsDestroyRequested())
             Safely(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+}
+
+std::vector<EngineModule*> World::ModulesNow() const {
+    // A module may be created during another module's moment (the first sound played from a
+    // click); working on a copy keeps the loop valid while the list grows and re-sorts.
+    std::vector<EngineModule*> modules;
+    modules.reserve(modules_.size());
+    for (const auto& m : modules_) modules.push_back(m.get());
+    return modules;
 }
 
 void World::AddModule(std::unique_ptr<EngineModule> module) {
@@ -411,7 +420,7 @@ bool World::BuildScene(const SceneDefinition& scene) {
         BuildScope scope(*this);
         if (scene.build) scene.build(*this);
     }
-    for (auto& m : modules_) m->OnSceneLoaded();
+    for (EngineModule* m : ModulesNow()) m->OnSceneLoaded();
     return true;
 }
 

@@ -140,6 +140,7 @@ class World {
     friend class GameObject;
     struct RunningSequence;
 
+    std::vector<EngineModule*> ModulesNow() const;
     void OnComponentAdded(Component& component);
     void WakePending();
     void MarkForDestroy(Object* target);
