@@ -10,6 +10,11 @@
 #include "engine/app/StateReport.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/InputScript.h"
 
@@ -68,6 +73,26 @@ struct HeadlessRunner : testing::Test {
         dir = mkdtemp(pattern);
         SceneRegistry::Global().Register(
             "ProbeScene", [](World& w) { w.CreateObject("probe")->AddComponent<Probe>(); });
+        SceneRegistry::Global().Register("ButtonScene", [](World& w) {
+            GameObject* canvas = w.CreateObject("Canvas");
+            canvas->AddComponent<Canvas>();
+            GameObject* panel = w.CreateObject("resultPanel", &canvas->transform());
+            panel->AddComponent<RectTransform>();
+            GameObject* hidden = w.CreateObject("hiddenPanel", &canvas->transform());
+            hidden->AddComponent<RectTransform>();
+            hidden->SetActive(false);
+            GameObject* buttonObject = w.CreateObject("buttonCount", &panel->transform());
+            auto* rect = buttonObject->AddComponent<RectTransform>();
+            rect->SetSizeDelta({300, 100});
+            buttonObject->AddComponent<Image>();
+            auto* button = buttonObject->AddComponent<Button>();
+            GameObject* label = w.CreateObject("countText", &panel->transform());
+            label->AddComponent<RectTransform>();
+            auto* text = label->AddComponent<Text>();
+            text->SetText("0");
+            button->onClick.AddPersistentListener(
+                [text] { text->SetText(std::to_string(std::stoi(text->text()) + 1)); });
+        });
         SceneRegistry::Global().Register("QuitScene", [](World& w) {
             w.CreateObject("quitter")->AddComponent<QuitAfterOneSecond>();
         });
@@ -178,6 +203,23 @@ TEST_F(HeadlessRunner, ScriptDrivesInputAndStateReportsIt) {
     EXPECT_EQ(profile["FirstSkin"], "");
     EXPECT_TRUE(state["birds"].is_array());
     EXPECT_TRUE(state["log"].is_array());
+}
+
+TEST_F(HeadlessRunner, ClickPressesAVisibleButtonAndStateListsTheInterface) {
+    auto o = Options();
+    o.scene = "ButtonScene";
+    o.inputPath = Script("0.1 click buttonCount\n0.5 click buttonCount\n0.8 click hiddenPanel\n");
+    o.seconds = 1;
+    auto state = Run(o);
+    EXPECT_EQ(state["texts"]["countText"], "2");
+    EXPECT_EQ(state["buttons"]["buttonCount"],
+              (nlohmann::json{{"interactable", true}, {"visible", true}}));
+    EXPECT_EQ(state["panels"]["resultPanel"], true);
+    EXPECT_EQ(state["panels"]["hiddenPanel"], false);
+    bool warned = false;
+    for (const auto& line : state["log"])
+        warned |= line.get<std::string>().find("hiddenPanel") != std::string::npos;
+    EXPECT_TRUE(warned) << "clicking something hidden is logged";
 }
 
 TEST_F(HeadlessRunner, TapIsAtTheScreenCentre) {
