@@ -24,9 +24,12 @@ double Now() {
 constexpr double kPingInterval = 1.0;
 // How long a closing connection waits for the server's acknowledgement.
 constexpr double kClosingWait = 1.0;
-// A server that never answers is given up on after this long (ENet's own bounds, in ms).
-constexpr uint32_t kTimeoutMinimumMs = 3000;
-constexpr uint32_t kTimeoutMaximumMs = 10000;
+// A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
+// resends at 0.5, 1.5 and 3.5 s). Once connected, ENet's own more patient bounds apply, so a
+// few seconds of a bad mobile network do not end a race.
+constexpr uint32_t kConnectTimeoutLimit = 8;
+constexpr uint32_t kConnectTimeoutMinimumMs = 3000;
+constexpr uint32_t kConnectTimeoutMaximumMs = 10000;
 
 DisconnectCause CauseOf(uint32_t reason) {
     switch (static_cast<CloseReason>(reason)) {
@@ -153,7 +156,8 @@ bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
         s.Drop(false);
         return false;
     }
-    enet_peer_timeout(s.peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+    enet_peer_timeout(s.peer, kConnectTimeoutLimit, kConnectTimeoutMinimumMs,
+                      kConnectTimeoutMaximumMs);
     s.stage = Impl::Stage::Connecting;
     s.roundTripMs = 0;
     return true;
@@ -182,6 +186,7 @@ void ClientSession::Poll(std::vector<Event>& events) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 s.stage = Impl::Stage::Connected;
+                enet_peer_timeout(s.peer, 0, 0, 0);  // back to ENet's defaults
                 events.push_back({Event::Kind::Connected, {}, DisconnectCause::None, ""});
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
