@@ -27,7 +27,7 @@ constexpr double kClosingWait = 1.0;
 // A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
 // resends at 0.5, 1.5 and 3.5 s). Once connected, ENet's own more patient bounds apply, so a
 // few seconds of a bad mobile network do not end a race.
-constexpr uint32_t kConnectTimeoutLimit = 8;
+constexpr uint32_t kConnectTimeoutLimit = 4;
 constexpr uint32_t kConnectTimeoutMinimumMs = 3000;
 constexpr uint32_t kConnectTimeoutMaximumMs = 10000;
 
@@ -60,7 +60,6 @@ struct ClientSession::Impl {
     ENetPeer* peer = nullptr;
     Stage stage = Stage::Idle;
     bool welcomed = false;
-    std::optional<Goodbye> goodbye;
     double closingSince = 0;
     uint32_t pingToken = 0;
     double pingSentAt = 0;
@@ -82,7 +81,6 @@ struct ClientSession::Impl {
         host = nullptr;
         stage = Stage::Idle;
         welcomed = false;
-        goodbye.reset();
     }
 
     void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
@@ -107,8 +105,10 @@ struct ClientSession::Impl {
             return;
         }
         if (auto* bye = std::get_if<Goodbye>(&message)) {
-            goodbye = *bye;
-            return;
+            // The server sends nothing after its goodbye; no need to wait for the transport.
+            Goodbye said = *bye;
+            enet_peer_disconnect_now(peer, 0);
+            return Finish(events, CauseOf(said.reason), said.text);
         }
         if (std::holds_alternative<Welcome>(message)) {
             welcomed = true;
@@ -120,10 +120,6 @@ struct ClientSession::Impl {
     void HandleDisconnect(uint32_t data, std::vector<Event>& events) {
         if (stage == Stage::Closing)
             return Finish(events, DisconnectCause::DisconnectByClientLogic, "");
-        if (goodbye) {
-            Goodbye bye = *goodbye;
-            return Finish(events, CauseOf(bye.reason), bye.text);
-        }
         if (data != 0) return Finish(events, CauseOf(data), "");
         Finish(events,
                stage == Stage::Connecting ? DisconnectCause::ServerUnreachable
