@@ -1,0 +1,13 @@
+#include "engine/ads/InterstitialAd.h"
+
+namespace engine::ads {
+
+void InterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallback callback) {
+    LoadFrom<InterstitialAd>(unitId, "interstitial", std::move(callback));
+}
+
+void InterstitialAd::Show() {
+    Present(0.0, nullptr);
+}
+
+}  // namespace engine::ads
