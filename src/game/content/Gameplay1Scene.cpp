@@ -8,6 +8,8 @@
 //   - the camera sees about 9.6 units of height around y = 1, the ground kills at y = -3.3.
 #include "game/content/Gameplay1Scene.h"
 
+#include <map>
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,6 +26,12 @@
 #include "game/birds/Tutorial.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
+#include "game/content/art/BirdModel.h"
+#include "game/content/art/BodySkins.h"
+#include "game/content/art/FaceSkins.h"
+#include "game/content/art/Scenery.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/Swipe.h"
@@ -53,7 +61,7 @@ const Vector4 kGold{1.f, 0.85f, 0.25f, 1.f};
 struct PipeLook {
     const char* name;
     Vector4 body;
-    Vector4 cap;
+    Vector4 rim;
 };
 
 const PipeLook kPipeLooks[] = {
@@ -62,33 +70,45 @@ const PipeLook kPipeLooks[] = {
     {"ObstaclePairCoral", {0.95f, 0.5f, 0.4f, 1.f}, {0.8f, 0.35f, 0.3f, 1.f}},
 };
 
-// A pipe standing on its own centre, with a wider cap at the end that faces the opening.
+// Materials are shared by every copy of the course pieces.
+const art::SceneryLook& Look() {
+    static const art::SceneryLook look = art::MakeSceneryLook();
+    return look;
+}
+
+const art::SceneryLook& PipeLookFor(const PipeLook& pipe) {
+    static std::map<std::string, art::SceneryLook> looks;
+    auto it = looks.find(pipe.name);
+    if (it == looks.end()) {
+        art::SceneryLook look = Look();
+        look.pipe = MakeMaterial(std::string(pipe.name) + "Pipe", pipe.body);
+        look.pipeRim = MakeMaterial(std::string(pipe.name) + "Rim", pipe.rim);
+        it = looks.emplace(pipe.name, std::move(look)).first;
+    }
+    return it->second;
+}
+
+// A pipe standing on its own centre, with a rim at the end that faces the opening.
 engine::GameObject* MakePipe(engine::World& world, engine::Transform* parent, const char* name,
-                             float centreY, const PipeLook& look, bool capOnTop) {
-    auto body = MakeMaterial(std::string(look.name) + "Body", look.body);
-    auto cap = MakeMaterial(std::string(look.name) + "Cap", look.cap);
-    engine::GameObject* pipe =
-        MakeMeshObject(world, parent, name, CylinderMesh(), body, {0, centreY, 0},
-                       {kPipeWidth, kPipeHeight, kPipeWidth});
-    pipe->AddComponent<engine::BoxCollider>();
+                             float centreY, const PipeLook& look, bool rimOnTop) {
+    engine::GameObject* pipe = world.CreateObject(name, parent);
+    pipe->transform().SetLocalPosition({0, centreY, 0});
+    art::BuildPipe(*pipe, kPipeHeight, kPipeWidth,
+                   rimOnTop ? art::PipeEnds::Top : art::PipeEnds::Bottom, PipeLookFor(look));
+    pipe->AddComponent<engine::BoxCollider>()->size = {kPipeWidth, kPipeHeight, kPipeWidth};
     pipe->AddComponent<DeathObject>();
-    float capY = (capOnTop ? 0.5f : -0.5f) - (capOnTop ? 0.4f : -0.4f) / kPipeHeight;
-    MakeMeshObject(world, &pipe->transform(), "Cap", CylinderMesh(), cap, {0, capY, 0},
-                   {1.25f, 0.8f / kPipeHeight, 1.25f});
     return pipe;
 }
 
 // The ground under one stretch of course: solid, and deadly to a bird that sinks to it.
 engine::GameObject* MakeGround(engine::World& world, engine::Transform* parent, float centreX,
                                float width) {
-    auto grass = MakeMaterial("Grass", {0.45f, 0.8f, 0.35f, 1.f});
-    engine::GameObject* ground = MakeMeshObject(world, parent, "Ground", BoxMesh(), grass,
-                                                {centreX, kGroundTop - 0.5f, 0}, {width, 1.f, 4.f});
-    ground->AddComponent<engine::BoxCollider>();
+    constexpr float kThickness = 3.f;
+    engine::GameObject* ground = world.CreateObject("Ground", parent);
+    ground->transform().SetLocalPosition({centreX, kGroundTop - kThickness / 2.f, 0});
+    art::BuildPlatform(*ground, {width, kThickness, 4.f}, Look());
+    ground->AddComponent<engine::BoxCollider>()->size = {width, kThickness, 4.f};
     ground->AddComponent<DeathObject>();
-    auto dirt = MakeMaterial("Dirt", {0.55f, 0.38f, 0.22f, 1.f});
-    MakeMeshObject(world, &ground->transform(), "Dirt", BoxMesh(), dirt, {0, -2.f, 0},
-                   {1.f, 3.f, 1.f});
     return ground;
 }
 
@@ -119,18 +139,11 @@ void RegisterGoal() {
          {1, 1, 1},
          "Goal",
          [](engine::GameObject& root) {
-             engine::World& world = root.world();
-             // A wall of light the bird cannot miss: the whole height of the screen.
-             auto* box = root.AddComponent<engine::BoxCollider>();
-             box->size = {1.f, 80.f, 1.f};
-             auto gold = MakeMaterial("GoalGold", kGold);
-             auto banner = MakeMaterial("GoalBanner", {1.f, 1.f, 1.f, 0.45f});
-             MakeMeshObject(world, &root.transform(), "PostLow", CylinderMesh(), gold,
-                            {0, -1.3f, 0}, {0.3f, 4.f, 0.3f});
-             MakeMeshObject(world, &root.transform(), "PostHigh", CylinderMesh(), gold,
-                            {0, 4.4f, 0}, {0.3f, 3.f, 0.3f});
-             MakeMeshObject(world, &root.transform(), "Banner", BoxMesh(), banner, {0, 1.5f, 0},
-                            {0.1f, 9.6f, 0.6f});
+             // A wall the bird cannot miss, taller than the whole course; the arch marks it.
+             root.AddComponent<engine::BoxCollider>()->size = {1.f, 80.f, 1.f};
+             engine::GameObject* arch = root.world().CreateObject("Arch", &root.transform());
+             arch->transform().SetLocalPosition({0.f, kGroundTop, 0.f});
+             art::BuildGoalArch(*arch, 2.4f, 7.5f, Look());
          }});
 }
 
@@ -138,26 +151,22 @@ void RegisterGoal() {
 ParallaxBackground* BuildBackground(engine::World& world) {
     engine::GameObject* root = world.CreateObject("parallaxBackground");
     auto* background = root->AddComponent<ParallaxBackground>();
-    const Vector4 hillColors[] = {
-        {0.35f, 0.7f, 0.45f, 1.f}, {0.3f, 0.62f, 0.5f, 1.f}, {0.4f, 0.72f, 0.4f, 1.f}};
-    auto cloud = MakeMaterial("Cloud", {1.f, 1.f, 1.f, 0.95f});
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* element =
             world.CreateObject("Element" + std::to_string(i), &root->transform());
         element->transform().SetPosition({-10.f + i * kBackgroundWidth, 0.f, kBackgroundDepth});
         auto* parallax = element->AddComponent<ElementParallax>();
         parallax->id = i;
-        auto hill = MakeMaterial("Hill" + std::to_string(i), hillColors[i]);
+        uint32_t seed = 11u + static_cast<uint32_t>(i) * 7u;
+        engine::GameObject* mountains = world.CreateObject("Mountains", &element->transform());
+        mountains->transform().SetLocalPosition({kBackgroundWidth / 2.f, kGroundTop, 12.f});
+        art::BuildMountains(*mountains, kBackgroundWidth * 1.2f, 9.f, seed, true, Look());
         engine::GameObject* hills = world.CreateObject("Hills", &element->transform());
-        MakeMeshObject(world, &hills->transform(), "HillA", SphereMesh(), hill, {6.f, -4.f, 0},
-                       {16.f, 9.f, 6.f});
-        MakeMeshObject(world, &hills->transform(), "HillB", SphereMesh(), hill, {19.f, -4.5f, 2.f},
-                       {14.f, 7.f, 6.f});
+        hills->transform().SetLocalPosition({kBackgroundWidth / 2.f, kGroundTop, 0.f});
+        art::BuildHills(*hills, kBackgroundWidth, 4.f, seed + 1, Look());
         engine::GameObject* clouds = world.CreateObject("Clouds", &element->transform());
-        MakeMeshObject(world, &clouds->transform(), "CloudA", SphereMesh(), cloud,
-                       {8.f, 9.f + i, -2.f}, {5.f, 1.6f, 1.f});
-        MakeMeshObject(world, &clouds->transform(), "CloudB", SphereMesh(), cloud,
-                       {22.f, 7.5f - i * 0.5f, -2.f}, {4.f, 1.3f, 1.f});
+        clouds->transform().SetLocalPosition({kBackgroundWidth / 2.f, 9.f + i * 0.8f, -4.f});
+        art::BuildClouds(*clouds, kBackgroundWidth, seed + 2, Look());
         // The marker stands on the course line, in the middle of the element.
         engine::GameObject* marker = world.CreateObject("Marker", &element->transform());
         marker->transform().SetLocalPosition({kBackgroundWidth / 2.f, 1.f, -kBackgroundDepth});
@@ -185,20 +194,16 @@ Bird1* BuildBird(engine::World& world) {
     bird->AddComponent<engine::Animator>()->AddInteger("animation", 1);
     bird->AddComponent<Swipe>();
 
-    // Child 0 body, child 1 face, child 4 holds the name text.
-    auto bodyMaterial = MakeMaterial("BirdBody", {1.f, 0.8f, 0.2f, 1.f});
-    auto faceMaterial = MakeMaterial("BirdFace", {1.f, 1.f, 1.f, 1.f});
-    auto beak = MakeMaterial("BirdBeak", {1.f, 0.5f, 0.1f, 1.f});
-    auto wing = MakeMaterial("BirdWing", {0.95f, 0.65f, 0.15f, 1.f});
-    MakeMeshObject(world, &bird->transform(), "Body", SphereMesh(), bodyMaterial, {0, 0, 0},
-                   {0.3f, 0.28f, 0.34f});
-    MakeMeshObject(world, &bird->transform(), "Face", SphereMesh(), faceMaterial, {0, 0.07f, 0.1f},
-                   {0.2f, 0.18f, 0.16f});
-    MakeMeshObject(world, &bird->transform(), "Beak", ConeMesh(), beak, {0, 0.04f, 0.2f},
-                   {0.07f, 0.12f, 0.07f}, {90.f, 0, 0});
-    MakeMeshObject(world, &bird->transform(), "Wings", SphereMesh(), wing, {0, 0.03f, -0.02f},
-                   {0.44f, 0.06f, 0.16f});
-    world.CreateObject("Name", &bird->transform());
+    // Child 0 body, child 1 face, children 2 and 3 the wings, child 4 the name tag.
+    auto bodies = art::MakeBodySkins();
+    auto faces = art::MakeFaceSkins();
+    int skin = PlayerProfile::GetInt(ProfileKeys::IDSkinBody);
+    int face = PlayerProfile::GetInt(ProfileKeys::IDSkinFace);
+    if (skin < 0 || skin >= static_cast<int>(bodies.size())) skin = 0;
+    if (face < 0 || face >= static_cast<int>(faces.size())) face = 0;
+    art::BuildBirdModel(*bird, art::MakeBodyMaterial(bodies[static_cast<size_t>(skin)]),
+                        art::MakeFaceMaterial(faces[static_cast<size_t>(face)]));
+    art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
 
     auto* controller = bird->AddComponent<Bird1>();
     controller->forceY = 200.f;
@@ -206,11 +211,10 @@ Bird1* BuildBird(engine::World& world) {
     controller->velocityXDash = 7.f;
 
     // The perch the bird waits on before the first press.
-    auto wood = MakeMaterial("Perch", {0.5f, 0.33f, 0.18f, 1.f});
-    engine::GameObject* perch =
-        MakeMeshObject(world, nullptr, "Perch", BoxMesh(), wood,
-                       {-0.2f, -Bird1::kCruiseRadius - 0.1f, 0.f}, {1.2f, 0.2f, 0.6f});
-    perch->AddComponent<engine::BoxCollider>();
+    engine::GameObject* perch = world.CreateObject("Perch");
+    perch->transform().SetPosition({-0.2f, -Bird1::kCruiseRadius - 0.1f, 0.f});
+    art::BuildPlatform(*perch, {1.2f, 0.2f, 0.6f}, Look());
+    perch->AddComponent<engine::BoxCollider>()->size = {1.2f, 0.2f, 0.6f};
     return controller;
 }
 
@@ -356,6 +360,7 @@ void BuildGameplay1(engine::World& world) {
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(60.f);
     camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
+    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
     auto* follow = cameraObject->AddComponent<CameraFollow>();
     follow->typeCamera = CameraFollow::TypeCamera::Type1;
     follow->target = &bird->transform();
