@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ads/AdUi.h"
+#include "engine/ads/HouseAdNetwork.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -23,7 +24,7 @@ AdOverlay& AdOverlay::Open(World& world, const HouseCreative& creative, double n
     auto* overlay = root->AddComponent<AdOverlay>();
     overlay->actions_ = std::move(actions);
     overlay->closableAt_ = closableAt;
-    overlay->countdownOver_ = closableAt <= now;
+    overlay->countdownOver_ = closableAt <= now + HouseAdNetwork::kTimeEpsilon;
 
     GameObject* panel =
         ui::MakeRect(world, *root, "adPanel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
@@ -58,7 +59,7 @@ AdOverlay& AdOverlay::Open(World& world, const HouseCreative& creative, double n
 
 void AdOverlay::Tick(double now) {
     if (closed_ || countdownOver_) return;
-    if (now < closableAt_) {
+    if (now + HouseAdNetwork::kTimeEpsilon < closableAt_) {
         ShowRemaining(now);
         return;
     }

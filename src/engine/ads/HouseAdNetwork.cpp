@@ -9,11 +9,6 @@
 
 namespace engine::ads {
 
-namespace {
-// Frame lengths like 1/60 add up with rounding; "due after 1 s" must land on the 60th frame.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 HouseAdNetwork::HouseAdNetwork() : token_(std::make_shared<HouseAdNetwork*>(this)) {}
 
 HouseAdNetwork& HouseAdNetwork::Of(World& world) {

@@ -39,6 +39,9 @@ class HouseAdNetwork : public EngineModule {
   public:
     using Token = std::weak_ptr<HouseAdNetwork*>;
 
+    // Frame lengths like 1/60 add up with rounding; "after 1 s" must still land on the 60th frame.
+    static constexpr double kTimeEpsilon = 1e-9;
+
     // What a successful load gets.
     struct Fill {
         ResponseInfo responseInfo;
