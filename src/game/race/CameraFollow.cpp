@@ -4,6 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/SceneRegistry.h"
+#include "game/birds/Bird2.h"
+#include "game/race/GameManagerGameplay2.h"
 
 namespace game {
 
@@ -32,11 +35,28 @@ engine::Vector3 CameraFollow::SlerpPosition(const engine::Vector3& from, const e
     return direction * (fromLength + (toLength - fromLength) * t);
 }
 
+void CameraFollow::PlaceAtSpectatingAnchor(const engine::Transform& followed) {
+    if (engine::Transform* anchor = followed.GetChild(Bird2::kSpectatingAnchorChild))
+        myTransform->SetPositionAndRotation(anchor->position(), anchor->rotation());
+}
+
 void CameraFollow::LateUpdate() {
     if (!myTransform) return;
     engine::Transform* followed = target.Get();
+    GameManagerGameplay2* jumping = GameManagerGameplay2::Instance.Get();
     if (onceTime1 && followed) {
-        cameraOffset = myTransform->position() - followed->position();
+        bool capture = true;
+        if (engine::SceneManager::GetActiveScene().name == "Gameplay2Multiplayer") {
+            // Watching another "JUMPING 1" bird: look from the anchor it carries for that.
+            if (typeCamera == TypeCamera::Type2 && jumping &&
+                jumping->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
+                myTransform->SetParent(nullptr);
+                PlaceAtSpectatingAnchor(*followed);
+            } else {
+                capture = false;
+            }
+        }
+        if (capture) cameraOffset = myTransform->position() - followed->position();
         onceTime1 = false;
     }
     if (!followed) return;
@@ -49,6 +69,14 @@ void CameraFollow::LateUpdate() {
             handleVector = followed->position() + cameraOffset;
             myTransform->SetPosition(
                 SlerpPosition(myTransform->position(), handleVector, smoothFactor));
+            if (jumping) {
+                Bird2* own = jumping->mainPlayer.Get();
+                if (own && own->statusPlayer == Bird::StatusPlayer::End &&
+                    followed != &own->transform()) {
+                    PlaceAtSpectatingAnchor(*followed);
+                    cameraOffset = myTransform->position() - followed->position();
+                }
+            }
             break;
         case TypeCamera::Type3:
             handleVector = followed->position() + cameraOffset;

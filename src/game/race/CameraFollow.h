@@ -1,6 +1,7 @@
 // The race camera. After every per-frame update it moves after its target in one of four styles:
 // a fixed side view, two smoothed offset follows (one with x frozen) and a side view with x
-// clamped. With no target it holds still.
+// clamped. With no target it holds still. In "JUMPING 1" a player whose bird is out watches the
+// others from the spectating anchor each jumping bird carries.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -36,6 +37,10 @@ class CameraFollow : public engine::Behaviour {
     // turns along the great arc, the length goes linearly.
     static engine::Vector3 SlerpPosition(const engine::Vector3& from, const engine::Vector3& to,
                                          float t);
+
+  private:
+    // A "JUMPING 1" bird carries the view from which another player watches it.
+    void PlaceAtSpectatingAnchor(const engine::Transform& followed);
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/birds/Bird1.h"
+#include "game/birds/Bird3.h"
+#include "game/birds/Bird4.h"
 #include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -133,12 +135,21 @@ void GameManagerGameplay1::UpdateHud() {
                     temp1 = v;
                 }
             }
-            // "Gameplay4" shows the survival time; its bird arrives with the flying game types.
+            if (scene == "Gameplay4") {
+                float survived = mainPlayerBird4->timeSurvival;
+                int v = static_cast<int>(std::trunc(survived));
+                if (v != temp1) {
+                    distanceText->SetText(FormatTime(survived));
+                    temp1 = v;
+                }
+            }
         }
         if (mode == ProfileValues::OfflineLevel && bird && distanceScene) {
             SetProgressBar(bird->distance / (roadDistance - 2.f));
             temp1 = static_cast<int>(std::trunc(bird->distance));
         }
+        if (mode == ProfileValues::OfflineLevel && scene == "Gameplay4" && mainPlayerBird4)
+            UpdateFoodGoal();
         return;
     }
     if (!progressBar) return;
@@ -149,6 +160,21 @@ void GameManagerGameplay1::UpdateHud() {
             temp1 = static_cast<int>(std::trunc(bird->distance));
         }
     }
+}
+
+void GameManagerGameplay1::UpdateFoodGoal() {
+    Bird4* bird = mainPlayerBird4.Get();
+    if (bird->countFood == temp1) return;
+    SetProgressBar(static_cast<float>(bird->countFood) / static_cast<float>(maxCountFood));
+    if (bird->countFood == maxCountFood) {
+        int type = PlayerProfile::GetInt(ProfileKeys::TypeGame);
+        int level = PlayerProfile::GetInt(CurrentLevelKey(type));
+        PlayerProfile::SetString(LevelModeKey(type, level + 1), ProfileValues::FlagSet);
+        PlayerProfile::SetInt(CurrentLevelKey(type), level + 1);
+        bird->isWin = true;
+        bird->SetEndGame();
+    }
+    temp1 = bird->countFood;
 }
 
 void GameManagerGameplay1::PauseKey() {

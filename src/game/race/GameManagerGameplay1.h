@@ -24,6 +24,8 @@ namespace game {
 
 class Bird;
 class Bird1;
+class Bird3;
+class Bird4;
 class CameraFollow;
 class ParallaxBackground;
 class WaterMovement;
@@ -47,9 +49,9 @@ class GameManagerGameplay1 : public engine::Behaviour, public engine::StateRepor
     engine::Ref<engine::Text> distanceText;
     engine::Ref<engine::Text> bestText;
     engine::Ref<Bird1> mainPlayerBird1;
-    engine::Ref<Bird> mainPlayerBird3;
-    engine::Ref<Bird> mainPlayerBird4;
-    engine::Ref<Bird> mainPlayerBird5;
+    engine::Ref<Bird3> mainPlayerBird3;
+    engine::Ref<Bird4> mainPlayerBird4;
+    engine::Ref<Bird4> mainPlayerBird5;
     engine::Ref<WaterMovement> waterMovement;
     engine::Ref<engine::GameObject> endGamePanel;
     engine::Ref<engine::GameObject> endGameLevelModePanel;
@@ -112,6 +114,8 @@ class GameManagerGameplay1 : public engine::Behaviour, public engine::StateRepor
   private:
     void UpdateHud();
     void SetProgressBar(float fraction);
+    // "FLYING 1" Level mode: the food bar, and the level won on the last food of the target.
+    void UpdateFoodGoal();
     void PauseKey();
     Bird* MainBirdOfScene() const;
     // Players present in the room and the room's player list of this scene's game type.

@@ -1,8 +1,11 @@
 #include "game/track/TriggerBackground.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/race/GameManagerGameplay2.h"
 #include "game/track/ParallaxBackground.h"
 
 namespace game {
@@ -11,6 +14,15 @@ void TriggerBackground::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     if (GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get())
         if (race->parallaxBackground) race->parallaxBackground->onceTimeUpdate = true;
+    // The jumping course has two rings; a marker recycles the ring its element belongs to, and
+    // any other marker the near ring.
+    if (GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get()) {
+        ParallaxBackground* far = race->parallaxBackground2.Get();
+        bool inFar = far && std::find(far->listElement.begin(), far->listElement.end(),
+                                      elementParallax) != far->listElement.end();
+        ParallaxBackground* ring = inFar ? far : race->parallaxBackground1.Get();
+        if (ring) ring->onceTimeUpdate = true;
+    }
 }
 
 }  // namespace game

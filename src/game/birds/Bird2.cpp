@@ -1,0 +1,314 @@
+#include "game/birds/Bird2.h"
+
+#include "engine/core/Collision.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "game/birds/OfflineResult.h"
+#include "game/menu/SoundManager.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay2.h"
+#include "game/race/RaceFormats.h"
+#include "game/race/Swipe.h"
+
+namespace game {
+
+namespace {
+
+GameManagerGameplay2* Race() {
+    return GameManagerGameplay2::Instance.Get();
+}
+
+bool AtRest(const engine::Rigidbody* body) {
+    return body && engine::Math::SqrMagnitude(body->velocity) < 1e-10f;
+}
+
+}  // namespace
+
+const char* Bird2::StatusJumpName(StatusJump status) {
+    switch (status) {
+        case StatusJump::Start:
+            return "Start";
+        case StatusJump::Jump:
+            return "Jump";
+        case StatusJump::End:
+            return "End";
+    }
+    return "?";
+}
+
+void Bird2::Awake() {
+    // Offline birds have no network view: the scene links them to the race manager and camera.
+    isMainPlayer = netView == nullptr;
+}
+
+void Bird2::Start() {
+    myTransform = &transform();
+    rigidbody = GetComponent<engine::Rigidbody>();
+    sphereCollider = GetComponent<engine::SphereCollider>();
+    animator = GetComponent<engine::Animator>();
+    swipe = GetComponent<Swipe>();
+    isReadyJump = true;
+    onceTimeStartJump = true;
+    distance = DistanceNow();
+}
+
+float Bird2::DistanceNow() const {
+    GameManagerGameplay2* race = Race();
+    return transform().position().x - (race ? race->startPosition.x : 0.f);
+}
+
+int Bird2::Animation() const {
+    return animator ? animator->GetInteger("animation") : 0;
+}
+
+void Bird2::SetAnimation(int value) {
+    if (animator) animator->SetInteger("animation", value);
+}
+
+void Bird2::SetScaleY(float y) {
+    engine::Vector3 scale = myTransform->localScale();
+    handleScale = {scale.x, y, scale.z};
+    myTransform->SetLocalScale(handleScale);
+}
+
+void Bird2::ShowReadyIndicator(bool visible) {
+    if (engine::Transform* indicator = myTransform->GetChild(kReadyIndicatorChild))
+        indicator->gameObject().SetActive(visible);
+}
+
+bool Bird2::ReadyIndicatorShown() const {
+    engine::Transform* indicator = myTransform->GetChild(kReadyIndicatorChild);
+    return indicator && indicator->gameObject().activeSelf();
+}
+
+void Bird2::Turn(float degrees) {
+    float yaw = myTransform->eulerAngles().y + degrees;
+    handleRotation = {0.f, yaw, 0.f};
+    myTransform->SetEulerAngles(handleRotation);
+    // The camera turned with the bird (it is its child while aiming); follow from where it is now.
+    if (CameraFollow* camera = mainCamera.Get())
+        camera->cameraOffset = camera->transform().position() - myTransform->position();
+}
+
+void Bird2::Update() {
+    if (!myTransform) return;
+    GameManagerGameplay2* race = Race();
+    float dt = engine::Time::deltaTime();
+
+    if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End) distance = DistanceNow();
+
+    bool owned =
+        netView == nullptr ||
+        (isMainPlayer && race && race->statusGame == GameManagerGameplay2::StatusGame::Playing);
+    if (owned && statusPlayer == StatusPlayer::Playing) {
+        using engine::KeyCode;
+        using engine::Input::GetKey;
+        using engine::Input::GetKeyDown;
+        using engine::Input::GetKeyUp;
+        distance = DistanceNow();
+
+        // A hold turns for its first 0.2 s; after that it charges unless it was a sideways swipe.
+        bool held = engine::Input::GetMouseButton(0);
+        bool pressed = engine::Input::GetMouseButtonDown(0);
+        bool released = engine::Input::GetMouseButtonUp(0);
+        bool swipedLeft = swipe && swipe->isEventHandleLeft;
+        bool swipedRight = swipe && swipe->isEventHandleRight;
+        if (held) {
+            timeHoldMouse += dt;
+            if (timeHoldMouse < kRotateHold)
+                typeInput = TypeInput::Rotate;
+            else if (!swipedLeft && !swipedRight)
+                typeInput = TypeInput::Jump;
+        }
+        if (released) timeHoldMouse = 0.f;
+
+        bool keysAllowed = ReadyIndicatorShown() && isReadyJump;
+        bool rotating = typeInput == TypeInput::Rotate;
+        CameraFollow* camera = mainCamera.Get();
+        if ((keysAllowed && GetKeyDown(KeyCode::A)) || GetKeyDown(KeyCode::D) ||
+            (pressed && rotating)) {
+            if (camera) camera->transform().SetParent(myTransform);
+        }
+        if ((keysAllowed && GetKeyUp(KeyCode::A)) || GetKeyUp(KeyCode::D) ||
+            (released && rotating)) {
+            if (camera) camera->transform().SetParent(nullptr);
+            timeHoldMouse = 0.f;
+        }
+        if ((keysAllowed && GetKey(KeyCode::A)) || (held && rotating && swipedLeft))
+            Turn(-dt * speedRotate);
+        if ((keysAllowed && GetKey(KeyCode::D)) || (held && rotating && swipedRight))
+            Turn(dt * speedRotate);
+
+        bool jumping = typeInput == TypeInput::Jump;
+        if ((keysAllowed && GetKey(KeyCode::H)) || (held && jumping)) {
+            if (onceTimeStartJump) {
+                if (statusJump == StatusJump::Start) {
+                    statusJump = StatusJump::Jump;
+                    timeJump = 0.f;
+                }
+                onceTimeStartJump = false;
+            }
+            if (statusJump == StatusJump::Jump) {
+                timeJump += dt;
+                if (timeJump <= kMaxCharge) {
+                    float t = engine::Math::Clamp01(timeJump);
+                    forceX = minForceX + t * (maxForceX - minForceX);
+                    forceY = minForceY + t * (maxForceY - minForceY);
+                    SetScaleY(kNormalHeight - 2.25f * t);
+                    if (sphereCollider) sphereCollider->radius = kRadius - 0.09f * t;
+                } else {
+                    // Held too long: it goes with the forces of its last charging frame.
+                    statusJump = StatusJump::End;
+                    firstScaleY = myTransform->localScale().y;
+                    onceTimeStartJump = false;
+                }
+            }
+        }
+
+        // Only a bird at rest (animation 1) lets go; a release in the air is ignored.
+        if (((keysAllowed && GetKeyUp(KeyCode::H)) || (released && jumping)) && Animation() == 1) {
+            statusJump = StatusJump::End;
+            firstScaleY = myTransform->localScale().y;
+            timeHoldMouse = 0.f;
+            onceTimeStartJump = false;
+        }
+
+        if (statusJump == StatusJump::End && Animation() == 1) {
+            handleForceX = myTransform->forward();
+            handleForceY = myTransform->up();
+            if (rigidbody) {
+                rigidbody->AddForce(forceX * handleForceX, engine::ForceMode::Force);
+                rigidbody->AddForce(forceY * handleForceY, engine::ForceMode::Force);
+            }
+            statusJump = StatusJump::Start;
+            timeScale = 0.f;
+            isAnimationForJumping = true;
+            if (sphereCollider) sphereCollider->radius = kRadius;
+            onceTimeStartJump = false;
+            ShowReadyIndicator(false);
+            if (isMainPlayer)
+                if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySoundDash();
+        }
+
+        if (statusJump == StatusJump::Start && isAnimationForJumping) {
+            timeScale += dt;
+            if (timeScale <= kStretchPhase) {
+                float t = engine::Math::Clamp01(timeScale / kStretchTime);
+                SetScaleY(firstScaleY + (kNormalHeight - firstScaleY) * t);
+                if (onceTimeAnimation1) {
+                    SetAnimation(14);
+                    onceTimeAnimation1 = false;
+                    onceTimeAnimation2 = true;
+                }
+                isReadyJump = false;
+                onceTimeStartJump = false;
+            } else {
+                timeScale = 0.f;
+                isAnimationForJumping = false;
+            }
+        }
+
+        if (AtRest(rigidbody)) {
+            if (!isReadyJump) {
+                timeReady += dt;
+                if (timeReady > kRestTime) {
+                    if (onceTimeAnimation2) {
+                        SetAnimation(1);
+                        onceTimeAnimation1 = true;
+                        onceTimeAnimation2 = false;
+                    }
+                    isReadyJump = true;
+                    onceTimeStartJump = true;
+                    timeHoldMouse = 0.f;
+                    ShowReadyIndicator(true);
+                }
+            }
+        } else {
+            timeReady = 0.f;
+        }
+    }
+
+    if (statusPlayer == StatusPlayer::End && onceTimeAnimation3) HandleEnd();
+}
+
+void Bird2::HandleEnd() {
+    GameManagerGameplay2* race = Race();
+    myTransform->SetLocalScale(engine::Vector3(kNormalHeight));
+    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
+    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
+    if (sphereCollider) {
+        sphereCollider->center = {0.f, 0.12f, -0.07f};
+        sphereCollider->radius = kRadius;
+    }
+    SetAnimation(9);
+    coin = CoinAward(distance, 10.f);
+    ShowReadyIndicator(false);
+    typeInput = TypeInput::Rotate;
+    onceTimeAnimation3 = false;
+    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+
+    if (race && race->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
+        SyncDistance_RPC(distance);
+        return;
+    }
+    StoreBest(ProfileKeys::BestDistanceGameplay2, distance);
+    if (race)
+        ShowOfflineResult(
+            *race, FormatDistance(distance),
+            FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay2)), coin,
+            isWin);
+}
+
+void Bird2::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
+    GameManagerGameplay2* race = Race();
+    if (race && race->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
+        SetEndGame_RPC();
+        return;
+    }
+    LevelBookkeeping();
+    SetEndGame();
+}
+
+void Bird2::SetEndGame_RPC() {
+    SetEndGame();
+}
+void Bird2::SetDeathPlayer_RPC() {
+    SetDeathPlayer(idView());
+}
+void Bird2::SyncDistance_RPC(float value) {
+    SyncDistance(idView(), value);
+}
+
+void Bird2::SetEndGame() {
+    statusPlayer = StatusPlayer::End;
+    GameManagerGameplay2* race = Race();
+    if (!race) return;
+    race->statusGame = GameManagerGameplay2::StatusGame::End;
+    if (race->statusNetwork == GameManagerGameplay2::StatusNetwork::Offline && race->cameraFollow)
+        race->cameraFollow->target = nullptr;
+}
+
+void Bird2::SetDeathPlayer(int id) {
+    if (id == idView()) statusPlayer = StatusPlayer::End;
+}
+
+void Bird2::SyncDistance(int id, float value) {
+    if (id == idView()) distance = value;
+}
+
+void Bird2::ReportState(engine::StateFields& out) const {
+    Bird::ReportState(out);
+    out.Set("statusJump", StatusJumpName(statusJump));
+    out.Set("typeInput", typeInput == TypeInput::Rotate ? "Rotate" : "Jump");
+    out.Set("isReadyJump", isReadyJump);
+    out.Set("timeJump", timeJump);
+    out.Set("forceX", forceX);
+    out.Set("forceY", forceY);
+    out.Set("yaw", myTransform ? myTransform->eulerAngles().y : 0.f);
+}
+
+}  // namespace game

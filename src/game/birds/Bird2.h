@@ -1,0 +1,103 @@
+// The "JUMPING 1" bird. It stands on a platform, turns about the vertical axis to aim (a short
+// press or a sideways swipe held down, or A / D) and charges a jump by holding (the pointer past
+// 0.2 s, or H): up to one second of charge gives a stronger forward and upward push and a flatter
+// squash. The push waits until the bird has been at rest (animation 1); in the air it stretches
+// back to its height, and on landing it is ready again. While it turns, the race camera rides
+// along as its child so the view turns with the aim.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/birds/Bird.h"
+
+namespace engine {
+class Rigidbody;
+class SphereCollider;
+class Animator;
+class Transform;
+struct Collision;
+}  // namespace engine
+
+namespace game {
+
+class CameraFollow;
+class Swipe;
+
+class Bird2 : public Bird {
+  public:
+    enum class StatusJump { Start = 0, Jump = 1, End = 2 };
+    enum class TypeInput { Rotate = 0, Jump = 1 };
+
+    static constexpr float kRotateHold = 0.2f;    // a hold shorter than this only turns
+    static constexpr float kMaxCharge = 1.f;      // a charge releases itself past this
+    static constexpr float kNormalHeight = 3.f;   // the bird's y scale when not squashed
+    static constexpr float kRadius = 0.13f;       // collider radius when not squashed
+    static constexpr float kRestTime = 0.02f;     // at rest this long: ready again
+    static constexpr float kStretchTime = 0.4f;   // back to full height after the push
+    static constexpr float kStretchPhase = 0.5f;  // the in-air phase after a push
+    static constexpr int kReadyIndicatorChild = 4;
+    static constexpr int kNameChild = 6;
+    static constexpr int kSpectatingAnchorChild = 7;
+
+    engine::Ref<CameraFollow> mainCamera;  // scene
+    engine::Transform* myTransform = nullptr;
+    engine::Rigidbody* rigidbody = nullptr;
+    engine::SphereCollider* sphereCollider = nullptr;
+    engine::Animator* animator = nullptr;
+    Swipe* swipe = nullptr;
+    engine::Vector3 handleRotation{0.f};
+    engine::Vector3 handleScale{0.f};
+    engine::Vector3 handleForceX{0.f};
+    engine::Vector3 handleForceY{0.f};
+    float forceX = 400.f;
+    float forceY = 400.f;
+    float minForceX = 150.f;
+    float maxForceX = 600.f;
+    float minForceY = 300.f;
+    float maxForceY = 800.f;
+    float speedRotate = 5.f;  // degrees per second
+    StatusJump statusJump = StatusJump::Start;
+    float timeJump = 0.f;
+    float timeScale = 0.f;
+    bool isAnimationForJumping = false;
+    float firstScaleY = 0.f;
+    bool onceTimeAnimation1 = true;
+    bool onceTimeAnimation2 = true;
+    bool onceTimeAnimation3 = true;
+    float timeReady = 0.f;
+    bool isReadyJump = false;
+    TypeInput typeInput = TypeInput::Rotate;
+    float timeHoldMouse = 0.f;
+    bool onceTimeStartJump = false;
+
+    Bird2() { statusPlayer = StatusPlayer::Playing; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+    // Senders of the room messages: offline they run the local receiver at once.
+    void SetEndGame_RPC();
+    void SetDeathPlayer_RPC();
+    void SyncDistance_RPC(float value);
+    // Receivers of the room messages.
+    void SetEndGame();
+    void SetDeathPlayer(int idView);
+    void SyncDistance(int idView, float value);
+
+    void ReportState(engine::StateFields& out) const override;
+    static const char* StatusJumpName(StatusJump status);
+
+  private:
+    float DistanceNow() const;
+    int Animation() const;
+    void SetAnimation(int value);
+    void SetScaleY(float y);
+    void ShowReadyIndicator(bool visible);
+    bool ReadyIndicatorShown() const;
+    void Turn(float degrees);
+    void HandleEnd();
+};
+
+}  // namespace game

@@ -1,0 +1,270 @@
+#include "game/birds/Bird3.h"
+
+#include "engine/core/Collision.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "game/birds/OfflineResult.h"
+#include "game/menu/SoundManager.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/race/RaceFormats.h"
+#include "game/race/Swipe.h"
+#include "game/track/WaterMovement.h"
+
+namespace game {
+
+namespace {
+
+GameManagerGameplay1* Race() {
+    return GameManagerGameplay1::Instance.Get();
+}
+
+bool AtRest(const engine::Rigidbody* body) {
+    return body && engine::Math::SqrMagnitude(body->velocity) < 1e-10f;
+}
+
+}  // namespace
+
+void Bird3::Awake() {
+    // Offline birds have no network view: the scene links them to the race manager and camera.
+    isMainPlayer = netView == nullptr;
+}
+
+void Bird3::Start() {
+    rigidbody = GetComponent<engine::Rigidbody>();
+    animator = GetComponent<engine::Animator>();
+    sphereCollider = GetComponent<engine::SphereCollider>();
+    myTransform = &transform();
+    swipe = GetComponent<Swipe>();
+    onceTimeStartJump = true;
+    distance = DistanceNow();
+}
+
+float Bird3::DistanceNow() const {
+    GameManagerGameplay1* race = Race();
+    return transform().position().y - (race ? race->startPosition.y : 0.f);
+}
+
+int Bird3::Animation() const {
+    return animator ? animator->GetInteger("animation") : 0;
+}
+
+void Bird3::SetAnimation(int value) {
+    if (animator) animator->SetInteger("animation", value);
+}
+
+void Bird3::SetScaleY(float y) {
+    engine::Vector3 scale = myTransform->localScale();
+    handleScale = {scale.x, y, scale.z};
+    myTransform->SetLocalScale(handleScale);
+}
+
+void Bird3::ShowAimingIndicator(bool visible) {
+    if (engine::Transform* indicator = myTransform->GetChild(kAimingIndicatorChild))
+        indicator->gameObject().SetActive(visible);
+}
+
+void Bird3::Swing(const engine::Vector3& axis, float degrees) {
+    engine::Transform* pointer = direction.Get();
+    engine::Transform* pivot = pointToAround.Get();
+    if (pointer && pivot) pointer->RotateAround(pivot->position(), axis, degrees);
+}
+
+void Bird3::Update() {
+    if (!myTransform) return;
+    GameManagerGameplay1* race = Race();
+    float dt = engine::Time::deltaTime();
+
+    if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End) distance = DistanceNow();
+
+    bool owned =
+        netView == nullptr ||
+        (isMainPlayer && race && race->statusGame == GameManagerGameplay1::StatusGame::Playing);
+    if (owned && statusPlayer == StatusPlayer::Playing) {
+        using engine::KeyCode;
+        using engine::Input::GetKey;
+        using engine::Input::GetKeyUp;
+        distance = DistanceNow();
+
+        // A hold swings for its first 0.2 s; after that it charges unless it was a sideways swipe.
+        bool held = engine::Input::GetMouseButton(0);
+        bool released = engine::Input::GetMouseButtonUp(0);
+        bool swipedLeft = swipe && swipe->isEventHandleLeft;
+        bool swipedRight = swipe && swipe->isEventHandleRight;
+        if (held) {
+            timeHoldMouse += dt;
+            if (timeHoldMouse < kRotateHold)
+                typeInput = TypeInput::Rotate;
+            else if (!swipedLeft && !swipedRight)
+                typeInput = TypeInput::Jump;
+        }
+        if (released) timeHoldMouse = 0.f;
+
+        bool rotating = typeInput == TypeInput::Rotate;
+        float swing = speedRotateAround * dt;
+        if (GetKey(KeyCode::A) || (held && rotating && swipedLeft)) Swing({0.f, 0.f, -1.f}, swing);
+        if (GetKey(KeyCode::D) || (held && rotating && swipedRight)) Swing({0.f, 0.f, 1.f}, swing);
+
+        if (AtRest(rigidbody)) {
+            if (!isReadyJump) {
+                timeReady += dt;
+                if (timeReady > kRestTime) {
+                    if (onceTimeAnimation1) {
+                        SetAnimation(1);
+                        onceTimeAnimation1 = false;
+                        onceTimeAnimation2 = true;
+                        ShowAimingIndicator(true);
+                        if (engine::Transform* indicator =
+                                myTransform->GetChild(kAimingIndicatorChild)) {
+                            indicator->SetLocalPosition(kIndicatorRestPosition);
+                            indicator->SetRotation(engine::Math::Identity());
+                        }
+                    }
+                    timeHoldMouse = 0.f;
+                    isReadyJump = true;
+                    onceTimeStartJump = true;
+                }
+            }
+        } else {
+            timeReady = 0.f;
+        }
+
+        bool jumping = typeInput == TypeInput::Jump;
+        if (GetKey(KeyCode::H) || (held && jumping && isReadyJump)) {
+            if (onceTimeStartJump) {
+                if (statusJump == StatusJump::Start) {
+                    statusJump = StatusJump::Jump;
+                    timeJump = 0.f;
+                }
+                onceTimeStartJump = false;
+            }
+            if (statusJump == StatusJump::Jump) {
+                timeJump += dt;
+                if (timeJump <= kMaxCharge) {
+                    float t = engine::Math::Clamp01(timeJump);
+                    forceJump = minForceJump + t * (maxForceJump - minForceJump);
+                    SetScaleY(firstScalePlayer + t * (kSquashedHeight - firstScalePlayer));
+                    if (sphereCollider) sphereCollider->radius = kRadius - 0.09f * t;
+                } else {
+                    statusJump = StatusJump::End;
+                    firstScaleY = myTransform->localScale().y;
+                }
+            }
+        }
+
+        if ((GetKeyUp(KeyCode::H) || (released && jumping)) && isReadyJump && Animation() == 1) {
+            statusJump = StatusJump::End;
+            firstScaleY = myTransform->localScale().y;
+        }
+
+        if (statusJump == StatusJump::End && Animation() == 1) {
+            if (race && race->waterMovement && !race->waterMovement->isStart)
+                race->waterMovement->isStart = true;
+            if (rigidbody && direction)
+                rigidbody->AddForce(forceJump * direction->up(), engine::ForceMode::Force);
+            statusJump = StatusJump::Start;
+            isAnimationForJumping = true;
+            isReadyJump = false;
+            if (sphereCollider) sphereCollider->radius = kRadius;
+            if (onceTimeAnimation2) {
+                SetAnimation(14);
+                onceTimeAnimation1 = true;
+                onceTimeAnimation2 = false;
+            }
+            ShowAimingIndicator(false);
+            if (isMainPlayer)
+                if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySoundDash();
+        }
+
+        if (statusJump == StatusJump::Start && isAnimationForJumping) {
+            timeScale += dt;
+            if (timeScale <= kStretchPhase) {
+                float t = engine::Math::Clamp01(timeScale / kStretchTime);
+                SetScaleY(firstScaleY + (firstScalePlayer - firstScaleY) * t);
+            } else {
+                timeScale = 0.f;
+                isAnimationForJumping = false;
+            }
+        }
+    }
+
+    if (statusPlayer == StatusPlayer::End && onceTimeAnimation3) HandleEnd();
+}
+
+void Bird3::HandleEnd() {
+    GameManagerGameplay1* race = Race();
+    myTransform->SetLocalScale(engine::Vector3(firstScalePlayer));
+    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
+    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
+    if (sphereCollider) {
+        sphereCollider->center = {0.f, 0.12f, -0.07f};
+        sphereCollider->radius = kRadius;
+    }
+    SetAnimation(9);
+    ShowAimingIndicator(false);
+    coin = CoinAward(distance, 5.f);
+    onceTimeAnimation3 = false;
+    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+
+    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
+        SyncDistance_RPC(distance);
+        return;
+    }
+    StoreBest(ProfileKeys::BestDistanceGameplay3, distance);
+    if (race)
+        ShowOfflineResult(
+            *race, FormatDistance(distance),
+            FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay3)), coin,
+            isWin);
+}
+
+void Bird3::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
+    GameManagerGameplay1* race = Race();
+    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
+        SetEndGame_RPC();
+        return;
+    }
+    LevelBookkeeping();
+    SetEndGame();
+}
+
+void Bird3::SetEndGame_RPC() {
+    SetEndGame();
+}
+void Bird3::SetDeathPlayer_RPC() {
+    SetDeathPlayer(idView());
+}
+void Bird3::SyncDistance_RPC(float value) {
+    SyncDistance(idView(), value);
+}
+
+void Bird3::SetEndGame() {
+    statusPlayer = StatusPlayer::End;
+    if (GameManagerGameplay1* race = Race())
+        race->statusGame = GameManagerGameplay1::StatusGame::End;
+}
+
+void Bird3::SetDeathPlayer(int id) {
+    if (id == idView()) statusPlayer = StatusPlayer::End;
+}
+
+void Bird3::SyncDistance(int id, float value) {
+    if (id == idView()) distance = value;
+}
+
+void Bird3::ReportState(engine::StateFields& out) const {
+    Bird::ReportState(out);
+    out.Set("statusJump", statusJump == StatusJump::Start  ? "Start"
+                          : statusJump == StatusJump::Jump ? "Jump"
+                                                           : "End");
+    out.Set("typeInput", typeInput == TypeInput::Rotate ? "Rotate" : "Jump");
+    out.Set("isReadyJump", isReadyJump);
+    out.Set("timeJump", timeJump);
+    out.Set("forceJump", forceJump);
+    if (direction) out.Set("aim", direction->up());
+}
+
+}  // namespace game

@@ -1,0 +1,279 @@
+#include "game/birds/Bird4.h"
+
+#include "engine/core/Collision.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/birds/OfflineResult.h"
+#include "game/menu/SoundManager.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/race/RaceFormats.h"
+#include "game/track/SpawnFood.h"
+#include "game/track/WaterMovement.h"
+
+namespace game {
+
+namespace {
+
+GameManagerGameplay1* Race() {
+    return GameManagerGameplay1::Instance.Get();
+}
+
+std::string ActiveScene() {
+    return engine::SceneManager::GetActiveScene().name;
+}
+
+bool IsFlying1(const std::string& scene) {
+    return scene == "Gameplay4" || scene == "Gameplay4Multiplayer";
+}
+
+bool IsFlying2(const std::string& scene) {
+    return scene == "Gameplay5" || scene == "Gameplay5Multiplayer";
+}
+
+bool IsOnline(const GameManagerGameplay1* race) {
+    return race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online;
+}
+
+}  // namespace
+
+void Bird4::Awake() {
+    // Offline birds have no network view: the scene links them to the race manager and camera.
+    isMainPlayer = netView == nullptr;
+}
+
+void Bird4::Start() {
+    rigidbody = GetComponent<engine::Rigidbody>();
+    animator = GetComponent<engine::Animator>();
+    myTransform = &transform();
+    distance = DistanceNow();
+}
+
+float Bird4::DistanceNow() const {
+    GameManagerGameplay1* race = Race();
+    return transform().position().y - (race ? race->startPosition.y : 0.f);
+}
+
+void Bird4::SetAnimation(int value) {
+    if (animator) animator->SetInteger("animation", value);
+}
+
+void Bird4::DrawHealthBar() {
+    vectorBarHandle = {engine::Math::Clamp01(hp / maxHp) * kBarWidth, 40.f};
+    if (!heathBar) return;
+    if (auto* rect = heathBar->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta(vectorBarHandle);
+}
+
+void Bird4::StartWater() {
+    GameManagerGameplay1* race = Race();
+    if (race && race->waterMovement && !race->waterMovement->isStart)
+        race->waterMovement->isStart = true;
+}
+
+void Bird4::Update() {
+    if (!myTransform) return;
+    GameManagerGameplay1* race = Race();
+    std::string scene = ActiveScene();
+    float dt = engine::Time::deltaTime();
+
+    if (scene == "Gameplay5Multiplayer" && netView && !isMainPlayer &&
+        statusPlayer != StatusPlayer::End)
+        distance = DistanceNow();
+
+    bool owned =
+        netView == nullptr ||
+        (isMainPlayer && race && race->statusGame == GameManagerGameplay1::StatusGame::Playing);
+    if (owned) {
+        // No press is needed: the bird plays as soon as its input is open.
+        if (statusPlayer == StatusPlayer::Ready) statusPlayer = StatusPlayer::Playing;
+        if (statusPlayer != StatusPlayer::End) {
+            if (IsFlying2(scene)) distance = DistanceNow();
+            if (IsFlying1(scene)) {
+                timeSurvival += dt;
+                hp -= dt;
+                if (IsOnline(race)) SyncHP_RPC(hp);
+                DrawHealthBar();
+                if (hp >= maxHp) hp = maxHp;
+                if (hp <= 0.f) {
+                    if (IsOnline(race))
+                        SetDeathPlayer_RPC();
+                    else
+                        statusPlayer = StatusPlayer::End;
+                }
+            }
+
+            // A release exactly on the centre line belongs to neither half and clears nothing.
+            int half = engine::Screen::width() / 2;
+            float x = engine::Input::mousePosition().x;
+            bool held = engine::Input::GetMouseButton(0);
+            bool released = engine::Input::GetMouseButtonUp(0);
+            if (held && x < half) {
+                isFlyingLeft = true;
+                isFlyingRight = false;
+                StartWater();
+            }
+            if (released && x < half) isFlyingLeft = false;
+            if (held && x > half) {
+                isFlyingLeft = false;
+                isFlyingRight = true;
+                StartWater();
+            }
+            if (released && x > half) isFlyingRight = false;
+        }
+    }
+
+    if (netView && !isMainPlayer && race &&
+        race->statusGame == GameManagerGameplay1::StatusGame::Playing && IsFlying1(scene))
+        DrawHealthBar();
+
+    if (statusPlayer == StatusPlayer::End && onceTimeAnimation5) HandleEnd();
+}
+
+void Bird4::FixedUpdate() {
+    if (statusPlayer != StatusPlayer::Playing || !rigidbody || !myTransform) return;
+    if (netView && !isMainPlayer) return;
+    if (isFlyingLeft && !isFlyingRight) {
+        rigidbody->AddForce(kUpForce * myTransform->up(), engine::ForceMode::Force);
+        rigidbody->AddForce(kSideForce * myTransform->right(), engine::ForceMode::Force);
+        if (onceTimeAnimation1) {
+            SetAnimation(15);
+            onceTimeAnimation1 = false;
+            onceTimeAnimation2 = onceTimeAnimation3 = onceTimeAnimation4 = true;
+        }
+    } else if (isFlyingRight && !isFlyingLeft) {
+        rigidbody->AddForce(kUpForce * myTransform->up(), engine::ForceMode::Force);
+        rigidbody->AddForce(-kSideForce * myTransform->right(), engine::ForceMode::Force);
+        if (onceTimeAnimation2) {
+            SetAnimation(16);
+            onceTimeAnimation2 = false;
+            onceTimeAnimation1 = onceTimeAnimation3 = onceTimeAnimation4 = true;
+        }
+    } else if (!isFlyingLeft && !isFlyingRight) {
+        if (onceTimeAnimation3) {
+            SetAnimation(14);
+            onceTimeAnimation3 = false;
+            onceTimeAnimation1 = onceTimeAnimation2 = onceTimeAnimation4 = true;
+        }
+    }
+    if (engine::Math::SqrMagnitude(rigidbody->velocity) < 1e-10f) {
+        timeReadyForIdle += engine::Time::fixedDeltaTime();
+        if (timeReadyForIdle > kRestTime && onceTimeAnimation4) {
+            SetAnimation(1);
+            onceTimeAnimation4 = false;
+            onceTimeAnimation1 = onceTimeAnimation2 = onceTimeAnimation3 = true;
+        }
+    } else {
+        timeReadyForIdle = 0.f;
+    }
+}
+
+void Bird4::HandleEnd() {
+    GameManagerGameplay1* race = Race();
+    std::string scene = ActiveScene();
+    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
+    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
+    if (auto* collider = GetComponent<engine::SphereCollider>()) {
+        collider->center = {0.f, 0.12f, -0.07f};
+        collider->radius = 0.13f;
+    }
+    SetAnimation(9);
+    onceTimeAnimation5 = false;
+    bool offline = race && !IsOnline(race);
+
+    if (IsFlying2(scene)) {
+        coin = CoinAward(distance, 20.f);
+        PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+        if (offline) {
+            StoreBest(ProfileKeys::BestDistanceGameplay5, distance);
+            ShowOfflineResult(
+                *race, FormatDistance(distance),
+                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay5)), coin,
+                isWin);
+        }
+    }
+    if (IsFlying1(scene)) {
+        coin = CoinAward(timeSurvival, 6.f);
+        PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+        if (engine::Transform* overhead = myTransform->GetChild(kOverheadChild))
+            overhead->gameObject().SetActive(false);
+        if (offline) {
+            if (CameraFollow* camera = race->cameraFollow.Get()) {
+                camera->target = nullptr;
+                camera->transform().SetParent(nullptr);
+            }
+            StoreBest(ProfileKeys::BestTimeGameplay4, timeSurvival);
+            ShowOfflineResult(*race, FormatTime(timeSurvival),
+                              FormatTime(PlayerProfile::GetFloat(ProfileKeys::BestTimeGameplay4)),
+                              coin, isWin);
+        }
+    }
+}
+
+void Bird4::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
+    if (IsOnline(Race())) {
+        SetEndGame_RPC();
+        return;
+    }
+    LevelBookkeeping();
+    SetEndGame();
+}
+
+void Bird4::OnTriggerEnter(engine::Collider& other) {
+    // Only the eater's own peer counts food, and a bird that is out eats nothing: its fall must
+    // not refill it or win the level after its result is shown.
+    if (!other.CompareTag("Food") || !isMainPlayer || statusPlayer == StatusPlayer::End) return;
+    hp += kFoodHealth;  // the next frame caps it at maxHp
+    countFood += 1;
+    if (!netView) {
+        if (SpawnFood* spawn = SpawnFood::Instance.Get()) {
+            spawn->countFoodDestroy += 1;
+            spawn->SetMaxNumberFoodAndSpawn();
+        }
+        world().Destroy(&other.gameObject());
+    }
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
+}
+
+void Bird4::SetEndGame_RPC() {
+    SetEndGame();
+}
+void Bird4::SetDeathPlayer_RPC() {
+    SetDeathPlayer(idView());
+}
+void Bird4::SyncHP_RPC(float value) {
+    SyncHP(idView(), value);
+}
+
+void Bird4::SetEndGame() {
+    statusPlayer = StatusPlayer::End;
+    if (GameManagerGameplay1* race = Race())
+        race->statusGame = GameManagerGameplay1::StatusGame::End;
+}
+
+void Bird4::SetDeathPlayer(int id) {
+    if (id == idView()) statusPlayer = StatusPlayer::End;
+}
+
+void Bird4::SyncHP(int id, float value) {
+    if (id == idView()) hp = value;
+}
+
+void Bird4::ReportState(engine::StateFields& out) const {
+    Bird::ReportState(out);
+    out.Set("hp", hp);
+    out.Set("maxHp", maxHp);
+    out.Set("timeSurvival", timeSurvival);
+    out.Set("countFood", countFood);
+    out.Set("isFlyingLeft", isFlyingLeft);
+    out.Set("isFlyingRight", isFlyingRight);
+}
+
+}  // namespace game

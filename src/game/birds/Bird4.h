@@ -1,0 +1,78 @@
+// The flying bird of "FLYING 1" and "FLYING 2". Holding the left or the right half of the screen
+// pushes it up and towards that side every physics step; letting go lets it fall. In "FLYING 1"
+// it loses one point of health a second and eats food for 15 more, and the race measures the
+// time it survives; in "FLYING 2" it has no health and the race measures the height it climbs.
+// The active scene's name says which of the two it plays. Its first flight starts the water.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/birds/Bird.h"
+
+namespace engine {
+class Rigidbody;
+class Animator;
+class Transform;
+class Image;
+class Collider;
+struct Collision;
+}  // namespace engine
+
+namespace game {
+
+class Bird4 : public Bird {
+  public:
+    static constexpr float kUpForce = 25.f;
+    static constexpr float kSideForce = 3.f;
+    static constexpr float kRestTime = 0.05f;
+    static constexpr float kFoodHealth = 15.f;
+    static constexpr float kBarWidth = 770.f;
+    static constexpr int kOverheadChild = 5;
+
+    engine::Rigidbody* rigidbody = nullptr;
+    engine::Animator* animator = nullptr;
+    engine::Transform* myTransform = nullptr;
+    bool isFlyingLeft = false;
+    bool isFlyingRight = false;
+    float timeReadyForIdle = 0.f;
+    bool onceTimeAnimation1 = true;
+    bool onceTimeAnimation2 = true;
+    bool onceTimeAnimation3 = true;
+    bool onceTimeAnimation4 = true;
+    bool onceTimeAnimation5 = true;
+    float timeSurvival = 0.f;
+    float hp = 100.f;
+    float maxHp = 100.f;
+    engine::Ref<engine::Image> heathBar;  // scene
+    engine::Vector2 vectorBarHandle{0.f};
+    int countFood = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    // Senders of the room messages: offline they run the local receiver at once.
+    void SetEndGame_RPC();
+    void SetDeathPlayer_RPC();
+    void SyncHP_RPC(float value);
+    // Receivers of the room messages.
+    void SetEndGame();
+    void SetDeathPlayer(int idView);
+    void SyncHP(int idView, float value);
+
+    void ReportState(engine::StateFields& out) const override;
+
+  private:
+    float DistanceNow() const;
+    void SetAnimation(int value);
+    void DrawHealthBar();
+    void StartWater();
+    void HandleEnd();
+};
+
+}  // namespace game

@@ -1,0 +1,42 @@
+// The offline end of a race as every bird books it: the result panel of the mode (Endless shows
+// the measure, the best and the coins; Level shows the coins, WIN! or LOSE! and the next-level
+// button on a win) and one more finished race for the rating prompt. Both race managers carry
+// the same panel fields, so the birds of either share this.
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+
+namespace game {
+
+template <class Race>
+void ShowOfflineResult(Race& race, const std::string& measure, const std::string& best, int coin,
+                       bool isWin) {
+    auto setText = [](auto& text, const std::string& value) {
+        if (text) text->SetText(value);
+    };
+    if (PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineEndless) {
+        if (race.endGamePanel) race.endGamePanel->SetActive(true);
+        setText(race.distanceEndGameText, measure);
+        setText(race.bestEndGameText, best);
+        setText(race.coinEndGameText, std::to_string(coin));
+    } else {
+        if (race.endGameLevelModePanel) race.endGameLevelModePanel->SetActive(true);
+        setText(race.coinEndGameLevelModeText, std::to_string(coin));
+        setText(race.statusGameLevelModeText, isWin ? "WIN!" : "LOSE!");
+        if (race.nextLevelButtonGO) race.nextLevelButtonGO->SetActive(isWin);
+    }
+    PlayerProfile::SetInt(ProfileKeys::CountRateGame,
+                          PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+}
+
+// Stores `value` under `key` when it beats what is stored (an equal value is not written again).
+inline void StoreBest(const char* key, float value) {
+    if (value > PlayerProfile::GetFloat(key)) PlayerProfile::SetFloat(key, value);
+}
+
+}  // namespace game

@@ -1,0 +1,282 @@
+#include "game/race/GameManagerGameplay2.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/birds/Bird2.h"
+#include "game/menu/SoundManager.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/race/RaceFormats.h"
+
+namespace game {
+
+namespace {
+
+std::string ActiveScene() {
+    return engine::SceneManager::GetActiveScene().name;
+}
+
+void ClickRight() {
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
+    if (object) object->SetActive(visible);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+const char* StatusGameName(GameManagerGameplay2::StatusGame status) {
+    using StatusGame = GameManagerGameplay2::StatusGame;
+    switch (status) {
+        case StatusGame::Nothing:
+            return "Nothing";
+        case StatusGame::SearchingForPlayer:
+            return "SearchingForPlayer";
+        case StatusGame::Start:
+            return "Start";
+        case StatusGame::Playing:
+            return "Playing";
+        case StatusGame::End:
+            return "End";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void GameManagerGameplay2::Awake() {
+    Instance = this;
+    if (statusNetwork == StatusNetwork::Online) return;
+
+    std::string mode = PlayerProfile::GetString(ProfileKeys::OfflineMode);
+    if (mode == ProfileValues::OfflineEndless) {
+        Show(endlessPanel, true);
+        Show(levelPanel, false);
+    } else if (mode == ProfileValues::OfflineLevel) {
+        Show(endlessPanel, false);
+        Show(levelPanel, true);
+    }
+    int type = PlayerProfile::GetInt(ProfileKeys::TypeGame);
+    int level = PlayerProfile::GetInt(CurrentLevelKey(type));
+    SetText(levelText, "LEVEL " + std::to_string(level + 1));
+    roadDistance = static_cast<float>(2 * level + 17);
+}
+
+void GameManagerGameplay2::Start() {
+    if (ActiveScene() == "Gameplay2")
+        SetText(bestText,
+                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay2)));
+    if (statusNetwork == StatusNetwork::Online && timeSearchingForPlayer) {
+        if (engine::Transform* child = timeSearchingForPlayer->transform().GetChild(1))
+            timeSearchingText = child->gameObject().GetComponent<engine::Text>();
+    }
+    StartSequence(TranstationStartScene(1.f));
+}
+
+void GameManagerGameplay2::SetProgressBar(float fraction) {
+    vectorBarHandle = ProgressBarSize(fraction);
+    if (!progressBar) return;
+    if (auto* rect = progressBar->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta({vectorBarHandle.x, vectorBarHandle.y});
+}
+
+void GameManagerGameplay2::UpdateHud() {
+    Bird2* bird = mainPlayer.Get();
+    if (statusNetwork == StatusNetwork::Offline) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+            Show(pauseGamePanel, true);
+            engine::Time::SetTimeScale(0.f);
+            ClickRight();
+        }
+        std::string mode = PlayerProfile::GetString(ProfileKeys::OfflineMode);
+        if (mode == ProfileValues::OfflineEndless && distanceText && bird) {
+            int v = static_cast<int>(std::trunc(bird->distance));
+            if (v != temp1) {
+                distanceText->SetText(FormatDistance(bird->distance));
+                temp1 = v;
+            }
+        }
+        if (mode == ProfileValues::OfflineLevel && bird && ActiveScene() == "Gameplay2")
+            SetProgressBar(bird->distance / (roadDistance - 2.f));
+        return;
+    }
+    if (progressBar && bird && ActiveScene() == "Gameplay2Multiplayer") {
+        SetProgressBar(bird->distance / (roadDistance - 2.f));
+        temp1 = static_cast<int>(std::trunc(bird->distance));
+    }
+}
+
+void GameManagerGameplay2::PauseKey() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        Show(pauseGamePanel, true);
+        ClickRight();
+    }
+}
+
+void GameManagerGameplay2::Update() {
+    UpdateHud();
+    switch (statusGame) {
+        case StatusGame::Nothing:
+            if (statusNetwork == StatusNetwork::Online) PauseKey();
+            break;
+        case StatusGame::SearchingForPlayer:
+            if (statusNetwork == StatusNetwork::Online) PauseKey();
+            timeSearching += engine::Time::deltaTime();
+            SetText(timeSearchingText, FormatTime(timeSearching));
+            SetText(statusNetworkText,
+                    "SEARCHING FOR PLAYER [" + std::to_string(CountPlayer()) + "/" +
+                        std::to_string(PlayerProfile::GetInt(ProfileKeys::SizeRoom)) + "]" +
+                        GetConnectingDots());
+            break;
+        case StatusGame::Start:
+            if (onceTime1) {
+                if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
+                StartSequence(HandleStatusGameStart());
+                onceTime1 = false;
+            }
+            break;
+        case StatusGame::Playing:
+            break;
+        case StatusGame::End:
+            if (ActiveScene() == "Gameplay2Multiplayer" && onceTime2) {
+                StartSequence(HandleStatusGameEnd());
+                // The jumping bird carries the camera as its child while it aims.
+                if (cameraFollow && cameraFollow->transform().parent())
+                    cameraFollow->transform().SetParent(nullptr);
+                PlayerProfile::SetInt(ProfileKeys::CountRateGame,
+                                      PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+                onceTime2 = false;
+            }
+            break;
+    }
+}
+
+void GameManagerGameplay2::OnApplicationQuit() {
+    if (statusNetwork != StatusNetwork::Online) return;
+    if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
+        PlayerProfile::SetInt(ProfileKeys::Elo, PlayerProfile::GetInt(ProfileKeys::Elo) - 15);
+}
+
+void GameManagerGameplay2::ResumeGame() {
+    ClickRight();
+    Show(pauseGamePanel, false);
+    StartSequence(ReturnTimeScaleNormal());
+}
+
+void GameManagerGameplay2::ExitGame() {
+    ClickRight();
+    engine::SceneManager::LoadScene("Menu");
+    StartSequence(ReturnTimeScaleNormal());
+}
+
+void GameManagerGameplay2::RestartGame() {
+    ClickRight();
+    std::string scene = ActiveScene();
+    for (int i = 1; i <= 5; ++i)
+        if (scene == "Gameplay" + std::to_string(i)) engine::SceneManager::LoadScene(scene);
+}
+
+void GameManagerGameplay2::RestartGameOnlineMode() {
+    ClickRight();
+    std::string scene = ActiveScene();
+    for (int i = 1; i <= 5; ++i)
+        if (scene == "Gameplay" + std::to_string(i) + "Multiplayer")
+            engine::SceneManager::LoadScene(scene);
+}
+
+void GameManagerGameplay2::WatchAdsX5Coin() {
+    PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
+}
+
+std::string GameManagerGameplay2::GetConnectingDots() const {
+    return ConnectingDots(engine::Time::timeSinceLevelLoad());
+}
+
+engine::Sequence GameManagerGameplay2::TranstationStartScene(float maxTime) {
+    if (!bgTranstation) co_return;
+    float elapsed = 0.f;
+    bgTranstation->SetEnabled(true);
+    bgTranstation->SetColor({0.f, 0.f, 0.f, 1.f});
+    co_await engine::NextFrame();
+    // The fade advances by physics steps, so a paused game holds it.
+    while (bgTranstation && bgTranstation->color().a > 0.f) {
+        elapsed += engine::Time::fixedDeltaTime();
+        float alpha = 1.f - engine::Math::Clamp01(elapsed / maxTime);
+        bgTranstation->SetColor({0.f, 0.f, 0.f, alpha});
+        co_await engine::NextFixedStep();
+    }
+    if (bgTranstation) bgTranstation->SetEnabled(false);
+}
+
+engine::Sequence GameManagerGameplay2::HandleStatusGameStart() {
+    co_await engine::WaitForSeconds(0.5f);
+    Show(timeSearchingForPlayer, false);
+    SetText(statusNetworkText, "READY");
+    co_await engine::WaitForSeconds(1.f);
+    SetText(statusNetworkText, "START");
+    co_await engine::WaitForSeconds(0.5f);
+    if (timeSearchingForPlayer) {
+        if (engine::Transform* panel = timeSearchingForPlayer->transform().parent())
+            world().Destroy(&panel->gameObject());
+    }
+    statusGame = StatusGame::Playing;
+}
+
+engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {
+    co_await engine::WaitForSeconds(0.2f);
+    Bird2* local = mainPlayer.Get();
+    if (!local) co_return;
+    Show(endGameMultiplayerPanel, true);
+    std::vector<engine::Ref<Bird>> list;
+    for (const auto& entry : PlayersOfRoom()) list.emplace_back(entry.Get());
+    local->positionGoal = GameManagerGameplay1::PlaceByDistance(list, local, local->positionGoal);
+    if (local->positionGoal > 0)
+        SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
+    SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
+    int change = RatingChange(PlayerProfile::GetInt(ProfileKeys::SizeRoom), local->positionGoal);
+    int elo = PlayerProfile::GetInt(ProfileKeys::Elo) + change;
+    PlayerProfile::SetInt(ProfileKeys::Elo, elo);
+    PlayerProfile::SetInt(ProfileKeys::ResultElo, change);
+    SetText(eloEndGameMultiplayerText, EloText(elo, change));
+}
+
+engine::Sequence GameManagerGameplay2::ReturnTimeScaleNormal() {
+    while (engine::Time::timeScale() != 1.f) {
+        engine::Time::SetTimeScale(1.f);
+        co_await engine::NextFrame();
+    }
+}
+
+void GameManagerGameplay2::ReportState(engine::StateFields& out) const {
+    out.Set("statusGame", StatusGameName(statusGame));
+    out.Set("statusNetwork", statusNetwork == StatusNetwork::Online ? "Online" : "Offline");
+    out.Set("roadDistance", roadDistance);
+    out.Set("startPosition", startPosition);
+    out.Set("timeSearching", timeSearching);
+    out.Set("temp1", temp1);
+    out.Set("vectorBarHandle", vectorBarHandle);
+    out.Set("timeHanldeOnline", timeHanldeOnline);
+    out.Set("timeStartFocusCamera", timeStartFocusCamera);
+    out.Set("onceTime1", onceTime1);
+    out.Set("onceTime2", onceTime2);
+}
+
+// An offline race has no room; online the room manager's count and list stand here.
+int GameManagerGameplay2::CountPlayer() const {
+    return 0;
+}
+std::vector<engine::Ref<Bird2>> GameManagerGameplay2::PlayersOfRoom() const {
+    return {};
+}
+
+}  // namespace game

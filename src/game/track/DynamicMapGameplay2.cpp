@@ -1,0 +1,64 @@
+#include "game/track/DynamicMapGameplay2.h"
+
+#include "engine/app/Log.h"
+#include "engine/app/Random.h"
+#include "engine/core/World.h"
+#include "game/birds/Bird2.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/GameManagerGameplay2.h"
+
+namespace game {
+
+namespace {
+bool IsOffline(const GameManagerGameplay2* race) {
+    return race && race->statusNetwork == GameManagerGameplay2::StatusNetwork::Offline;
+}
+}  // namespace
+
+void DynamicMapGameplay2::PlacePiece(bool first) {
+    int index =
+        first ? kFirstTemplate : engine::Random::Range(0, static_cast<int>(listObject.size()));
+    const engine::Template* piece = listObject[static_cast<size_t>(index)];
+    engine::Vector3 position = firstPosition;
+    if (!first)
+        position = {lastPosition.x + engine::Random::Range(kMinGap, kMaxGap), lastPosition.y,
+                    lastPosition.z};
+    if (engine::GameObject* copy = world().Instantiate(*piece, position, engine::Math::Identity()))
+        lastPosition = copy->transform().position();
+}
+
+void DynamicMapGameplay2::Start() {
+    GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get();
+    if (!IsOffline(race)) return;
+    if (static_cast<int>(listObject.size()) <= kFirstTemplate) {
+        engine::Debug::LogError("DynamicMapGameplay2 on '" + gameObject().name() +
+                                "': the course needs at least seven templates");
+        return;
+    }
+    for (int i = 0; i < kInitialPieces; ++i) PlacePiece(i == 0);
+    bool level = PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineLevel;
+    Bird2* bird = race->mainPlayer.Get();
+    if (level && goal && bird && engine::SceneManager::GetActiveScene().name == "Gameplay2") {
+        engine::Vector3 at{bird->transform().position().x + race->roadDistance, kGoalY, 0.f};
+        world().Instantiate(*goal, at, engine::Math::Euler(0.f, -90.f, 0.f));
+    }
+}
+
+void DynamicMapGameplay2::Update() {
+    GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get();
+    if (!IsOffline(race) || listObject.size() <= kFirstTemplate) return;
+    Bird2* bird = race->mainPlayer.Get();
+    if (!bird) return;
+    float gap = lastPosition.x - bird->distance;
+    if (gap > distanceToSpawn) {
+        onceTime = true;
+        return;
+    }
+    if (onceTime) {
+        for (int i = 0; i < kBatchPieces; ++i) PlacePiece(false);
+        onceTime = false;
+    }
+}
+
+}  // namespace game

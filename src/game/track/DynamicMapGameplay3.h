@@ -1,0 +1,64 @@
+// Lays the vertical course of "JUMPING 2" and "FLYING 2": three columns climbing along +y (right
+// walls, left walls and middle pieces), 10 pieces each when the scene starts and 10 more in a
+// column whenever the bird comes within distanceToSpawn of that column's top (once per arming).
+// Each column uses its templates in list order, and every batch starts again at the first, so
+// the pieces repeat batch by batch. In Level mode the goal spans the shaft at roadDistance.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+struct Template;
+}
+
+namespace game {
+
+class DynamicMapGameplay3 : public engine::Behaviour {
+  public:
+    static constexpr int kBatchPieces = 10;
+    static constexpr float kWallMinGap = 2.3f;
+    static constexpr float kWallMaxGap = 6.f;
+    static constexpr float kMiddleMinGap = 4.25f;
+    static constexpr float kMiddleMaxGap = 5.5f;
+    static constexpr float kGoalX = -0.1f;
+    static constexpr float kGoalZ = -1.6f;
+
+    std::vector<const engine::Template*> listObjectWallRight1;  // scene
+    std::vector<const engine::Template*> listObjectWallLeft1;   // scene
+    std::vector<const engine::Template*> listObjectMiddle;      // scene
+    const engine::Template* goal = nullptr;                     // scene
+    engine::Vector3 firstPositionRight1{0.f};                   // scene
+    engine::Vector3 firstPositionLeft1{0.f};                    // scene
+    engine::Vector3 firstPositionMiddle{0.f};                   // scene
+    engine::Vector3 lastPosition{0.f};
+    engine::Vector3 lastPosition1{0.f};
+    engine::Vector3 lastPosition2{0.f};
+    engine::Vector3 lastPosition3{0.f};
+    float distanceToSpawn = 0.f;  // scene
+    bool onceTime1 = false;
+    bool onceTime2 = false;
+    bool onceTime3 = false;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    struct Column {
+        const std::vector<const engine::Template*>& templates;
+        engine::Vector3& last;
+        bool& armed;
+        float minGap, maxGap;
+        bool ownRotation;  // the middle pieces keep their template's rotation
+    };
+    Column Right();
+    Column Left();
+    Column Middle();
+    // Places a batch; the first piece of the initial build goes to `first` when given.
+    void PlaceBatch(const Column& column, const engine::Vector3* first);
+    void CheckColumns(float birdDistance);
+};
+
+}  // namespace game

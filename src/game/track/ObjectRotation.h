@@ -1,0 +1,20 @@
+// Spins an object about its vertical axis (the food of the flying races among others).
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace net {
+class NetworkView;
+}
+
+namespace game {
+
+class ObjectRotation : public engine::Behaviour {
+  public:
+    float speed = 1.f;                    // scene: degrees per second
+    net::NetworkView* netView = nullptr;  // none offline
+
+    void Update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "game/track/SpawnFood.h"
+
+#include <algorithm>
+
+#include "engine/app/Log.h"
+#include "engine/app/Random.h"
+#include "engine/core/World.h"
+#include "game/race/GameManagerGameplay1.h"
+
+namespace game {
+
+void SpawnFood::Awake() {
+    Instance = this;
+}
+
+void SpawnFood::Start() {
+    listIDPositionSpawn.clear();
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Offline)
+        Spawn(maxNumberFoodSpawn);
+}
+
+int SpawnFood::DrawSpawnPoint() {
+    int count = static_cast<int>(listPositionSpawn.size());
+    if (static_cast<int>(listIDPositionSpawn.size()) >= count) listIDPositionSpawn.clear();
+    int index = engine::Random::Range(0, count);
+    // Redraw until the point has not been used in this cycle.
+    while (std::find(listIDPositionSpawn.begin(), listIDPositionSpawn.end(), index) !=
+           listIDPositionSpawn.end())
+        index = engine::Random::Range(0, count);
+    listIDPositionSpawn.push_back(index);
+    return index;
+}
+
+void SpawnFood::Spawn(int number) {
+    if (listPositionSpawn.empty() || listFood.empty()) {
+        engine::Debug::LogError("SpawnFood on '" + gameObject().name() +
+                                "': no spawn points or no food templates");
+        return;
+    }
+    for (int i = 0; i < number; ++i) {
+        int index = DrawSpawnPoint();
+        const engine::Template* food = listFood[static_cast<size_t>(countIDFood)];
+        if (food) {
+            engine::Vector3 p = listPositionSpawn[static_cast<size_t>(index)];
+            world().Instantiate(*food, {p.x, p.y, food->rootPosition.z}, food->rootRotation);
+        }
+        countIDFood += 1;
+        if (countIDFood >= static_cast<int>(listFood.size())) countIDFood = 0;
+    }
+}
+
+void SpawnFood::SetMaxNumberFoodAndSpawn() {
+    if (countFoodDestroy != maxNumberFoodSpawn) return;
+    countFoodDestroy = 0;
+    maxNumberFoodSpawn = std::max(maxNumberFoodSpawn - 1, kMinWave);
+    Spawn(maxNumberFoodSpawn);
+}
+
+void SpawnFood::CountFoodDestroy() {
+    countFoodDestroy += 1;
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// Places the food of a "FLYING 1" race: a wave of items at distinct spawn points drawn at random,
+// and each time a whole wave has been eaten, a wave one item smaller, down to four. Spawn points
+// are not reused until every point has had its turn (a cycle); the food templates are used
+// strictly in turn, across waves.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+struct Template;
+}
+
+namespace net {
+class NetworkView;
+}
+
+namespace game {
+
+class SpawnFood : public engine::Behaviour {
+  public:
+    static constexpr int kMinWave = 4;
+
+    static inline engine::Ref<SpawnFood> Instance;
+
+    std::vector<engine::Vector3> listPositionSpawn;  // scene
+    std::vector<const engine::Template*> listFood;   // scene
+    std::vector<int> listIDPositionSpawn;
+    int countIDFood = 0;
+    int countFoodDestroy = 0;             // scene, then code
+    int maxNumberFoodSpawn = 10;          // scene, then code
+    net::NetworkView* netView = nullptr;  // none offline
+
+    void Awake() override;
+    void Start() override;
+
+    void Spawn(int number);
+    // Starts the next wave once the current one has been eaten.
+    void SetMaxNumberFoodAndSpawn();
+    // Receiver of the room message that counts an eaten item on every peer.
+    void CountFoodDestroy();
+
+  private:
+    // The next unused spawn point of the cycle (a new cycle once all are used).
+    int DrawSpawnPoint();
+};
+
+}  // namespace game
