@@ -77,6 +77,22 @@ void SetConsoleLogging(bool enabled) {
     State().console->set_level(enabled ? spdlog::level::info : spdlog::level::off);
 }
 
+bool SetConsoleLogLevel(const std::string& level) {
+    spdlog::level::level_enum value;
+    if (level == "debug")
+        value = spdlog::level::debug;
+    else if (level == "info")
+        value = spdlog::level::info;
+    else if (level == "warning")
+        value = spdlog::level::warn;
+    else if (level == "error")
+        value = spdlog::level::err;
+    else
+        return false;
+    State().console->set_level(value);
+    return true;
+}
+
 namespace Debug {
 void Log(const std::string& message) {
     EngineLog().info("{}", message);

@@ -22,6 +22,8 @@ void ClearRecentLog();
 
 // Console output on or off (tests and headless runs with --state keep stdout clean for JSON).
 void SetConsoleLogging(bool enabled);
+// The lowest level the console shows: "debug", "info", "warning" or "error"; false when unknown.
+bool SetConsoleLogLevel(const std::string& level);
 
 namespace Debug {
 void Log(const std::string& message);

@@ -12,6 +12,12 @@ namespace engine {
 
 namespace {
 World* currentWorld = nullptr;
+// Every live world, oldest first: when the current one goes, the newest remaining takes over,
+// whatever order the worlds end in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 // Frame times are sums of binary fractions like 1/60; a tiny tolerance keeps "0.02 s per step"
 // and "wait 1 s" landing on the frame they should.
 constexpr double kTimeEpsilon = 1e-9;
@@ -29,7 +35,8 @@ struct World::RunningSequence {
 // ---------------------------------------------------------------------------------------------
 
 World::World(SceneRegistry& scenes, TemplateRegistry& templates)
-    : scenes_(&scenes), templates_(&templates), previous_(currentWorld) {
+    : scenes_(&scenes), templates_(&templates) {
+    LiveWorlds().push_back(this);
     currentWorld = this;
 }
 
@@ -43,7 +50,9 @@ World::~World() {
     sequences_.clear();
     objects_.clear();
     modules_.clear();
-    if (currentWorld == this) currentWorld = previous_;
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (currentWorld == this) currentWorld = live.empty() ? nullptr : live.back();
 }
 
 World& World::Current() {
@@ -271,7 +280,11 @@ void World::Frame(double unscaledDeltaTime) {
     currentWorld = this;
     struct Restore {
         World* outer;
-        ~Restore() { currentWorld = outer; }
+        ~Restore() {
+            // The outer world may have ended during the frame (a test tearing down its peers).
+            auto& live = LiveWorlds();
+            if (std::find(live.begin(), live.end(), outer) != live.end()) currentWorld = outer;
+        }
     } restore{outer};
     if (unscaledDeltaTime < 0.0) unscaledDeltaTime = 0.0;
     ++time_.frameCount;

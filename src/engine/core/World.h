@@ -160,7 +160,6 @@ class World {
 
     SceneRegistry* scenes_;
     TemplateRegistry* templates_;
-    World* previous_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed

@@ -93,3 +93,16 @@ TEST_F(Fixture, TemplateCopiesTakeTheirPlacementAndKeepTheRootScale) {
     EXPECT_FLOAT_EQ(copy->transform().GetChild(0)->position().y, 2.f);
     EXPECT_EQ(world.Instantiate("missing", {}, Math::Identity()), nullptr);
 }
+
+TEST(Worlds, TheNewestLiveWorldIsCurrentWhateverOrderTheyEnd) {
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    auto c = std::make_unique<World>();
+    EXPECT_EQ(&World::Current(), c.get());
+    a.reset();  // the oldest goes first
+    EXPECT_EQ(&World::Current(), c.get());
+    c.reset();
+    EXPECT_EQ(&World::Current(), b.get());
+    b->Frame(1.0 / 60);
+    EXPECT_EQ(&World::Current(), b.get());
+}
