@@ -2,7 +2,9 @@
 
 #include "engine/scene/SceneRegistry.h"
 #include "game/content/Gameplay1Scene.h"
+#include "game/content/MenuScene.h"
 #include "game/content/RunLongObjects.h"
+#include "game/content/SplashScene.h"
 
 namespace game {
 
@@ -13,6 +15,8 @@ void RegisterContent() {
     // The build order is the registration order: the splash scene, "Menu", the five offline race
     // scenes "Gameplay1" to "Gameplay5", then the five online ones.
     engine::SceneRegistry& scenes = engine::SceneRegistry::Global();
+    scenes.Register(content::kSplashSceneName, content::BuildSplash);
+    scenes.Register(content::kMenuSceneName, content::BuildMenu);
     scenes.Register("Gameplay1", content::BuildGameplay1);
 }
 
