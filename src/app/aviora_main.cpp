@@ -4,6 +4,7 @@
 
 #include "engine/app/Settings.h"
 #include "frontend/headless/HeadlessRunner.h"
+#include "frontend/window/WindowRunner.h"
 #include "game/content/Content.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
     app.add_flag("--state", options.printState, "Print the final state as JSON on the last line");
     app.add_option("--set", settings, "A run setting KEY=VALUE (repeatable)");
 
+    frontend::WindowOptions window;
+    std::string screenshot;
+    app.add_flag("--fullscreen", window.fullscreen, "Fill the screen (windowed game)");
+    app.add_option("--width", window.width, "Window width in pixels (default 1280)");
+    app.add_option("--height", window.height, "Window height in pixels (default 720)");
+    auto* screenshotOption =
+        app.add_option("--screenshot", screenshot,
+                       "Save a PNG of the window after --seconds (default 2), then quit");
+
     CLI11_PARSE(app, argc, argv);
 
     for (const auto& s : settings) {
@@ -58,6 +68,10 @@ int main(int argc, char** argv) {
 
     if (headless) return frontend::RunHeadless(options);
 
-    std::cerr << "aviora: the windowed game is not built yet; run with --headless (see README)\n";
-    return 2;
+    window.scene = options.scene;
+    window.profilePath = options.profilePath;
+    window.seconds = options.seconds;
+    if (*screenshotOption) window.screenshotPath = screenshot;
+    if (options.server) engine::Settings::Set("net.server", *options.server);
+    return frontend::RunWindowed(window);
 }

@@ -12,6 +12,7 @@
 //   Shapes.h       low-poly meshes: Faceted, Merge, TiledBox, Mountain, Hill, Cloud, Flag,
 //                  WaterSheet, and shared unit shapes
 //   UiArt.h        MakeRoundedRect, MakeCircle, MakeCoinIcon for panels, buttons and badges
+//   Paint.h        colours (Hex, Mix, Shade, Hsv) and painting pictures by code
 //   Music.h        MusicTracks: three loopable background tracks
 //   SoundEffects.h ClickRightSound, ClickWrongSound, DashSound, JumpSound
 //
@@ -26,6 +27,7 @@
 #include "game/content/art/BodySkins.h"
 #include "game/content/art/FaceSkins.h"
 #include "game/content/art/Music.h"
+#include "game/content/art/Paint.h"
 #include "game/content/art/Scenery.h"
 #include "game/content/art/Shapes.h"
 #include "game/content/art/SoundEffects.h"

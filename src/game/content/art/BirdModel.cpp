@@ -38,6 +38,18 @@ std::shared_ptr<const engine::Mesh> HeadMesh() {
     return mesh;
 }
 
+// The wings wear the upper, patterned part of the body skin: a plain sphere would show the
+// belly's light colour on its underside, which reads as a hole in the bird.
+std::shared_ptr<const engine::Mesh> WingMesh() {
+    static const auto mesh = [] {
+        Mesh wing = Mesh::Sphere(1.f, 16, 10);
+        wing.name = "BirdWing";
+        for (engine::Vector2& uv : wing.uvs) uv = {uv.x * 0.5f + 0.25f, 0.62f + uv.y * 0.3f};
+        return Share(std::move(wing));
+    }();
+    return mesh;
+}
+
 std::shared_ptr<Material> SharedBeak() {
     static const auto beak = std::make_shared<Material>("BirdBeak", Hex(0xFF9F1C));
     return beak;
@@ -77,8 +89,8 @@ void BuildBirdModel(GameObject& bird, std::shared_ptr<Material> body,
     GameObject& bodyObject = bodyRenderer->gameObject();
     MeshRenderer* head =
         AddPart(bodyObject, "Head", HeadMesh(), body, headAt, Vector3(0.f), Vector3(0.64f));
-    MeshRenderer* tail = AddPart(bodyObject, "Tail", UnitCone(), body, {0.f, 0.38f, -1.2f},
-                                 {-72.f, 0.f, 0.f}, {0.55f, 0.8f, 0.14f});
+    MeshRenderer* tail = AddPart(bodyObject, "Tail", UnitCone(), body, {0.f, 0.4f, -1.25f},
+                                 {-72.f, 0.f, 0.f}, {0.7f, 0.9f, 0.16f});
 
     // child 1: the face shell just over the head, with the beak.
     MeshRenderer* faceRenderer =
@@ -86,13 +98,14 @@ void BuildBirdModel(GameObject& bird, std::shared_ptr<Material> body,
     AddPart(faceRenderer->gameObject(), "Beak", UnitCone(), beak, {0.f, -0.14f, 1.05f},
             {90.f, 0.f, 0.f}, {0.3f, 0.6f, 0.22f});
 
-    // children 2 and 3: wing pivots at the shoulders; a wing spreads outwards from its pivot.
-    GameObject* leftPivot = AddPivot(bird, "WingLeft", Vector3(-0.8f, 0.2f, 0.05f) * r, r);
-    MeshRenderer* leftWing = AddPart(*leftPivot, "Feathers", SmoothSphere(), body,
-                                     {-0.62f, 0.f, -0.12f}, Vector3(0.f), {0.72f, 0.13f, 0.48f});
-    GameObject* rightPivot = AddPivot(bird, "WingRight", Vector3(0.8f, 0.2f, 0.05f) * r, r);
-    MeshRenderer* rightWing = AddPart(*rightPivot, "Feathers", SmoothSphere(), body,
-                                      {0.62f, 0.f, -0.12f}, Vector3(0.f), {0.72f, 0.13f, 0.48f});
+    // children 2 and 3: wing pivots high on the shoulders; a wing spreads outwards from its
+    // pivot, long enough that a raised wing clears the back in the races' side view.
+    GameObject* leftPivot = AddPivot(bird, "WingLeft", Vector3(-0.72f, 0.42f, 0.05f) * r, r);
+    MeshRenderer* leftWing = AddPart(*leftPivot, "Feathers", WingMesh(), body,
+                                     {-0.85f, 0.f, -0.16f}, Vector3(0.f), {1.f, 0.13f, 0.5f});
+    GameObject* rightPivot = AddPivot(bird, "WingRight", Vector3(0.72f, 0.42f, 0.05f) * r, r);
+    MeshRenderer* rightWing = AddPart(*rightPivot, "Feathers", WingMesh(), body,
+                                      {0.85f, 0.f, -0.16f}, Vector3(0.f), {1.f, 0.13f, 0.5f});
 
     auto* pose = bird.AddComponent<BirdPose>();
     pose->leftWing = &leftPivot->transform();

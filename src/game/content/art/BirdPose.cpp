@@ -46,6 +46,7 @@ void BirdPose::Update() {
     blend(current_.rightCentre, target.rightCentre);
     blend(current_.rightSwing, target.rightSwing);
     blend(current_.beatsPerSecond, target.beatsPerSecond);
+    blend(current_.fold, target.fold);
 
     phase_ = std::fmod(phase_ + current_.beatsPerSecond * dt, 1.f);
     float beat = std::sin(kTau * phase_);

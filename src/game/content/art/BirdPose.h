@@ -44,14 +44,15 @@ class BirdPose : public engine::Behaviour {
   private:
     struct Target {
         float leftCentre, leftSwing, rightCentre, rightSwing, beatsPerSecond;
+        float fold;  // degrees the wings sweep back along the body
     };
     static Target TargetFor(int animation);
 
     engine::Ref<engine::Animator> animator_;
     float phase_ = 0.f;  // wing beat, in turns
-    float leftLift_ = -60.f;
-    float rightLift_ = -60.f;
-    Target current_{-60.f, 0.f, -60.f, 0.f, 0.f};
+    float leftLift_ = -35.f;
+    float rightLift_ = -35.f;
+    Target current_{-35.f, 0.f, -35.f, 0.f, 0.f, 75.f};
 };
 
 }  // namespace game::art

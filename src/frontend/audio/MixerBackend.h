@@ -1,0 +1,60 @@
+// The sound device, through SDL_mixer: every playing source gets a mixer channel of its own, and
+// every clip is converted once to the device's format and kept as a chunk the channels share.
+// Volume and mute are the channel's volume, so a muted source plays on silently as the engine's
+// model says. The engine's AudioSystem decides what plays and when it ends; this only follows.
+#pragma once
+
+#include <SDL2/SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+
+namespace frontend {
+
+class MixerBackend final : public engine::AudioBackend {
+  public:
+    // Opens the device; null (and a log line saying why) when there is none, so the game plays
+    // on in silence. Needs SDL's audio subsystem started.
+    static std::unique_ptr<MixerBackend> Open();
+    ~MixerBackend() override;
+
+    void Start(const engine::AudioSource& source) override;
+    void Stop(const engine::AudioSource& source) override;
+    void Pause(const engine::AudioSource& source) override;
+    void Resume(const engine::AudioSource& source) override;
+    void Changed(const engine::AudioSource& source) override;
+
+  private:
+    MixerBackend(int rate, int channels);
+
+    // One clip in the device's format, shared by every channel that plays it.
+    struct Converted {
+        std::weak_ptr<const engine::AudioClip> clip;
+        std::vector<int16_t> samples;
+        Mix_Chunk* chunk = nullptr;
+    };
+    // What a channel plays when a source starts part way into its clip: its own samples.
+    struct Voice {
+        int channel = -1;
+        bool loop = false;
+        std::vector<int16_t> ownSamples;
+        Mix_Chunk* ownChunk = nullptr;
+    };
+
+    Mix_Chunk* ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip);
+    int FreeChannel();
+    void Release(Voice& voice);
+    void ForgetUnusedClips();
+
+    int rate_;
+    int deviceChannels_;
+    std::map<const engine::AudioClip*, Converted> clips_;
+    std::map<const engine::AudioSource*, Voice> voices_;
+    std::vector<bool> channelBusy_;
+};
+
+}  // namespace frontend

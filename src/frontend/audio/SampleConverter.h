@@ -1,0 +1,19 @@
+// Turns a clip's float samples into what the sound device plays: 16-bit integers at the
+// device's rate and channel count. The game makes its clips at whatever rate suits them, so
+// they are resampled here once, when first played, not while mixing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace frontend {
+
+// Interleaved frames for a device of `rate` Hz and `channels` channels. Mono goes to every
+// channel, stereo to the first two (a mono device hears their mean); samples past full scale are
+// clipped. Starts at frame `firstFrame` of the clip (0: the whole clip).
+std::vector<int16_t> ConvertClip(const engine::AudioClip& clip, int rate, int channels,
+                                 size_t firstFrame = 0);
+
+}  // namespace frontend

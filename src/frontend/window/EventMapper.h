@@ -1,0 +1,58 @@
+// Turns SDL's events into the engine's input and the application's moments. The primary
+// pointer is mouse button 0 or the first finger down (a second finger is ignored until the first
+// lifts; the mouse events SDL makes up from touches are dropped so a tap counts once). Pointer
+// positions become drawable pixels with the origin bottom-left. Escape and the phone's back
+// button are Escape; H, J, A and D are the game keys; the editing keys and typed text go to the
+// focused text field.
+//
+// Losing the focus or being minimised pauses the application (once, however many of those
+// events come), and whatever was held is let go so nothing stays pressed while away.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <optional>
+
+#include "engine/input/Input.h"
+
+namespace frontend {
+
+struct WindowGeometry {
+    int windowWidth, windowHeight;      // SDL's window coordinates (points)
+    int drawableWidth, drawableHeight;  // pixels
+};
+
+struct WindowSignal {
+    bool quit = false;
+    std::optional<bool> pause;  // set when the application's pause state changes
+};
+
+class EventMapper {
+  public:
+    explicit EventMapper(engine::InputState& input) : input_(&input) {}
+
+    // `followFocus` false keeps playing when the window loses the focus (a capture run, where no
+    // one is at the window); minimising still pauses.
+    WindowSignal Handle(const SDL_Event& event, const WindowGeometry& geometry,
+                        bool followFocus = true);
+
+    bool paused() const { return paused_; }
+
+  private:
+    engine::Vector2 FromWindow(int x, int y, const WindowGeometry& g) const;
+    engine::Vector2 FromTouch(float x, float y, const WindowGeometry& g) const;
+    void Key(const SDL_KeyboardEvent& key, bool down);
+    WindowSignal SetPaused(bool paused);
+    void LetGo();
+
+    engine::InputState* input_;
+    bool mouseHeld_ = false;
+    std::optional<SDL_FingerID> finger_;
+    std::array<bool, engine::kKeyCount> keysHeld_{};
+    bool paused_ = false;
+    bool minimised_ = false;
+    bool unfocused_ = false;
+};
+
+}  // namespace frontend

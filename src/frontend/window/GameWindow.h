@@ -1,0 +1,75 @@
+// The game's window: SDL video with an OpenGL ES 3.0 context, the renderer, the sound device
+// and the input mapping, attached to one world. It plays the platform's part of the engine:
+// pointer and keys into the world's input, the screen size every frame, pause and quit moments,
+// the store links through the operating system, the requested frame rate.
+//
+// A window attached to a world must be closed before that world goes (it hands the world's
+// audio back to the silent backend on the way out).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "frontend/render/Renderer.h"
+#include "frontend/ui/FontLibrary.h"
+#include "frontend/window/EventMapper.h"
+#include "frontend/window/FramePacer.h"
+
+namespace engine {
+class World;
+}
+
+namespace frontend {
+
+struct WindowConfig {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Keep playing when the focus goes elsewhere (capture runs have no one at the window).
+    bool pauseOnFocusLoss = true;
+};
+
+class GameWindow {
+  public:
+    // Null, with `error` saying why for the player, when there is no display, no OpenGL ES 3.0
+    // or no font.
+    static std::unique_ptr<GameWindow> Open(const WindowConfig& config, std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    void Attach(engine::World& world);
+    // Hands the pending events to the world; false once the player has closed the window.
+    bool PumpEvents();
+    // Blocks until something happens (while paused, when there is nothing to draw).
+    void WaitForEvents(int milliseconds);
+    bool paused() const { return events_->paused(); }
+
+    WindowGeometry geometry() const;
+    FrameStats Render();
+    // Shows the frame and keeps the requested rate (Application::targetFrameRate()).
+    void Present();
+    // Empty on success.
+    std::string Screenshot(const std::string& path);
+
+  private:
+    GameWindow(SDL_Window* window, SDL_GLContext context, const WindowConfig& config);
+    void FollowTextFocus();
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    WindowConfig config_;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<EventMapper> events_;
+    FramePacer pacer_;
+    int swapInterval_ = -1;
+    bool vsyncWorks_ = false;
+    bool textInput_ = false;
+    engine::World* world_ = nullptr;
+    bool audioStarted_ = false;
+};
+
+}  // namespace frontend

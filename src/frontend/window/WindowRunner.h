@@ -1,0 +1,25 @@
+// `aviora` without --headless: the game in a window, on the first scene of the build or on
+// --scene. With --screenshot the run saves a picture of the window after --seconds of play
+// (2 by default) and ends; --seconds alone ends the run after that long.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace frontend {
+
+struct WindowOptions {
+    std::optional<std::string> scene;  // default: the first scene of the build
+    std::optional<std::string> profilePath;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::string> screenshotPath;
+    std::optional<double> seconds;
+};
+
+// Returns the process exit code: 0 after a normal end, 2 when the run cannot start (unknown
+// scene, bad options, no display, no OpenGL ES 3.0), 1 when a screenshot cannot be written.
+int RunWindowed(const WindowOptions& options);
+
+}  // namespace frontend

@@ -1,0 +1,154 @@
+// The game in a real window under a virtual X display: a screenshot after two seconds of play
+// shows the sky, the bird in its skin colours and the HUD text; a run that cannot start says why
+// (unknown scene, no display, a screenshot path it cannot write).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "DemoScene.h"
+#include "Xvfb.h"
+#include "frontend/window/WindowRunner.h"
+
+namespace {
+
+using frontend_test::ScopedEnv;
+using frontend_test::Xvfb;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // rows top-down
+
+    const unsigned char* At(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    }
+    // Pixels in the box (fractions of the picture, y from the top) that pass `test`.
+    template <class Test>
+    int Count(float x0, float y0, float x1, float y1, Test test) const {
+        int count = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
+                const unsigned char* p = At(x, y);
+                count += test(p[0], p[1], p[2]);
+            }
+        return count;
+    }
+};
+
+Picture Load(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (data)
+        picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(data);
+    return picture;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!xvfb.ok()) GTEST_SKIP() << "no virtual display: " << xvfb.error();
+        frontend_test::RegisterDemoScene();
+        std::filesystem::create_directories(dir);
+        options.profilePath = (dir / "profile.db").string();
+    }
+    void TearDown() override {
+        // The pictures are what tells a broken frame apart: keep them when asked or on failure.
+        if (const char* keep = std::getenv("AVIORA_KEEP_SCREENSHOTS"))
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                if (entry.path().extension() == ".png")
+                    std::filesystem::copy_file(
+                        entry.path(), std::filesystem::path(keep) / entry.path().filename(),
+                        std::filesystem::copy_options::overwrite_existing);
+        if (HasFailure()) {
+            std::cout << "screenshots kept in " << dir << "\n";
+            return;
+        }
+        std::filesystem::remove_all(dir);
+    }
+
+    Xvfb xvfb;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("aviora-window-" + std::to_string(getpid()));
+    frontend::WindowOptions options;
+};
+
+TEST_F(WindowTest, ScreenshotAfterTwoSecondsShowsSkyBirdAndHud) {
+    ScopedEnv display("DISPLAY", xvfb.display().c_str());
+    ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+    options.scene = frontend_test::kDemoScene;
+    options.screenshotPath = (dir / "shot.png").string();
+    options.seconds = 2.0;
+    ASSERT_EQ(frontend::RunWindowed(options), 0);
+
+    Picture shot = Load(*options.screenshotPath);
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+
+    // Sky across the top: blue above everything else.
+    int sky =
+        shot.Count(0.f, 0.f, 1.f, 0.08f, [](int r, int g, int b) { return b > 150 && b > r + 20; });
+    EXPECT_GT(sky, 0.8 * 1280 * 0.08 * 720) << "no sky at the top";
+
+    // Many colours, none taking over the picture.
+    std::map<int, int> colours;
+    for (size_t k = 0; k < shot.rgb.size(); k += 3)
+        ++colours[(shot.rgb[k] >> 4) << 8 | (shot.rgb[k + 1] >> 4) << 4 | (shot.rgb[k + 2] >> 4)];
+    int distinct = 0, largest = 0;
+    for (auto [colour, count] : colours) {
+        distinct += count >= 50;
+        largest = std::max(largest, count);
+    }
+    EXPECT_GE(distinct, 40);
+    EXPECT_LT(largest, 1280 * 720 / 2) << "one colour fills half the picture";
+
+    // The bird's cherry red, in light and shade, round where it flies.
+    int red = shot.Count(0.2f, 0.2f, 0.55f, 0.75f, [](int r, int g, int b) {
+        return r > 120 && g < 0.55 * r && b < 0.6 * r;
+    });
+    EXPECT_GT(red, 400) << "the bird's body skin does not show";
+
+    // The white HUD distance text at the top centre, over the sky.
+    int hud = shot.Count(0.42f, 0.02f, 0.58f, 0.2f,
+                         [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; });
+    EXPECT_GT(hud, 300) << "no HUD text";
+}
+
+TEST_F(WindowTest, UnknownSceneNamesTheRegisteredOnes) {
+    options.scene = "NoSuchScene";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frontend::RunWindowed(options), 2);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("NoSuchScene"), std::string::npos) << said;
+    EXPECT_NE(said.find(frontend_test::kDemoScene), std::string::npos) << said;
+}
+
+TEST_F(WindowTest, NoDisplayPointsToHeadless) {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    options.scene = frontend_test::kDemoScene;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frontend::RunWindowed(options), 2);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+}
+
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    ScopedEnv display("DISPLAY", xvfb.display().c_str());
+    ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+    options.scene = frontend_test::kDemoScene;
+    options.screenshotPath = (dir / "no-such-folder" / "shot.png").string();
+    options.seconds = 0.1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frontend::RunWindowed(options), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no-such-folder"), std::string::npos) << said;
+}
+
+}  // namespace
