@@ -7,14 +7,13 @@
 #include "engine/ui/Text.h"
 #include "game/birds/Bird.h"
 #include "game/birds/Bird1.h"
-// The race manager names its "JUMPING 2" and "FLYING" birds by their own classes once those exist.
-#if __has_include("game/birds/Bird3.h")
+#include "game/birds/Bird2.h"
 #include "game/birds/Bird3.h"
 #include "game/birds/Bird4.h"
-#endif
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/race/GameManagerGameplay2.h"
 
 namespace game {
 
@@ -42,6 +41,14 @@ bool FindLiveRace(LiveRace& race) {
         AddBird(race, manager->mainPlayerBird4.Get());
         AddBird(race, manager->mainPlayerBird5.Get());
         race.online = manager->statusNetwork == GameManagerGameplay1::StatusNetwork::Online;
+        race.coinEndGameText = manager->coinEndGameText;
+        race.coinEndGameLevelModeText = manager->coinEndGameLevelModeText;
+        race.coinEndGameMultiplayerText = manager->coinEndGameMultiplayerText;
+        return true;
+    }
+    if (GameManagerGameplay2* manager = GameManagerGameplay2::Instance.Get()) {
+        AddBird(race, manager->mainPlayer.Get());
+        race.online = manager->statusNetwork == GameManagerGameplay2::StatusNetwork::Online;
         race.coinEndGameText = manager->coinEndGameText;
         race.coinEndGameLevelModeText = manager->coinEndGameLevelModeText;
         race.coinEndGameMultiplayerText = manager->coinEndGameMultiplayerText;
