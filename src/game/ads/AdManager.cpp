@@ -1,6 +1,8 @@
 #include "game/ads/AdManager.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "engine/ads/AppOpenAd.h"
 #include "engine/ads/BannerView.h"
@@ -14,7 +16,6 @@
 #include "engine/time/LocalClock.h"
 #include "engine/time/Time.h"
 #include "game/ads/CoinsTimesFive.h"
-#include "game/birds/Bird.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 
@@ -104,10 +105,9 @@ void AdManager::OnDestroy() {
     // The run is over: the class-wide ads go with the instance that held them.
     if (_bannerView) _bannerView->Destroy();
     _bannerView.reset();
-    for (ads::FullScreenAd* ad : {static_cast<ads::FullScreenAd*>(interstitialAd.get()),
-                                  static_cast<ads::FullScreenAd*>(rewardedAd.get()),
-                                  static_cast<ads::FullScreenAd*>(appOpenAd.get())})
-        if (ad) ad->Destroy();
+    if (interstitialAd) interstitialAd->Destroy();
+    if (rewardedAd) rewardedAd->Destroy();
+    if (appOpenAd) appOpenAd->Destroy();
     interstitialAd.reset();
     rewardedAd.reset();
     appOpenAd.reset();
@@ -121,10 +121,10 @@ void AdManager::RequestBannerAd() {
         // Subscribed once per view: the view lives on across menu starts, and each event is to
         // write one log line, not one per request so far.
         ads::BannerView& banner = *_bannerView;
-        banner.OnBannerAdLoaded += [] {
-            if (_bannerView)
+        banner.OnBannerAdLoaded += [view = std::weak_ptr<ads::BannerView>(_bannerView)] {
+            if (auto loaded = view.lock())
                 Log("Banner view loaded an ad with response : " +
-                    _bannerView->GetResponseInfo().ToString());
+                    loaded->GetResponseInfo().ToString());
         };
         banner.OnBannerAdLoadFailed += [](ads::AdError error) {
             Log("Banner view failed to load an ad with error : " + error.message);
