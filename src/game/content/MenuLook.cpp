@@ -1,5 +1,9 @@
 #include "game/content/MenuLook.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -12,9 +16,15 @@ namespace game::content::menu {
 
 namespace {
 
-std::shared_ptr<const engine::Texture> RoundedPicture() {
-    static const std::shared_ptr<const engine::Texture> picture =
-        art::MakeRoundedRect(128, 128, 28);
+// Rounded corners are painted at a third of the widget's size, so every widget shows corners of
+// about the same radius however it is stretched. Pictures are shared by size.
+std::shared_ptr<const engine::Texture> RoundedPicture(Vector2 size) {
+    static std::map<std::pair<int, int>, std::shared_ptr<const engine::Texture>> pictures;
+    int width = size.x > 0.f ? std::clamp(static_cast<int>(size.x / 3.f), 16, 512) : 64;
+    int height = size.y > 0.f ? std::clamp(static_cast<int>(size.y / 3.f), 16, 512) : 64;
+    auto& picture = pictures[{width, height}];
+    if (!picture)
+        picture = art::MakeRoundedRect(width, height, std::min({14, width / 2, height / 2}));
     return picture;
 }
 
@@ -28,7 +38,7 @@ std::shared_ptr<const engine::Texture> RoundPicture() {
 engine::Image* MakeCard(engine::World& world, engine::GameObject* parent, const std::string& name,
                         const UiPlace& place, Vector4 color) {
     engine::Image* card = MakeImage(world, parent, name, place, color);
-    card->SetTexture(RoundedPicture());
+    card->SetTexture(RoundedPicture(place.size));
     return card;
 }
 
@@ -38,7 +48,7 @@ engine::Button* MakeRoundButton(engine::World& world, engine::GameObject* parent
                                 int fontSize) {
     engine::Button* button =
         MakeButton(world, parent, name, label, place, color, std::move(onClick), fontSize);
-    button->GetComponent<engine::Image>()->SetTexture(RoundedPicture());
+    button->GetComponent<engine::Image>()->SetTexture(RoundedPicture(place.size));
     return button;
 }
 

@@ -43,7 +43,7 @@ constexpr float kCameraFieldOfView = 30.f;
 SkinModify* BuildPreviewBird(engine::World& world) {
     engine::GameObject* camera = world.CreateObject("Main Camera");
     camera->SetTag("MainCamera");
-    camera->transform().SetPosition({0.f, 0.03f, -1.3f});
+    camera->transform().SetPosition({0.f, 0.02f, -1.9f});
     auto* lens = camera->AddComponent<engine::Camera>();
     lens->SetFieldOfView(kCameraFieldOfView);
     art::BuildSkyBackdrop(*camera, art::MakeSkyGradient(), 400.f, kCameraFieldOfView);
@@ -65,8 +65,8 @@ SkinModify* BuildPreviewBird(engine::World& world) {
     skins->mainTextureFace = FaceSkinTextures();
 
     engine::GameObject* perch = world.CreateObject("Perch");
-    perch->transform().SetPosition({0.f, -0.17f, 0.05f});
-    art::BuildPlatform(*perch, {0.5f, 0.08f, 0.3f}, art::MakeSceneryLook());
+    perch->transform().SetPosition({0.f, -0.16f, 0.03f});
+    art::BuildPlatform(*perch, {0.42f, 0.06f, 0.26f}, art::MakeSceneryLook());
     return skins;
 }
 
@@ -93,14 +93,14 @@ void BuildTopBar(engine::World& world, engine::GameObject* canvas, MenuManager& 
     m.coinText->SetAlignment(engine::TextAnchor::MiddleLeft);
 
     MakeRoundButton(
-        world, canvas, "Ranking", "RANKING", UiPlace::At({1.f, 1.f}, {-600, -80}, {210, 100}),
+        world, canvas, "Ranking", "RANKING", UiPlace::At({1.f, 1.f}, {-640, -80}, {220, 100}),
         kBlue, [menu] { menu->Ranking(); }, 32);
     MakeRoundButton(
         world, canvas, "PanelMoreGames", "MORE GAMES",
-        UiPlace::At({1.f, 1.f}, {-370, -80}, {230, 100}), kBlue, [menu] { menu->PanelMoreGames(); },
+        UiPlace::At({1.f, 1.f}, {-390, -80}, {260, 100}), kBlue, [menu] { menu->PanelMoreGames(); },
         32);
     MakeRoundButton(
-        world, canvas, "PanelSetting", "SETTINGS", UiPlace::At({1.f, 1.f}, {-140, -80}, {210, 100}),
+        world, canvas, "PanelSetting", "SETTINGS", UiPlace::At({1.f, 1.f}, {-140, -80}, {220, 100}),
         kBlue, [menu] { menu->PanelSetting(); }, 32);
 }
 
