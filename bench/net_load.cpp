@@ -48,15 +48,16 @@ void StopChild(int) {
     if (childServer) childServer->RequestStop();
 }
 
-// Runs the server in a child process; returns its pid and port.
-pid_t ForkServer(size_t clients, uint16_t& port) {
+// Runs the server in a child process; returns its pid and port, and the end of the pipe the
+// child writes its counters to when it stops.
+pid_t ForkServer(size_t clients, double relayTick, uint16_t& port, int& countersFd) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     pid_t pid = fork();
     if (pid != 0) {
         close(fds[1]);
         if (read(fds[0], &port, sizeof port) != sizeof port) port = 0;
-        close(fds[0]);
+        countersFd = fds[0];
         return pid;
     }
     close(fds[0]);
@@ -64,14 +65,16 @@ pid_t ForkServer(size_t clients, uint16_t& port) {
     settings.port = 0;
     settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
+    if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     RoomServer server(settings);
     if (!server.Bind()) _exit(1);
     uint16_t bound = server.Port();
     if (write(fds[1], &bound, sizeof bound) != sizeof bound) _exit(1);
-    close(fds[1]);
     childServer = &server;
     signal(SIGTERM, StopChild);
     server.Run();
+    ServerCounters counters = server.Counters();
+    if (write(fds[1], &counters, sizeof counters) != sizeof counters) _exit(1);
     _exit(0);
 }
 
@@ -240,11 +243,14 @@ int main(int argc, char** argv) {
     double seconds = 5;
     int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
     int callsPerSecond = 2;
+    double relayTickMs = -1;
     app.add_option("--clients", clients, "Bot clients (rooms of six)")->capture_default_str();
     app.add_option("--seconds", seconds, "Measured seconds")->capture_default_str();
     app.add_option("--threads", threads, "Threads driving the bots")->capture_default_str();
     app.add_option("--calls-per-second", callsPerSecond, "Remote calls per bot per second")
         ->capture_default_str();
+    app.add_option("--relay-tick-ms", relayTickMs,
+                   "Server's stream relay tick in milliseconds (default: the server's own)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
     engine::SetConsoleLogging(false);
@@ -255,7 +261,8 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
 
     uint16_t port = 0;
-    pid_t server = ForkServer(size_t(clients), port);
+    int countersFd = -1;
+    pid_t server = ForkServer(size_t(clients), relayTickMs / 1000.0, port, countersFd);
     if (server < 0 || port == 0) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
@@ -324,5 +331,13 @@ int main(int argc, char** argv) {
     }
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
+    ServerCounters counters;
+    if (read(countersFd, &counters, sizeof counters) == sizeof counters && counters.datagramsOut)
+        std::printf(
+            "server, whole run: %llu messages in, %llu out in %llu datagrams (%.2f a datagram)\n",
+            (unsigned long long)counters.messagesIn, (unsigned long long)counters.messagesOut,
+            (unsigned long long)counters.datagramsOut,
+            double(counters.messagesOut) / double(counters.datagramsOut));
+    close(countersFd);
     return allIn ? 0 : 1;
 }

@@ -66,12 +66,18 @@ int main(int argc, char** argv) {
     app.add_option("--idle-timeout", limits.idleTimeoutSeconds,
                    "Seconds without a word before a client is dropped")
         ->capture_default_str();
+    double relayTickMs = settings.streamRelayTickSeconds * 1000.0;
+    app.add_option("--stream-relay-tick-ms", relayTickMs,
+                   "How long relayed stream updates wait to share datagrams (0: not at all)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 50.0));
     app.add_option("--log-level", logLevel, "info, warn or error")
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
 
     CLI11_PARSE(app, argc, argv);
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
+    settings.streamRelayTickSeconds = relayTickMs / 1000.0;
 
     engine::SetConsoleLogging(true);
     engine::EngineLog().set_level(spdlog::level::from_str(logLevel));

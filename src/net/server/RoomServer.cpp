@@ -2,8 +2,10 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <unordered_map>
 
@@ -11,6 +13,7 @@
 #include "net/EnetRuntime.h"
 #include "net/server/LocalLobby.h"
 #include "net/server/Room.h"
+#include "net/server/StreamRelay.h"
 #include "net/server/TokenBucket.h"
 
 namespace net {
@@ -67,7 +70,8 @@ struct RoomServer::Impl : RoomOutbox {
     Impl(ServerSettings s, std::unique_ptr<Lobby> l)
         : settings(std::move(s)),
           decodeLimits(settings.limits.ForDecoding()),
-          lobby(l ? std::move(l) : std::make_unique<LocalLobby>()) {}
+          lobby(l ? std::move(l) : std::make_unique<LocalLobby>()),
+          relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream)) {}
 
     // --- transport -----------------------------------------------------------------------------
 
@@ -111,7 +115,7 @@ struct RoomServer::Impl : RoomOutbox {
         bool reportedServiceError = false;
         while (!stopRequested.load(std::memory_order_relaxed)) {
             ENetEvent event;
-            int result = enet_host_service(host, &event, kServiceWaitMs);
+            int result = enet_host_service(host, &event, WaitMs());
             while (result > 0) {
                 HandleEvent(event);
                 result = enet_host_check_events(host, &event);
@@ -120,8 +124,14 @@ struct RoomServer::Impl : RoomOutbox {
                 engine::EngineLog().error("Room server: the socket reported an error; serving on");
                 reportedServiceError = true;
             }
-            enet_host_flush(host);
             double now = Now();
+            if (relay.HasHeld() && now >= relay.DueAt()) {
+                uint64_t queued = relay.Release([this](uint32_t s) { return PeerOf(s); });
+                counters.messagesOut.fetch_add(queued, std::memory_order_relaxed);
+            }
+            // No flush here: the next service sends everything queued before it waits, and each
+            // send walks every peer of the host, which at thousands of peers is not free.
+            CountDatagrams();
             if (now >= nextHousekeeping) {
                 Housekeeping(now);
                 nextHousekeeping = now + 1.0;
@@ -131,7 +141,24 @@ struct RoomServer::Impl : RoomOutbox {
         Shutdown();
     }
 
+    // Until the held streams are due, or the usual wait when none are held. ENet waits in whole
+    // milliseconds; rounding up keeps the loop from spinning on a sub-millisecond remainder.
+    int WaitMs() const {
+        if (!relay.HasHeld()) return kServiceWaitMs;
+        double left = relay.DueAt() - Now();
+        return std::clamp(int(std::ceil(left * 1000.0)), 0, kServiceWaitMs);
+    }
+
+    // ENet's own totals are 32-bit; they are moved into ours before they can wrap.
+    void CountDatagrams() {
+        counters.datagramsIn.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
+        counters.datagramsOut.fetch_add(host->totalSentPackets, std::memory_order_relaxed);
+        host->totalReceivedPackets = 0;
+        host->totalSentPackets = 0;
+    }
+
     void Shutdown() {
+        relay.Drop();  // streams are stale by the time anyone could read them
         for (auto& [id, session] : sessions)
             if (session->stage != Session::Stage::Closing) {
                 SendTo(*session,
@@ -439,6 +466,7 @@ struct RoomServer::Impl : RoomOutbox {
                    const Bytes& bytes) override {
         // One packet shared by every recipient; ENet counts the references.
         ENetPacket* packet = Packet(channel, bytes);
+        if (channel == Channel::Stream) return relay.Hold(packet, targets, Now());
         for (uint32_t session : targets)
             if (ENetPeer* peer = PeerOf(session)) {
                 enet_peer_send(peer, uint8_t(channel), packet);
@@ -449,7 +477,7 @@ struct RoomServer::Impl : RoomOutbox {
 
     struct AtomicCounters {
         std::atomic<uint64_t> connections{0}, players{0}, rooms{0}, messagesIn{0}, messagesOut{0},
-            streamEntriesDropped{0}, disconnectsForViolation{0};
+            streamEntriesDropped{0}, disconnectsForViolation{0}, datagramsIn{0}, datagramsOut{0};
     };
 
     ServerSettings settings;
@@ -465,6 +493,7 @@ struct RoomServer::Impl : RoomOutbox {
     uint64_t nextRoomNumber = 1;
     size_t players = 0;
     AtomicCounters counters;
+    StreamRelay relay;
 };
 
 RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<Lobby> lobby)
@@ -509,7 +538,9 @@ ServerCounters RoomServer::Counters() const {
             read(c.messagesIn),
             read(c.messagesOut),
             read(c.streamEntriesDropped),
-            read(c.disconnectsForViolation)};
+            read(c.disconnectsForViolation),
+            read(c.datagramsIn),
+            read(c.datagramsOut)};
 }
 
 }  // namespace net

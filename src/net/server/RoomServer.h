@@ -23,6 +23,10 @@ struct ServerCounters {
     uint64_t messagesOut = 0;           // one per recipient
     uint64_t streamEntriesDropped = 0;  // not from the view's controller
     uint64_t disconnectsForViolation = 0;
+    // UDP datagrams, ENet's own traffic included; messagesOut / datagramsOut shows how well
+    // the relay tick packs updates together.
+    uint64_t datagramsIn = 0;
+    uint64_t datagramsOut = 0;
 };
 
 class RoomServer {

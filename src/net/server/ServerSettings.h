@@ -53,6 +53,9 @@ struct ServerSettings {
     std::string region = "local";
     // The application identities this server admits. Rooms are never shared across identities.
     std::vector<std::string> applicationIds = {"aviora"};
+    // How long relayed stream updates wait so that a player's updates from the rest of the room
+    // share datagrams (see StreamRelay.h); 0 sends them on the next pass of the loop.
+    double streamRelayTickSeconds = 0.004;
     ServerLimits limits;
 };
 
