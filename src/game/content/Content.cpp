@@ -2,6 +2,10 @@
 
 #include "engine/scene/SceneRegistry.h"
 #include "game/content/Gameplay1Scene.h"
+#include "game/content/Gameplay2Scene.h"
+#include "game/content/Gameplay3Scene.h"
+#include "game/content/Gameplay4Scene.h"
+#include "game/content/Gameplay5Scene.h"
 #include "game/content/MenuScene.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/SplashScene.h"
@@ -11,6 +15,10 @@ namespace game {
 void RegisterContent() {
     content::RegisterSoundTemplates();
     content::RegisterGameplay1Templates();
+    content::RegisterGameplay2Templates();
+    content::RegisterGameplay3Templates();
+    content::RegisterGameplay4Templates();
+    content::RegisterGameplay5Templates();
 
     // The build order is the registration order: the splash scene, "Menu", the five offline race
     // scenes "Gameplay1" to "Gameplay5", then the five online ones.
@@ -18,6 +26,10 @@ void RegisterContent() {
     scenes.Register(content::kSplashSceneName, content::BuildSplash);
     scenes.Register(content::kMenuSceneName, content::BuildMenu);
     scenes.Register("Gameplay1", content::BuildGameplay1);
+    scenes.Register("Gameplay2", content::BuildGameplay2);
+    scenes.Register("Gameplay3", content::BuildGameplay3);
+    scenes.Register("Gameplay4", content::BuildGameplay4);
+    scenes.Register("Gameplay5", content::BuildGameplay5);
 }
 
 }  // namespace game

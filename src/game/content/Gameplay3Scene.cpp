@@ -1,0 +1,146 @@
+// "Gameplay3": the bird climbs a shaft ledge by ledge while the water rises behind it. The
+// tuning, chosen so a new player's first jumps reach the next ledge:
+//   - the bird weighs 1.25 and is drawn three times its model size; a push of 200..1000 for one
+//     0.02 s step leaves at 3.2..16 units/s, so half a second of charge (600, 9.6 units/s) tilted
+//     30 degrees lands on a ledge 3 up and 2.5 across, and a full charge clears several ledges;
+//   - the pointer swings 60 degrees a second;
+//   - ledges jut 1.3 to 1.9 from the walls (the shaft is 6.8 wide) every 2.3 to 6 units on each
+//     side, and floating ledges 1.6 to 2.6 wide hang in the middle every 4.25 to 5.5 units;
+//   - the water starts 2.5 below the floor at 0.35 units/s and reaches 1 unit/s after a minute,
+//     about what a player who jumps every two seconds climbs.
+#include "game/content/Gameplay3Scene.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/birds/Bird3.h"
+#include "game/content/RaceBirds.h"
+#include "game/content/RaceHud.h"
+#include "game/content/RaceScenery.h"
+#include "game/content/RunLongObjects.h"
+#include "game/content/SceneKit.h"
+#include "game/content/ShaftScenery.h"
+#include "game/content/art/BirdModel.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/track/DynamicMapGameplay3.h"
+#include "game/track/WaterMovement.h"
+
+namespace game::content {
+
+namespace {
+
+constexpr float kBirdScale = 3.f;
+constexpr float kBirdRadius = Bird3::kRadius * kBirdScale;
+
+const ShaftLayout kShaft{
+    "Gameplay3/",
+    3.4f,  // inner faces of the walls at x = -3.4 and 3.4
+    {{"Short", 1.3f}, {"Long", 1.9f}, {"Mid", 1.6f}},  // ledges along the walls
+    0.5f,                                              // ledge thickness
+    {{"LedgeGrass", 2.f}, {"LedgeStone", 2.f}},        // floating ledges
+    0.8f,
+    1.3f,  // their random width factor
+    1.3f,  // and how far off centre they may hang
+};
+
+Bird3* BuildBird(engine::World& world) {
+    RaceBirdBody body;
+    body.position = {0.f, kBirdRadius, 0.f};
+    body.scale = kBirdScale;
+    body.radius = Bird3::kRadius;
+    body.mass = 1.25f;
+    body.constraints = engine::RigidbodyConstraints::FreezeRotation |
+                       engine::RigidbodyConstraints::FreezePositionZ;
+    engine::GameObject* bird = BuildRaceBird(world, body);
+
+    // Child 4: the aiming indicator, an arrow above the head; the push follows its up direction.
+    engine::GameObject* arrow = world.CreateObject("AimingIndicator", &bird->transform());
+    arrow->transform().SetLocalPosition(Bird3::kIndicatorRestPosition);
+    auto gold = MakeMaterial("AimArrow", {1.f, 0.85f, 0.25f, 1.f});
+    MakeMeshObject(world, &arrow->transform(), "Shaft", CylinderMesh(), gold, {0.f, -0.08f, 0.f},
+                   {0.03f, 0.16f, 0.03f});
+    MakeMeshObject(world, &arrow->transform(), "Head", ConeMesh(), gold, {0.f, 0.04f, 0.f},
+                   {0.09f, 0.1f, 0.09f});
+    // Child 5: the pivot it swings around, the middle of the bird.
+    world.CreateObject("PointToAround", &bird->transform());
+    // Child 6: the water sensor.
+    AddWaterSensor(world, *bird, {0.f, -0.12f, 0.f}, 0.06f);
+    // Child 7: the name tag.
+    art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+
+    auto* controller = bird->AddComponent<Bird3>();
+    controller->direction = &arrow->transform();
+    controller->pointToAround = bird->transform().GetChild(5);
+    controller->firstScalePlayer = kBirdScale;
+    controller->speedRotateAround = 60.f;
+    return controller;
+}
+
+}  // namespace
+
+void RegisterGameplay3Templates() {
+    RegisterShaftTemplates(kShaft);
+}
+
+void BuildGameplay3(engine::World& world) {
+    AddRunLongObjects(world);
+
+    engine::GameObject* sun = world.CreateObject("Sun");
+    sun->transform().SetEulerAngles({40.f, 200.f, 0.f});
+    sun->AddComponent<engine::Light>();
+
+    engine::GameObject* manager = world.CreateObject("GameManager");
+    auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    race->startPosition = {0.f, kBirdRadius, 0.f};
+
+    Bird3* bird = BuildBird(world);
+    race->mainPlayerBird3 = bird;
+    BuildShaftFloor(world, kShaft);
+
+    // Seen from the front, a little above the bird; the camera climbs with it.
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0.f, kBirdRadius + 3.4f, 15.f});
+    cameraObject->transform().SetEulerAngles({8.f, 180.f, 0.f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(60.f);
+    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
+    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
+    auto* follow = cameraObject->AddComponent<CameraFollow>();
+    follow->typeCamera = CameraFollow::TypeCamera::Type3;
+    follow->target = &bird->transform();
+    race->cameraFollow = follow;
+
+    BuildShaftBackdrop(world, kShaft);
+
+    engine::GameObject* water =
+        BuildWater(world, {0.f, -2.5f, 0.f}, {60.f, 40.f, 60.f}, {16.f, 10.f});
+    auto* rising = water->AddComponent<WaterMovement>();
+    rising->startSpeed = 0.35f;
+    rising->endSpeed = 1.f;
+    race->waterMovement = rising;
+
+    engine::GameObject* mapObject = world.CreateObject("DynamicMap");
+    auto* map = mapObject->AddComponent<DynamicMapGameplay3>();
+    LinkShaftTemplates(world, kShaft, *map);
+    map->firstPositionRight1 = {kShaft.halfWidth, 2.2f, 0.f};
+    map->firstPositionLeft1 = {-kShaft.halfWidth, 4.f, 0.f};
+    map->firstPositionMiddle = {0.f, 6.f, 0.f};
+    map->distanceToSpawn = 25.f;
+
+    RaceHudLook look{"HEIGHT",
+                     "0M",
+                     "GOAL",
+                     {"HOLD STILL TO CHARGE, LET GO TO JUMP", "SWIPE SIDEWAYS AND HOLD TO AIM",
+                      "CLIMB AWAY FROM THE RISING WATER", "KEYS: A / D AIM, HOLD H TO CHARGE"}};
+    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+}
+
+}  // namespace game::content

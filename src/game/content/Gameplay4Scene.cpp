@@ -1,0 +1,178 @@
+// "Gameplay4": a field of food over still water between two cliffs, seen from the front. Holding
+// a half of the screen flies the bird up and towards that side, so reaching the food means
+// switching halves. Health drains a point a second and each food gives 15, so a wave of 10 items
+// (the first) keeps a bird alive for two and a half minutes; later waves are smaller. The
+// field is 30 wide and 10 high; the camera pans with the bird across its middle 9 units and
+// sees it all at the edges. Food appears at 24 points spread over the field, clear of the three
+// islands a tired player may rest on.
+#include "game/content/Gameplay4Scene.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/birds/Bird4.h"
+#include "game/content/FlyingBird.h"
+#include "game/content/RaceHud.h"
+#include "game/content/RaceScenery.h"
+#include "game/content/RunLongObjects.h"
+#include "game/content/SceneKit.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/track/ObjectRotation.h"
+#include "game/track/SpawnFood.h"
+
+namespace game::content {
+
+namespace {
+
+constexpr float kFieldHalfWidth = 15.f;
+constexpr float kCeiling = 5.f;
+constexpr float kWaterSurface = -5.f;
+constexpr float kFoodRadius = 0.45f;
+
+struct FoodLook {
+    const char* name;
+    Vector4 color;
+    float size;
+};
+
+const FoodLook kFoods[] = {
+    {"FoodBerry", {0.85f, 0.15f, 0.3f, 1.f}, 0.34f},
+    {"FoodPlum", {0.55f, 0.25f, 0.75f, 1.f}, 0.38f},
+    {"FoodOrange", {1.f, 0.6f, 0.1f, 1.f}, 0.36f},
+};
+
+struct Island {
+    float x, top, width;
+};
+
+const Island kIslands[] = {{0.f, -2.5f, 2.4f}, {-9.f, -1.f, 2.f}, {9.f, 0.5f, 2.f}};
+
+void RegisterFood(const FoodLook& food) {
+    engine::TemplateRegistry::Global().Register(
+        {std::string("Gameplay4/") + food.name,
+         {},
+         engine::Math::Identity(),
+         {1, 1, 1},
+         "Food",
+         [food](engine::GameObject& root) {
+             art::SceneryLook look = RaceLook();
+             look.berry = MakeMaterial(food.name, food.color);
+             art::BuildFood(root, food.size, look);
+             auto* trigger = root.AddComponent<engine::SphereCollider>();
+             trigger->radius = kFoodRadius;
+             trigger->isTrigger = true;
+             root.AddComponent<ObjectRotation>()->speed = 90.f;
+         }});
+}
+
+// The spawn points: four rows across the field, the rows shifted against each other, leaving
+// room around the islands.
+std::vector<engine::Vector3> SpawnPoints() {
+    std::vector<engine::Vector3> points;
+    const float rows[] = {-3.3f, -0.9f, 1.5f, 3.8f};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            float x = -13.f + column * 4.3f + (row % 2 == 0 ? 0.f : 2.f);
+            if (x > 13.5f) continue;
+            engine::Vector3 point{x, rows[row], 0.f};
+            bool clear = true;
+            for (const Island& island : kIslands)
+                if (std::abs(point.x - island.x) < island.width && point.y > island.top - 1.6f &&
+                    point.y < island.top + 1.2f)
+                    clear = false;
+            if (clear) points.push_back(point);
+        }
+    }
+    return points;
+}
+
+void BuildField(engine::World& world) {
+    engine::GameObject* field = world.CreateObject("Field");
+    for (float side : {-1.f, 1.f}) {
+        engine::GameObject* cliff = world.CreateObject("Cliff", &field->transform());
+        cliff->transform().SetPosition({side * (kFieldHalfWidth + 1.5f), -1.f, 0.f});
+        art::BuildWall(*cliff, {3.f, 16.f, 4.f}, RaceLook());
+        cliff->AddComponent<engine::BoxCollider>()->size = {3.f, 16.f, 4.f};
+    }
+    // An invisible lid keeps the bird in sight.
+    engine::GameObject* lid = world.CreateObject("Ceiling", &field->transform());
+    lid->transform().SetPosition({0.f, kCeiling + 0.5f, 0.f});
+    lid->AddComponent<engine::BoxCollider>()->size = {2.f * kFieldHalfWidth + 6.f, 1.f, 4.f};
+    for (const Island& island : kIslands) {
+        engine::GameObject* rock = world.CreateObject("Island", &field->transform());
+        rock->transform().SetPosition({island.x, island.top - 0.3f, 0.f});
+        art::BuildPlatform(*rock, {island.width, 0.6f, 1.6f}, RaceLook());
+        rock->AddComponent<engine::BoxCollider>()->size = {island.width, 0.6f, 1.6f};
+    }
+    engine::GameObject* mountains = world.CreateObject("Mountains", &field->transform());
+    mountains->transform().SetPosition({0.f, kWaterSurface, -30.f});
+    art::BuildMountains(*mountains, 110.f, 24.f, 17u, true, RaceLook());
+    engine::GameObject* hills = world.CreateObject("Hills", &field->transform());
+    hills->transform().SetPosition({0.f, kWaterSurface, -14.f});
+    art::BuildHills(*hills, 60.f, 5.f, 23u, RaceLook());
+    engine::GameObject* clouds = world.CreateObject("Clouds", &field->transform());
+    clouds->transform().SetPosition({0.f, 8.f, -20.f});
+    art::BuildClouds(*clouds, 50.f, 29u, RaceLook());
+}
+
+}  // namespace
+
+void RegisterGameplay4Templates() {
+    for (const FoodLook& food : kFoods) RegisterFood(food);
+}
+
+void BuildGameplay4(engine::World& world) {
+    AddRunLongObjects(world);
+
+    engine::GameObject* sun = world.CreateObject("Sun");
+    sun->transform().SetEulerAngles({40.f, 200.f, 0.f});
+    sun->AddComponent<engine::Light>();
+
+    engine::GameObject* manager = world.CreateObject("GameManager");
+    auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+
+    const Island& start = kIslands[0];
+    Bird4* bird = BuildFlyingBird(world, {start.x, start.top + kFlyingBirdRadius, 0.f}, true);
+    race->mainPlayerBird4 = bird;
+    race->startPosition = bird->transform().position();
+    BuildField(world);
+    // Still water: a bird that sinks to it is out.
+    BuildWater(world, {0.f, kWaterSurface, 0.f}, {80.f, 20.f, 40.f},
+               {2.f * kFieldHalfWidth + 10.f, 14.f});
+
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0.f, -0.72f, 10.55f});
+    cameraObject->transform().SetEulerAngles({0.f, 180.f, 0.f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(60.f);
+    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
+    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
+    auto* follow = cameraObject->AddComponent<CameraFollow>();
+    follow->typeCamera = CameraFollow::TypeCamera::Type4;
+    follow->minX = -4.5f;
+    follow->maxX = 4.5f;
+    follow->target = &bird->transform();
+    race->cameraFollow = follow;
+
+    engine::GameObject* spawnObject = world.CreateObject("SpawnFood");
+    auto* spawn = spawnObject->AddComponent<SpawnFood>();
+    spawn->listPositionSpawn = SpawnPoints();
+    for (const FoodLook& food : kFoods)
+        spawn->listFood.push_back(world.templates().Find(std::string("Gameplay4/") + food.name));
+
+    RaceHudLook look{"TIME",
+                     "00:00",
+                     "FOOD",
+                     {"HOLD THE LEFT OR RIGHT HALF TO FLY", "EAT FOOD: HUNGER COSTS HEALTH",
+                      "DON'T FALL IN THE WATER"}};
+    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+}
+
+}  // namespace game::content

@@ -1,0 +1,100 @@
+// "Gameplay5": the bird flies up a shaft, weaving round the ledges, while the water rises from the
+// moment it first takes off. The tuning, chosen so a new player climbs a good way on a first try:
+//   - the shaft is 9 wide; ledges jut only 1 to 1.6 from the walls and the floating ones are 1.6
+//     to 2.6 wide, so one side of a floating ledge always leaves room for the bird (0.65 across);
+//   - the bird climbs at up to 5.8 units/s (see FlyingBird.h); the water starts 3 below the floor
+//     at 0.6 units/s and rises at 1.8 after a minute, so a bird that stalls under a ledge for long
+//     is caught.
+#include "game/content/Gameplay5Scene.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/birds/Bird4.h"
+#include "game/content/FlyingBird.h"
+#include "game/content/RaceHud.h"
+#include "game/content/RaceScenery.h"
+#include "game/content/RunLongObjects.h"
+#include "game/content/ShaftScenery.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
+#include "game/track/DynamicMapGameplay3.h"
+#include "game/track/WaterMovement.h"
+
+namespace game::content {
+
+namespace {
+
+// The flying shaft's pieces share the "Gameplay3/" folder with the climbing shaft's.
+const ShaftLayout kShaft{
+    "Gameplay3/Fly",
+    4.5f,
+    {{"Short", 1.f}, {"Long", 1.6f}, {"Mid", 1.3f}},
+    0.6f,
+    {{"BlockGrass", 2.f}, {"BlockStone", 2.f}},
+    0.8f,
+    1.3f,
+    1.6f,
+};
+
+}  // namespace
+
+void RegisterGameplay5Templates() {
+    RegisterShaftTemplates(kShaft);
+}
+
+void BuildGameplay5(engine::World& world) {
+    AddRunLongObjects(world);
+
+    engine::GameObject* sun = world.CreateObject("Sun");
+    sun->transform().SetEulerAngles({40.f, 200.f, 0.f});
+    sun->AddComponent<engine::Light>();
+
+    engine::GameObject* manager = world.CreateObject("GameManager");
+    auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    race->startPosition = {0.f, kFlyingBirdRadius, 0.f};
+
+    Bird4* bird = BuildFlyingBird(world, {0.f, kFlyingBirdRadius, 0.f}, false);
+    race->mainPlayerBird5 = bird;
+    BuildShaftFloor(world, kShaft);
+
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0.f, kFlyingBirdRadius + 3.f, 16.f});
+    cameraObject->transform().SetEulerAngles({6.f, 180.f, 0.f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(60.f);
+    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
+    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
+    auto* follow = cameraObject->AddComponent<CameraFollow>();
+    follow->typeCamera = CameraFollow::TypeCamera::Type3;
+    follow->target = &bird->transform();
+    race->cameraFollow = follow;
+
+    BuildShaftBackdrop(world, kShaft);
+
+    engine::GameObject* water =
+        BuildWater(world, {0.f, -3.f, 0.f}, {60.f, 40.f, 60.f}, {18.f, 10.f});
+    auto* rising = water->AddComponent<WaterMovement>();
+    rising->startSpeed = 0.6f;
+    rising->endSpeed = 1.8f;
+    race->waterMovement = rising;
+
+    engine::GameObject* mapObject = world.CreateObject("DynamicMap");
+    auto* map = mapObject->AddComponent<DynamicMapGameplay3>();
+    LinkShaftTemplates(world, kShaft, *map);
+    map->firstPositionRight1 = {kShaft.halfWidth, 4.f, 0.f};
+    map->firstPositionLeft1 = {-kShaft.halfWidth, 6.5f, 0.f};
+    map->firstPositionMiddle = {0.f, 9.f, 0.f};
+    map->distanceToSpawn = 30.f;
+
+    RaceHudLook look{"HEIGHT",
+                     "0M",
+                     "GOAL",
+                     {"HOLD THE LEFT OR RIGHT HALF TO FLY", "WEAVE PAST THE LEDGES",
+                      "CLIMB AWAY FROM THE RISING WATER"}};
+    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+}
+
+}  // namespace game::content

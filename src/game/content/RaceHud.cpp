@@ -1,0 +1,141 @@
+#include "game/content/RaceHud.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/birds/Tutorial.h"
+#include "game/content/SceneKit.h"
+#include "game/race/UIPanel.h"
+
+namespace game::content {
+
+namespace {
+
+const Vector4 kPanelColor{0.08f, 0.12f, 0.22f, 0.88f};
+const Vector4 kGreenButton{0.2f, 0.65f, 0.3f, 1.f};
+const Vector4 kBlueButton{0.2f, 0.45f, 0.85f, 1.f};
+const Vector4 kOrangeButton{0.95f, 0.55f, 0.15f, 1.f};
+const Vector4 kGold{1.f, 0.85f, 0.25f, 1.f};
+
+engine::GameObject* Panel(engine::World& world, engine::GameObject* canvas, const char* name) {
+    engine::GameObject* panel =
+        &MakeImage(world, canvas, name, UiPlace::FullScreen(), kPanelColor)->gameObject();
+    panel->SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions) {
+    RaceHud hud;
+    engine::GameObject* canvas = MakeCanvas(world, "Canvas", 0);
+    hud.canvas = canvas;
+
+    // Endless mode: the measure at the top, the best beside it.
+    engine::GameObject* endless = MakeUi(world, canvas, "endlessPanel", UiPlace::FullScreen());
+    hud.distanceText = MakeText(world, endless, "distanceText", look.zeroMeasure,
+                                UiPlace::At({0.5f, 1.f}, {0, -90}, {600, 120}), 96);
+    hud.bestText = MakeText(world, endless, "bestText", look.zeroMeasure,
+                            UiPlace::At({0.f, 1.f}, {230, -70}, {360, 80}), 48, kGold);
+    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -130}, {360, 60}),
+             34);
+    endless->SetActive(false);
+    hud.endlessPanel = endless;
+
+    // Level mode: the level number and the bar towards the level's target.
+    engine::GameObject* level = MakeUi(world, canvas, "levelPanel", UiPlace::FullScreen());
+    hud.levelText = MakeText(world, level, "levelText", "LEVEL 1",
+                             UiPlace::At({0.5f, 1.f}, {0, -60}, {600, 90}), 64);
+    MakeImage(world, level, "progressBarBack", UiPlace::At({0.5f, 1.f}, {0, -140}, {790, 56}),
+              {0.f, 0.f, 0.f, 0.45f});
+    hud.progressBar =
+        MakeImage(world, level, "progressBar",
+                  {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.5f}, {-385, -140}, {0, 40}}, kGold);
+    MakeText(world, level, "progressLabel", look.progressLabel,
+             UiPlace::At({0.5f, 1.f}, {500, -140}, {200, 56}), 36);
+    level->SetActive(false);
+    hud.levelPanel = level;
+
+    // Pause panel: opened by Escape (time stops), closed by its buttons.
+    engine::GameObject* pause = Panel(world, canvas, "pauseGamePanel");
+    UIPanel* closable = pause->AddComponent<UIPanel>();
+    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 300}, {800, 140}), 110);
+    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 100}, {520, 130}),
+               kGreenButton, actions.resume);
+    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -60}, {520, 130}),
+               kBlueButton, actions.restart);
+    MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -220}, {520, 130}),
+               kOrangeButton, actions.exit);
+    MakeButton(
+        world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 330}, {110, 110}),
+        kOrangeButton, [closable] { closable->ClosePanel(); }, 60);
+    hud.pauseGamePanel = pause;
+
+    // Endless result.
+    engine::GameObject* end = Panel(world, canvas, "endGamePanel");
+    MakeText(world, end, "endGameTitle", "GAME OVER", UiPlace::Centre({0, 360}, {900, 140}), 110);
+    MakeText(world, end, "distanceLabel", look.measureLabel,
+             UiPlace::Centre({-250, 200}, {400, 70}), 44);
+    hud.distanceEndGameText = MakeText(world, end, "distanceEndGameText", look.zeroMeasure,
+                                       UiPlace::Centre({250, 200}, {400, 90}), 64);
+    MakeText(world, end, "bestEndLabel", "BEST", UiPlace::Centre({-250, 100}, {400, 70}), 44);
+    hud.bestEndGameText = MakeText(world, end, "bestEndGameText", look.zeroMeasure,
+                                   UiPlace::Centre({250, 100}, {400, 90}), 64, kGold);
+    MakeText(world, end, "coinEndLabel", "COINS", UiPlace::Centre({-250, 0}, {400, 70}), 44);
+    hud.coinEndGameText = MakeText(world, end, "coinEndGameText", "0",
+                                   UiPlace::Centre({250, 0}, {400, 90}), 64, kGold);
+    MakeButton(world, end, "buttonX5Coin", "COINS X5", UiPlace::Centre({0, -140}, {560, 120}),
+               kGreenButton, actions.watchAds);
+    MakeButton(world, end, "buttonRestartEndless", "RESTART",
+               UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, actions.restart);
+    MakeButton(world, end, "buttonMenuEndless", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
+               kOrangeButton, actions.exit);
+    hud.endGamePanel = end;
+
+    // Level result; the next level is the current one once a win has advanced it.
+    engine::GameObject* levelEnd = Panel(world, canvas, "endGameLevelModePanel");
+    hud.statusGameLevelModeText = MakeText(world, levelEnd, "statusGameLevelModeText", "LOSE!",
+                                           UiPlace::Centre({0, 330}, {900, 160}), 130, kGold);
+    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-250, 150}, {400, 70}),
+             44);
+    hud.coinEndGameLevelModeText = MakeText(world, levelEnd, "coinEndGameLevelModeText", "0",
+                                            UiPlace::Centre({250, 150}, {400, 90}), 64, kGold);
+    MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
+               UiPlace::Centre({0, 10}, {560, 120}), kGreenButton, actions.watchAds);
+    hud.nextLevelButtonGO =
+        &MakeButton(world, levelEnd, "nextLevelButtonGO", "NEXT LEVEL",
+                    UiPlace::Centre({0, -140}, {560, 120}), kGreenButton, actions.restart)
+             ->gameObject();
+    MakeButton(world, levelEnd, "buttonRestartLevel", "RESTART",
+               UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, actions.restart);
+    MakeButton(world, levelEnd, "buttonMenuLevel", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
+               kOrangeButton, actions.exit);
+    hud.endGameLevelModePanel = levelEnd;
+
+    // The controls overlay of a first race; it goes with the first press.
+    engine::GameObject* tutorial = MakeUi(world, canvas, "tutorialOverlay", UiPlace::FullScreen());
+    tutorial->AddComponent<Tutorial>();
+    auto* shade = tutorial->AddComponent<engine::Image>();
+    shade->SetColor({0.f, 0.f, 0.f, 0.35f});
+    shade->SetRaycastTarget(false);
+    float y = 180.f;
+    int size = 80;
+    for (size_t i = 0; i < look.tutorialLines.size(); ++i) {
+        MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
+                 UiPlace::Centre({0, y}, {1700, 110}), size);
+        y -= 130.f;
+        size = 56;
+    }
+    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES", UiPlace::Centre({0, y}, {1400, 80}),
+             44);
+
+    // The fade layer over everything.
+    engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);
+    hud.bgTranstation =
+        MakeImage(world, fadeCanvas, "bgTranstation", UiPlace::FullScreen(), {0, 0, 0, 1});
+    hud.bgTranstation->SetRaycastTarget(false);
+    return hud;
+}
+
+}  // namespace game::content

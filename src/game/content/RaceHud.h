@@ -1,0 +1,83 @@
+// The UI of a race scene of the jumping and flying game types: the Endless HUD (measure and
+// best), the Level HUD (level number and progress bar), the pause panel, the two offline result
+// panels with their restart, menu, next-level and five-times-coins buttons, the controls overlay
+// of a first race and the fade layer. Objects carry the race manager's field names, so tests and
+// the headless state find them; LinkHud hands them to either race manager.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+class World;
+}  // namespace engine
+
+namespace game::content {
+
+struct RaceHudLook {
+    std::string measureLabel;   // what the Endless result calls the measure: "DISTANCE", "TIME"
+    std::string zeroMeasure;    // the measure before the race: "0M", "00:00"
+    std::string progressLabel;  // what the Level bar fills towards: "GOAL", "FOOD"
+    std::vector<std::string> tutorialLines;  // the controls, most important first
+};
+
+// What the buttons do; bound to the scene's race manager.
+struct RaceHudActions {
+    std::function<void()> resume, restart, exit, watchAds;
+};
+
+struct RaceHud {
+    engine::GameObject* canvas = nullptr;
+    engine::GameObject* endlessPanel = nullptr;
+    engine::GameObject* levelPanel = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Text* distanceText = nullptr;
+    engine::Text* bestText = nullptr;
+    engine::Image* progressBar = nullptr;
+    engine::GameObject* pauseGamePanel = nullptr;
+    engine::GameObject* endGamePanel = nullptr;
+    engine::GameObject* endGameLevelModePanel = nullptr;
+    engine::Text* distanceEndGameText = nullptr;
+    engine::Text* bestEndGameText = nullptr;
+    engine::Text* coinEndGameText = nullptr;
+    engine::Text* statusGameLevelModeText = nullptr;
+    engine::Text* coinEndGameLevelModeText = nullptr;
+    engine::GameObject* nextLevelButtonGO = nullptr;
+    engine::Image* bgTranstation = nullptr;
+};
+
+RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions);
+
+template <class Race>
+RaceHudActions ActionsOf(Race& race) {
+    Race* r = &race;
+    return {[r] { r->ResumeGame(); }, [r] { r->RestartGame(); }, [r] { r->ExitGame(); },
+            [r] { r->WatchAdsX5Coin(); }};
+}
+
+template <class Race>
+void LinkHud(Race& race, const RaceHud& hud) {
+    race.endlessPanel = hud.endlessPanel;
+    race.levelPanel = hud.levelPanel;
+    race.levelText = hud.levelText;
+    race.distanceText = hud.distanceText;
+    race.bestText = hud.bestText;
+    race.progressBar = hud.progressBar;
+    race.pauseGamePanel = hud.pauseGamePanel;
+    race.endGamePanel = hud.endGamePanel;
+    race.endGameLevelModePanel = hud.endGameLevelModePanel;
+    race.distanceEndGameText = hud.distanceEndGameText;
+    race.bestEndGameText = hud.bestEndGameText;
+    race.coinEndGameText = hud.coinEndGameText;
+    race.statusGameLevelModeText = hud.statusGameLevelModeText;
+    race.coinEndGameLevelModeText = hud.coinEndGameLevelModeText;
+    race.nextLevelButtonGO = hud.nextLevelButtonGO;
+    race.bgTranstation = hud.bgTranstation;
+}
+
+}  // namespace game::content
