@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/menu/GameTypes.h"
 #include "game/menu/SelectLevel.h"
 #include "game/menu/SoundManager.h"
@@ -25,6 +26,10 @@ namespace {
 
 void ClickRight() {
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
+}
+
+AdManager* Ads() {
+    return AdManager::Instance.Get();
 }
 
 void ClickWrong() {
@@ -95,6 +100,12 @@ void MenuManager::Awake() {
         PlayerProfile::SetInt(ProfileKeys::CountRateGame, 0);
     }
     fadeSequence = StartSequence(TranstationStartScene(1.f));
+    if (AdManager* ads = Ads()) {
+        ads->RequestBannerAd();
+        ads->RequestInterstitialAd();
+        ads->RequestRewardAdNormal();
+        ads->ShowAppOpenAd();
+    }
 }
 
 void MenuManager::ShowTypeGame() {
@@ -225,6 +236,7 @@ void MenuManager::EnterScene(const std::string& scene) {
         ClickWrong();
         return;
     }
+    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
     StopSequence(fadeSequence);
     fadeSequence = StartSequence(TranstationEndScene(1.f, scene));
     ClickRight();
@@ -232,6 +244,7 @@ void MenuManager::EnterScene(const std::string& scene) {
 
 void MenuManager::ButtonTry() {
     PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardSkinTrial);
+    if (AdManager* ads = Ads()) ads->ShowRewardAdNormal();
     ClickRight();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/app/Settings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
+#include "game/ads/AdManager.h"
 #include "game/content/PromotedGames.h"
 #include "game/menu/MenuFixture.h"
 #include "game/menu/SoundManager.h"
@@ -207,6 +208,29 @@ TEST_F(MenuScene, ATrialCountsDownFiveMinutesAndThenLocksTheSkinAgain) {
     EXPECT_EQ(PlayerProfile::GetTimeIDTry(3), -1);
     Frames(1);
     EXPECT_TRUE(Interactable("buttonTry")) << "ready for another trial a frame later";
+}
+
+TEST_F(MenuScene, WatchingTheRewardedAdvertisementStartsTheTrialOfTheSelectedSkin) {
+    UsedProfile();
+    PlayerProfile::SetInt("IDSkinBody", 4);
+    StartMenu(9, 30, 0);
+    engine::Settings::Set("ads.rewardSeconds", "0");
+    world->CreateObject("AdManager")->AddComponent<AdManager>();
+    Frames(1);
+    AdManager::Instance->RequestRewardAdNormal();
+    for (int i = 0; i < 600 && !Interactable("buttonTry"); ++i) Frames(1);
+    ASSERT_TRUE(Interactable("buttonTry")) << "the try button waits for a loaded advertisement";
+    Click("buttonTry");
+    ASSERT_TRUE(world->Find("adOverlay"));
+    Click("adCloseButton");
+    Seconds(1.1);
+    int start = PlayerProfile::GetTimeIDTry(4);
+    EXPECT_NEAR(start, MenuManager::ReturnNowTimeBySecond(), 1);
+    EXPECT_TRUE(Visible("buttonStart"));
+    EXPECT_FALSE(Visible("buttonBuy"));
+    world->clock().SetFixed(start / 3600, start / 60 % 60, start % 60 + 1);
+    Frames(1);
+    EXPECT_EQ(TextOf("buttonTryLabel"), "4:59");
 }
 
 TEST_F(MenuScene, ATrialRunningIntoMidnightEndsThere) {
