@@ -140,8 +140,26 @@ inline void BuildDemoScene(engine::World& world) {
     input->SetText("Zoë");
 }
 
+// The same scene at a chosen quality level and render scale, for comparing what they cost and
+// how they look.
+inline std::string DemoSceneAt(int quality, float renderScale) {
+    return std::string(kDemoScene) + "-q" + std::to_string(quality) + "-s" +
+           std::to_string(static_cast<int>(renderScale * 100.f));
+}
+
 inline void RegisterDemoScene(engine::SceneRegistry& registry = engine::SceneRegistry::Global()) {
     if (!registry.Find(kDemoScene)) registry.Register(kDemoScene, BuildDemoScene);
+    for (int quality = 0; quality < engine::QualitySettings().count(); ++quality)
+        for (float scale : {0.5f, 0.7f, 1.f}) {
+            std::string name = DemoSceneAt(quality, scale);
+            if (registry.Find(name)) continue;
+            registry.Register(name, [quality, scale](engine::World& world) {
+                engine::RenderSystem& render = world.Module<engine::RenderSystem>();
+                render.quality().SetQualityLevel(quality, true);
+                render.buffers().ResizeBuffers(scale, scale);
+                BuildDemoScene(world);
+            });
+        }
 }
 
 }  // namespace frontend_test

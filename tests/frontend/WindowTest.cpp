@@ -119,6 +119,53 @@ TEST_F(WindowTest, ScreenshotAfterTwoSecondsShowsSkyBirdAndHud) {
     EXPECT_GT(hud, 300) << "no HUD text";
 }
 
+// Shadows come with the finer levels: the same frame gets darker patches on the ground.
+TEST_F(WindowTest, FinerQualityCastsShadows) {
+    ScopedEnv display("DISPLAY", xvfb.display().c_str());
+    ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+    auto groundShade = [&](int quality) {
+        options.scene = frontend_test::DemoSceneAt(quality, 1.f);
+        options.screenshotPath = (dir / ("quality" + std::to_string(quality) + ".png")).string();
+        options.seconds = 0.5;
+        EXPECT_EQ(frontend::RunWindowed(options), 0);
+        Picture shot = Load(*options.screenshotPath);
+        // Grass in shade: green, but darker than any sunlit grass.
+        return shot.Count(0.f, 0.72f, 1.f, 1.f,
+                          [](int r, int g, int b) { return g > r && g > b && g < 150; });
+    };
+    int plain = groundShade(0);
+    int shadowed = groundShade(5);
+    EXPECT_GT(shadowed, plain + 2000) << "no shadows at the finest level";
+}
+
+// The game itself: the dashing race as a player first sees it, through the real program.
+TEST_F(WindowTest, TheDashingRaceOpensInAWindow) {
+    const std::string profile = (dir / "race.db").string();
+    const std::string picture = (dir / "race.png").string();
+    // A red skin stands out against the sky and the grass wherever the bird is.
+    auto prepared = frontend_test::RunProgram({AVIORA_BINARY, "--headless", "--profile", profile,
+                                               "--pref", "IDSkinBody=i:1", "--frames", "0"});
+    ASSERT_EQ(prepared.exitCode, 0) << prepared.output;
+    auto run = frontend_test::RunProgram({AVIORA_BINARY, "--scene", "Gameplay1", "--profile",
+                                          profile, "--screenshot", picture, "--seconds", "2"},
+                                         {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    Picture shot = Load(picture);
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    int sky =
+        shot.Count(0.f, 0.f, 1.f, 0.08f, [](int r, int g, int b) { return b > 130 && b > r + 20; });
+    EXPECT_GT(sky, 0.8 * 1280 * 0.08 * 720) << "no sky at the top";
+    int red = shot.Count(0.f, 0.f, 1.f, 1.f, [](int r, int g, int b) {
+        return r > 100 && g < 0.55 * r && b < 0.6 * r;
+    });
+    EXPECT_GT(red, 150) << "the bird's red skin does not show";
+    int text = shot.Count(0.f, 0.f, 1.f, 1.f,
+                          [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; });
+    EXPECT_GT(text, 500) << "no white HUD text";
+}
+
 TEST_F(WindowTest, UnknownSceneNamesTheRegisteredOnes) {
     options.scene = "NoSuchScene";
     testing::internal::CaptureStderr();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -85,6 +86,40 @@ class Xvfb {
     std::string display_;
     std::string error_;
 };
+
+struct ProgramResult {
+    int exitCode = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs a program to its end with extra environment variables (NAME=VALUE) on top of ours.
+inline ProgramResult RunProgram(const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment = {}) {
+    ProgramResult result;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
 
 // Sets an environment variable for one scope and puts the old value back after it.
 class ScopedEnv {

@@ -39,11 +39,14 @@ std::shared_ptr<const engine::Mesh> HeadMesh() {
 }
 
 // The wings wear the upper, patterned part of the body skin: a plain sphere would show the
-// belly's light colour on its underside, which reads as a hole in the bird.
+// belly's light colour on its underside, which reads as a hole in the bird. The sphere's poles
+// go to the wing's root and tip, so its flat faces show the pattern instead of a pole's star.
 std::shared_ptr<const engine::Mesh> WingMesh() {
     static const auto mesh = [] {
-        Mesh wing = Mesh::Sphere(1.f, 16, 10);
-        wing.name = "BirdWing";
+        Mesh wing =
+            Merge({{Mesh::Sphere(1.f, 16, 10),
+                    glm::rotate(glm::mat4(1.f), glm::radians(90.f), Vector3(0.f, 0.f, 1.f))}},
+                  "BirdWing");
         for (engine::Vector2& uv : wing.uvs) uv = {uv.x * 0.5f + 0.25f, 0.62f + uv.y * 0.3f};
         return Share(std::move(wing));
     }();
