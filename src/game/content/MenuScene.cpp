@@ -56,11 +56,14 @@ SkinModify* BuildPreviewBird(engine::World& world) {
     // Three-quarter view: the face and one side show.
     bird->transform().SetEulerAngles({0.f, 155.f, 0.f});
     bird->AddComponent<engine::Animator>()->AddInteger("animation", art::BirdPose::kRest);
-    art::BuildBirdModel(*bird, SharedBirdBodyMaterial(), SharedBirdFaceMaterial());
+    // The skin code sets the textures on its first frame.
+    auto body = art::MakeBodyMaterial(BodySkinTextures().front());
+    auto face = art::MakeFaceMaterial(FaceSkinTextures().front());
+    art::BuildBirdModel(*bird, body, face);
     bird->AddComponent<Swipe>();
     auto* skins = bird->AddComponent<SkinModify>();
-    skins->materialBody = SharedBirdBodyMaterial();
-    skins->materialFace = SharedBirdFaceMaterial();
+    skins->materialBody = body;
+    skins->materialFace = face;
     skins->mainTextureBody = BodySkinTextures();
     skins->mainTextureFace = FaceSkinTextures();
 

@@ -1,5 +1,5 @@
 // The menu's preview bird: shows the selected body and face skins by setting the main texture of
-// the bird's body and face materials (shared with every bird that uses them), changes the body
+// the bird's body and face materials (shared by the parts of the bird), changes the body
 // skin on a left or right swipe and the face skin on a button. Browsing selects a skin at once,
 // owned or not; the menu decides whether it may race.
 //

@@ -1,9 +1,8 @@
 // The preview bird's skins: swipes change the body skin round the list both ways, the face button
-// cycles the faces, and the materials every bird shares show the selection.
+// cycles the faces, and the preview's materials show the selection.
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
-#include "game/content/BirdSkins.h"
 #include "game/menu/MenuFixture.h"
 #include "game/menu/SkinModify.h"
 #include "game/race/Swipe.h"
@@ -36,7 +35,7 @@ class Skins : public testing_support::MenuFixture {
     }
     int Body() { return PlayerProfile::GetInt("IDSkinBody"); }
     bool BodyShows(int skin) {
-        return content::SharedBirdBodyMaterial()->mainTexture() == skins->mainTextureBody[skin];
+        return skins->materialBody->mainTexture() == skins->mainTextureBody[skin];
     }
 };
 
@@ -85,8 +84,7 @@ TEST_F(Skins, TheFaceButtonCyclesTheFaces) {
     for (int i = 1; i <= faces; ++i) {
         Click("ChangeFace");
         EXPECT_EQ(PlayerProfile::GetInt("IDSkinFace"), i % faces);
-        EXPECT_EQ(content::SharedBirdFaceMaterial()->mainTexture(),
-                  skins->mainTextureFace[i % faces]);
+        EXPECT_EQ(skins->materialFace->mainTexture(), skins->mainTextureFace[i % faces]);
     }
 }
 
