@@ -38,6 +38,7 @@ using namespace menu;
 
 constexpr const char* kSkinPrice = "100";
 constexpr int kTrialSeconds = 300;
+constexpr float kMessageSeconds = 2.5f;
 constexpr float kCameraFieldOfView = 30.f;
 
 SkinModify* BuildPreviewBird(engine::World& world) {
@@ -197,6 +198,7 @@ void BuildMenu(engine::World& world) {
     menu->messageText = MakeText(world, canvas, "messageText", "",
                                  UiPlace::At({0.5f, 0.f}, {0, 330}, {1300, 90}), 52, kGold);
     menu->messageText->gameObject().SetActive(false);
+    menu->messageSeconds = kMessageSeconds;
 
     engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);
     menu->bgTranstation =

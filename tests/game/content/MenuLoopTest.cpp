@@ -9,6 +9,7 @@
 
 #include "engine/prefs/TempDir.h"
 #include "engine/ui/Image.h"
+#include "game/menu/DynamicResolution.h"
 #include "game/menu/MenuFixture.h"
 #include "game/menu/SoundManager.h"
 
@@ -25,6 +26,8 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
     Seconds(6.2);
     ASSERT_EQ(Scene(), "Menu");
     engine::GameObject* firstSound = &SoundManager::Instance->gameObject();
+    DynamicResolution* firstScale = DynamicResolution::Instance.Get();
+    ASSERT_NE(firstScale, nullptr);
     Seconds(1.1);
     ASSERT_TRUE(Visible("panelEnterName"));
     Click("inputField");
@@ -59,6 +62,8 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
     EXPECT_FALSE(Object("bgTranstation")->GetComponent<engine::Image>()->enabled());
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_EQ(world->FindObjectsOfType<SoundManager>(true).size(), 1u);
+    EXPECT_EQ(world->FindObjectsOfType<DynamicResolution>(true).size(), 1u);
+    EXPECT_EQ(DynamicResolution::Instance.Get(), firstScale);
     // The menu takes presses again.
     Click("buttonStart");
     EXPECT_TRUE(Visible("panelModeGame"));
