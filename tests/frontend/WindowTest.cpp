@@ -2,13 +2,11 @@
 // shows the sky, the bird in its skin colours and the HUD text; a run that cannot start says why
 // (unknown scene, no display, a screenshot path it cannot write).
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <filesystem>
 #include <iostream>
 #include <map>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "DemoScene.h"
 #include "Xvfb.h"
