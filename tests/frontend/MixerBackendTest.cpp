@@ -83,4 +83,22 @@ TEST_F(MixerBackendTest, PauseHoldsTheChannelAndDestroyingTheSourceStopsIt) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+TEST_F(MixerBackendTest, AwayFromTheAppEverythingHoldsAndOnlyTheGamesPausesStay) {
+    AudioSource* music = Source("music", true);
+    AudioSource* jingle = Source("jingle", true);
+    music->Play();
+    jingle->Play();
+    Frame();
+    jingle->Pause();
+    auto* mixer = dynamic_cast<frontend::MixerBackend*>(&world.Module<AudioSystem>().backend());
+    ASSERT_NE(mixer, nullptr);
+    mixer->SetDevicePaused(true);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    mixer->SetDevicePaused(false);
+    EXPECT_EQ(Mix_Paused(0), 0) << "the music plays on";
+    EXPECT_EQ(Mix_Paused(1), 1) << "the game's own pause stays";
+    jingle->UnPause();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+}
+
 }  // namespace

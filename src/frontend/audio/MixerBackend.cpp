@@ -106,6 +106,7 @@ void MixerBackend::Start(const engine::AudioSource& source) {
     Release(voice);
     voice.channel = FreeChannel();
     voice.loop = source.loop();
+    voice.paused = false;
 
     Mix_Chunk* chunk = nullptr;
     auto firstFrame = static_cast<size_t>(std::max(0.f, source.time()) * clip->sampleRate());
@@ -139,13 +140,27 @@ void MixerBackend::Stop(const engine::AudioSource& source) {
 }
 
 void MixerBackend::Pause(const engine::AudioSource& source) {
-    if (auto found = voices_.find(&source); found != voices_.end())
-        Mix_Pause(found->second.channel);
+    auto found = voices_.find(&source);
+    if (found == voices_.end()) return;
+    found->second.paused = true;
+    Mix_Pause(found->second.channel);
 }
 
 void MixerBackend::Resume(const engine::AudioSource& source) {
-    if (auto found = voices_.find(&source); found != voices_.end())
-        Mix_Resume(found->second.channel);
+    auto found = voices_.find(&source);
+    if (found == voices_.end()) return;
+    found->second.paused = false;
+    if (!devicePaused_) Mix_Resume(found->second.channel);
+}
+
+void MixerBackend::SetDevicePaused(bool paused) {
+    devicePaused_ = paused;
+    for (auto& [source, voice] : voices_) {
+        if (paused)
+            Mix_Pause(voice.channel);
+        else if (!voice.paused)
+            Mix_Resume(voice.channel);
+    }
 }
 
 void MixerBackend::Changed(const engine::AudioSource& source) {

@@ -28,6 +28,10 @@ class MixerBackend final : public engine::AudioBackend {
     void Resume(const engine::AudioSource& source) override;
     void Changed(const engine::AudioSource& source) override;
 
+    // While the application is away everything holds, and on its return only what the game
+    // itself had not paused plays on.
+    void SetDevicePaused(bool paused);
+
   private:
     MixerBackend(int rate, int channels);
 
@@ -41,6 +45,7 @@ class MixerBackend final : public engine::AudioBackend {
     struct Voice {
         int channel = -1;
         bool loop = false;
+        bool paused = false;  // by the game
         std::vector<int16_t> ownSamples;
         Mix_Chunk* ownChunk = nullptr;
     };
@@ -55,6 +60,7 @@ class MixerBackend final : public engine::AudioBackend {
     std::map<const engine::AudioClip*, Converted> clips_;
     std::map<const engine::AudioSource*, Voice> voices_;
     std::vector<bool> channelBusy_;
+    bool devicePaused_ = false;
 };
 
 }  // namespace frontend

@@ -92,6 +92,7 @@ GameWindow::GameWindow(SDL_Window* window, SDL_GLContext context, const WindowCo
 
 GameWindow::~GameWindow() {
     if (world_) {
+        mixer_ = nullptr;
         world_->Module<engine::AudioSystem>().SetBackend(nullptr);
         engine::Application::SetOpenUrlHandler(nullptr);
     }
@@ -114,8 +115,10 @@ void GameWindow::Attach(engine::World& world) {
         engine::EngineLog().warn("No sound ({}); the game plays silently", SDL_GetError());
     } else {
         audioStarted_ = true;
-        if (auto mixer = MixerBackend::Open())
+        if (auto mixer = MixerBackend::Open()) {
+            mixer_ = mixer.get();
             world.Module<engine::AudioSystem>().SetBackend(std::move(mixer));
+        }
     }
     // The store link goes to the system's URL opener as one argument, never through a shell.
     engine::Application::SetOpenUrlHandler(
@@ -136,7 +139,10 @@ bool GameWindow::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         WindowSignal signal = events_->Handle(event, g, config_.pauseOnFocusLoss);
         if (signal.quit) open = false;
-        if (signal.pause) world_->NotifyApplicationPause(*signal.pause);
+        if (signal.pause) {
+            world_->NotifyApplicationPause(*signal.pause);
+            if (mixer_) mixer_->SetDevicePaused(*signal.pause);
+        }
     }
     world_->input().SetScreenSize(g.drawableWidth, g.drawableHeight);
     FollowTextFocus();

@@ -1,7 +1,8 @@
 // The game's window: SDL video with an OpenGL ES 3.0 context, the renderer, the sound device
 // and the input mapping, attached to one world. It plays the platform's part of the engine:
-// pointer and keys into the world's input, the screen size every frame, pause and quit moments,
-// the store links through the operating system, the requested frame rate.
+// pointer and keys into the world's input, the screen size every frame, pause (which holds the
+// sound too) and quit moments, the store links through the operating system, the requested
+// frame rate.
 //
 // A window attached to a world must be closed before that world goes (it hands the world's
 // audio back to the silent backend on the way out).
@@ -22,6 +23,8 @@ class World;
 }
 
 namespace frontend {
+
+class MixerBackend;
 
 struct WindowConfig {
     int width = 1280;
@@ -70,6 +73,7 @@ class GameWindow {
     bool textInput_ = false;
     engine::World* world_ = nullptr;
     bool audioStarted_ = false;
+    MixerBackend* mixer_ = nullptr;  // owned by the world's audio system while attached
 };
 
 }  // namespace frontend
