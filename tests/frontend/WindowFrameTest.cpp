@@ -5,6 +5,7 @@
 
 #include "WindowHarness.h"
 #include "Xvfb.h"
+#include "engine/app/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -143,6 +144,26 @@ TEST_F(WindowFrameTest, ARepaintedTextureShowsOnTheNextFrame) {
     auto blue = harness->Shot().At(640, 360);
     EXPECT_LT(blue[0], 60);
     EXPECT_GT(blue[2], 200);
+}
+
+TEST_F(WindowFrameTest, ABrokenMeshIsReportedAndSkipped) {
+    world().CreateObject("Camera")->AddComponent<Camera>();
+    Mesh broken;
+    broken.name = "Broken";
+    broken.positions = {{0.f, 0.f, 5.f}, {1.f, 0.f, 5.f}, {0.f, 1.f, 5.f}};
+    broken.normals.assign(3, {0.f, 0.f, -1.f});
+    broken.uvs.assign(3, {0.f, 0.f});
+    broken.indices = {0, 1, 99};
+    auto* renderer = world().CreateObject("Broken")->AddComponent<MeshRenderer>();
+    renderer->SetMesh(std::make_shared<const Mesh>(broken));
+    renderer->SetSharedMaterial(std::make_shared<Material>("Plain"));
+    engine::ClearRecentLog();
+    harness->Step(2);
+    bool reported = false;
+    for (const std::string& line : engine::RecentLogLines())
+        reported |= line.find("Not drawing mesh 'Broken'") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(harness->stats.scene.triangles, 0);
 }
 
 TEST_F(WindowFrameTest, RenderScaleSizesTheScenePicture) {

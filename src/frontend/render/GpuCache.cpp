@@ -1,6 +1,9 @@
 #include "frontend/render/GpuCache.h"
 
+#include <string>
 #include <vector>
+
+#include "engine/app/Log.h"
 
 namespace frontend {
 
@@ -74,7 +77,14 @@ const GpuMesh& GpuCache::MeshFor(const std::shared_ptr<const engine::Mesh>& mesh
     if (entry.source.lock() != mesh) {
         if (entry.gpu.vertexArray) DeleteMesh(entry.gpu);
         entry.source = mesh;
-        entry.gpu = UploadMesh(*mesh);
+        // An index past the vertices would have the GPU read outside the buffer: such a mesh
+        // is reported once and drawn as nothing.
+        if (std::string problem = mesh->Validate(); !problem.empty()) {
+            engine::EngineLog().error("Not drawing {}", problem);
+            glGenVertexArrays(1, &entry.gpu.vertexArray);
+        } else {
+            entry.gpu = UploadMesh(*mesh);
+        }
     }
     return entry.gpu;
 }

@@ -2,7 +2,8 @@
 // again when its version changes (a skin repainted by code), and its sampling follows the
 // quality level. Entries remember their source through a weak pointer, so a new mesh or texture
 // that happens to reuse a dead one's address is never drawn with the old one's data, and a
-// periodic sweep gives back what nothing uses any more.
+// periodic sweep gives back what nothing uses any more. A mesh that does not hold together
+// (Mesh::Validate) is logged and drawn as nothing.
 #pragma once
 
 #include <epoxy/gl.h>
