@@ -8,6 +8,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
+#include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/TempDir.h"
@@ -37,6 +38,7 @@ class RaceFixture : public testing::Test {
     void TearDown() override {
         world.reset();
         engine::PrefsStore::Current().Close();
+        engine::Settings::Clear();  // a test's run settings end with it
     }
 
     void Start(const std::string& scene) {

@@ -7,6 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -20,6 +21,10 @@ namespace game {
 namespace {
 GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
+}
+
+void ShowInterstitial() {
+    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 void PlayDash() {
@@ -189,6 +194,7 @@ void Bird1::HandleEnd() {
 
     if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
         SyncDistance_RPC(distance);
+        if (isMainPlayer) ShowInterstitial();
         return;
     }
     if (distance > PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay1))
@@ -210,6 +216,7 @@ void Bird1::HandleEnd() {
     }
     PlayerProfile::SetInt(ProfileKeys::CountRateGame,
                           PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+    if (isMainPlayer) ShowInterstitial();
 }
 
 void Bird1::OnCollisionEnter(const engine::Collision& collision) {

@@ -24,11 +24,10 @@
 #include "engine/ui/Text.h"
 #include "game/birds/Bird1.h"
 #include "game/birds/Tutorial.h"
+#include "game/content/BirdSkins.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
-#include "game/content/art/BodySkins.h"
-#include "game/content/art/FaceSkins.h"
 #include "game/content/art/Scenery.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -195,8 +194,8 @@ Bird1* BuildBird(engine::World& world) {
     bird->AddComponent<Swipe>();
 
     // Child 0 body, child 1 face, children 2 and 3 the wings, child 4 the name tag.
-    auto bodies = art::MakeBodySkins();
-    auto faces = art::MakeFaceSkins();
+    const auto& bodies = BodySkinTextures();
+    const auto& faces = FaceSkinTextures();
     int skin = PlayerProfile::GetInt(ProfileKeys::IDSkinBody);
     int face = PlayerProfile::GetInt(ProfileKeys::IDSkinFace);
     if (skin < 0 || skin >= static_cast<int>(bodies.size())) skin = 0;

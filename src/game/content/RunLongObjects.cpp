@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "game/ads/AdManager.h"
 #include "game/content/art/Music.h"
 #include "game/content/art/SoundEffects.h"
 #include "game/menu/DynamicResolution.h"
@@ -67,6 +68,7 @@ void AddRunLongObjects(engine::World& world) {
     manager->soundJump = world.templates().Find("SoundJump");
 
     world.CreateObject("DynamicResolution")->AddComponent<DynamicResolution>();
+    world.CreateObject("AdManager")->AddComponent<AdManager>();
 }
 
 }  // namespace game::content

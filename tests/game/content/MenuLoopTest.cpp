@@ -29,6 +29,11 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
     DynamicResolution* firstScale = DynamicResolution::Instance.Get();
     ASSERT_NE(firstScale, nullptr);
     Seconds(1.1);
+    // The app-open advertisement loaded during the splash shows once per run; close it.
+    ASSERT_TRUE(Visible("adOverlay"));
+    Click("adCloseButton");
+    Frames(1);
+    ASSERT_FALSE(Visible("adOverlay"));
     ASSERT_TRUE(Visible("panelEnterName"));
     Click("inputField");
     world->input().Text("Zoë");
@@ -72,17 +77,19 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
 TEST(MenuLoopHeadless, AScriptedFirstSessionThroughTheGameProgram) {
     testing_support::TempDir dir;
     std::string script = dir.File("session.txt");
-    std::ofstream(script) << "# splash, then the name panel of a fresh profile\n"
-                             "7.5  click inputField\n"
-                             "7.6  text Zoë\n"
-                             "7.7  click buttonSubmit\n"
-                             "7.9  click ChangeTypeGame\n"
-                             "8.1  click buttonStart\n"
-                             "8.3  click buttonEndless\n"
-                             "# the race: one hop, then down to the ground\n"
-                             "10.8 tap\n"
-                             "15.0 click buttonMenuEndless\n";
-    std::string command = std::string(AVIORA_BINARY) + " --headless --profile " +
+    std::ofstream(script)
+        << "# splash, the app-open advertisement, then the name panel of a fresh profile\n"
+           "7.3  click adCloseButton\n"
+           "7.5  click inputField\n"
+           "7.6  text Zoë\n"
+           "7.7  click buttonSubmit\n"
+           "7.9  click ChangeTypeGame\n"
+           "8.1  click buttonStart\n"
+           "8.3  click buttonEndless\n"
+           "# the race: one hop, then down to the ground\n"
+           "10.8 tap\n"
+           "15.0 click buttonMenuEndless\n";
+    std::string command = std::string(AVIORA_BINARY) + " --headless --clock 12:00:00 --profile " +
                           dir.File("profile.db") + " --input " + script +
                           " --seconds 17 --state 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");

@@ -171,6 +171,8 @@ TEST_F(MenuScene, APriceLabelThatIsNoNumberSellsNothing) {
 }
 
 TEST_F(MenuScene, TheTryButtonNeedsARewardedAdvertisementReady) {
+    // No advertisement ever loads here, so only the flag written below opens the button.
+    engine::Settings::Set("ads.forceError", "no network");
     UsedProfile();
     PlayerProfile::SetInt("IDSkinBody", 1);
     StartMenu();
