@@ -14,6 +14,7 @@
 #include "engine/ui/UiSystem.h"
 #include "frontend/audio/MixerBackend.h"
 #include "frontend/window/Screenshot.h"
+#include "game/content/art/UiArt.h"
 
 namespace frontend {
 
@@ -22,6 +23,20 @@ namespace {
 std::string NoDisplay(const std::string& why) {
     return "there is no display to open the game window on (" + why +
            "); set DISPLAY, or run the game without a window: aviora --headless (see README)";
+}
+
+void SetIcon(SDL_Window* window) {
+    auto icon = game::art::MakeAppIcon(64);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon->width(), icon->height(), 32,
+                                                          SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return;
+    // The texture's rows run bottom-up, a surface's top-down.
+    for (int y = 0; y < icon->height(); ++y)
+        std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch,
+                    &icon->pixels()[static_cast<size_t>(icon->height() - 1 - y) * icon->width()],
+                    static_cast<size_t>(icon->width()) * 4);
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -71,6 +86,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowConfig& config, std::st
         return nullptr;
     }
 
+    SetIcon(window);
     std::unique_ptr<GameWindow> game(new GameWindow(window, context, config));
     error = game->fonts_->Check();
     if (!error.empty()) return nullptr;

@@ -52,4 +52,17 @@ std::shared_ptr<engine::Texture> MakeCoinIcon(int size) {
     });
 }
 
+std::shared_ptr<engine::Texture> MakeAppIcon(int size) {
+    const float px = 1.f / size;
+    return Paint("AppIcon", size, size, [=](float u, float v) {
+        Vector2 p{u, v};
+        Vector4 out = Hex(0x3A86FF, Ellipse(p, {0.5f, 0.5f}, {0.48f, 0.48f}, 1.5f * px));
+        out = Over(out, Hex(0xFFC93C, Ellipse(p, {0.46f, 0.47f}, {0.3f, 0.27f}, 1.5f * px)));
+        out = Over(out, Hex(0xFF9F1C, Ellipse(p, {0.79f, 0.45f}, {0.12f, 0.07f}, 1.5f * px)));
+        out = Over(out, Hex(0xFFFFFF, Ellipse(p, {0.6f, 0.56f}, {0.08f, 0.08f}, 1.5f * px)));
+        out = Over(out, Hex(0x1B1B2F, Ellipse(p, {0.62f, 0.56f}, {0.04f, 0.04f}, 1.5f * px)));
+        return out;
+    });
+}
+
 }  // namespace game::art

@@ -14,5 +14,7 @@ std::shared_ptr<engine::Texture> MakeRoundedRect(int width, int height, int radi
 std::shared_ptr<engine::Texture> MakeCircle(int size);
 // A gold coin with a rim and a shine.
 std::shared_ptr<engine::Texture> MakeCoinIcon(int size = 64);
+// The game's icon (the window's, the taskbar's): a yellow bird's head on a sky-blue disc.
+std::shared_ptr<engine::Texture> MakeAppIcon(int size = 64);
 
 }  // namespace game::art
