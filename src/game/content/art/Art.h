@@ -11,7 +11,8 @@
 //                  BuildWaterSurface, BuildMountains, BuildHills, BuildTree, BuildClouds
 //   Shapes.h       low-poly meshes: Faceted, Merge, TiledBox, Mountain, Hill, Cloud, Flag,
 //                  WaterSheet, and shared unit shapes
-//   UiArt.h        MakeRoundedRect, MakeCircle, MakeCoinIcon for panels, buttons and badges
+//   UiArt.h        MakeRoundedRect, MakeCircle, MakeCoinIcon, MakeAppIcon for panels, buttons,
+//                  badges and the window
 //   Paint.h        colours (Hex, Mix, Shade, Hsv) and painting pictures by code
 //   Music.h        MusicTracks: three loopable background tracks
 //   SoundEffects.h ClickRightSound, ClickWrongSound, DashSound, JumpSound
