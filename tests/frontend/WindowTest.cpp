@@ -178,6 +178,8 @@ TEST_F(WindowTest, NoDisplayPointsToHeadless) {
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
     options.scene = frontend_test::kDemoScene;
+    // Should a console display open after all, the run still ends (and the test fails).
+    options.seconds = 0.5;
     testing::internal::CaptureStderr();
     EXPECT_EQ(frontend::RunWindowed(options), 2);
     std::string said = testing::internal::GetCapturedStderr();
