@@ -105,11 +105,6 @@ Mesh Merge(const std::vector<MeshPart>& parts, const char* name) {
     return out;
 }
 
-std::shared_ptr<const Mesh> SmoothSphere() {
-    static const auto mesh = Share(Mesh::Sphere(1.f, 24, 16));
-    return mesh;
-}
-
 std::shared_ptr<const Mesh> LowPolySphere() {
     static const auto mesh = Share(Faceted(Mesh::Sphere(1.f, 10, 7)));
     return mesh;
@@ -117,11 +112,6 @@ std::shared_ptr<const Mesh> LowPolySphere() {
 
 std::shared_ptr<const Mesh> UnitCone() {
     static const auto mesh = Share(Mesh::Cone(1.f, 1.f, 12));
-    return mesh;
-}
-
-std::shared_ptr<const Mesh> UnitBox() {
-    static const auto mesh = Share(Mesh::Box());
     return mesh;
 }
 

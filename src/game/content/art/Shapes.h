@@ -27,12 +27,10 @@ struct MeshPart {
 };
 Mesh Merge(const std::vector<MeshPart>& parts, const char* name);
 
-// Shared unit shapes (radius or size 1, centred), smooth and faceted.
-std::shared_ptr<const Mesh> SmoothSphere();   // radius 1, fine enough for the bird's round body
-std::shared_ptr<const Mesh> LowPolySphere();  // radius 1, faceted
-std::shared_ptr<const Mesh> UnitCone();       // radius 1, height 1, tip at +y
-std::shared_ptr<const Mesh> UnitBox();
-std::shared_ptr<const Mesh> UnitCylinder(int segments = 10);  // radius 1, height 1, faceted
+// Shared unit shapes (radius 1, height 1, centred).
+std::shared_ptr<const Mesh> LowPolySphere();                  // faceted
+std::shared_ptr<const Mesh> UnitCone();                       // tip at +y
+std::shared_ptr<const Mesh> UnitCylinder(int segments = 10);  // faceted
 
 // A box whose faces repeat their texture every `tile` units instead of stretching it.
 Mesh TiledBox(engine::Vector3 size, float tile);
