@@ -157,8 +157,8 @@ SceneStats SceneRenderer::Render(engine::World& world, const SceneTarget& target
     if (cameras.empty()) {
         target.BindForDrawing();
         glClearColor(0.08f, 0.09f, 0.12f, 1.f);
+        // No camera, no 3D picture: the screen-space UI still goes over this plain backdrop.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ui.DrawWorldSpace(world, glm::mat4(1.f), engine::Math::Identity());
     }
     return stats;
 }
