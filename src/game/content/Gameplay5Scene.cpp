@@ -1,7 +1,8 @@
 // "Gameplay5": the bird flies up a shaft, weaving round the ledges, while the water rises from the
 // moment it first takes off. The tuning, chosen so a new player climbs a good way on a first try:
-//   - the shaft is 9 wide; ledges jut only 1 to 1.6 from the walls and the floating ones are 1.6
-//     to 2.6 wide, so one side of a floating ledge always leaves room for the bird (0.65 across);
+//   - the shaft is 9 wide; wedges jut only 1 to 1.55 from the walls and the diamonds in the
+//     middle are 1.7 to 2.8 across, so one side of a diamond always leaves room for the bird
+//     (0.65 across); their sloped undersides turn a bird that flies into them aside;
 //   - the bird climbs at up to 5.8 units/s (see FlyingBird.h); the water starts 3 below the floor
 //     at 0.6 units/s and rises at 1.8 after a minute, so a bird that stalls under a ledge for long
 //     is caught.
@@ -28,13 +29,14 @@ namespace {
 // The flying shaft's pieces share the "Gameplay3/" folder with the climbing shaft's.
 const ShaftLayout kShaft{
     "Gameplay3/Fly",
-    4.5f,
-    {{"Short", 1.f}, {"Long", 1.6f}, {"Mid", 1.3f}},
-    0.6f,
-    {{"BlockGrass", 2.f}, {"BlockStone", 2.f}},
+    4.5f,                                              // walls at x = -4.5 and 4.5
+    {{"Short", 1.4f}, {"Long", 2.2f}, {"Mid", 1.8f}},  // wedges jutting 1 to 1.55
+    0.f,
+    {{"DiamondSmall", 1.2f}, {"DiamondLarge", 1.6f}},  // 1.7 and 2.3 across, turned 45 degrees
     0.8f,
-    1.3f,
+    1.2f,
     1.6f,
+    true,
 };
 
 }  // namespace

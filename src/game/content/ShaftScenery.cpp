@@ -33,37 +33,54 @@ void Solid(engine::GameObject& root, const char* name, engine::Vector3 centre, e
 void RegisterWallPiece(const ShaftLayout& shaft, const ShaftLedge& ledge, float side) {
     std::string name = shaft.prefix + (side > 0 ? "WallRight" : "WallLeft") + ledge.name;
     float thickness = shaft.ledgeThickness;
+    bool sloped = shaft.sloped;
     engine::TemplateRegistry::Global().Register(
         {name,
          {},
          engine::Math::Identity(),
          {1, 1, 1},
          "Untagged",
-         [ledge, thickness, side](engine::GameObject& root) {
-             Solid(root, "Ledge", {-side * ledge.width / 2.f, -thickness / 2.f, 0.f},
-                   {ledge.width, thickness, kLedgeDepth}, false);
+         [ledge, thickness, side, sloped](engine::GameObject& root) {
+             if (sloped) {
+                 // A square turned on its corner, half inside the wall: a wedge jutting out
+                 // `width` / sqrt(2), sloping both ways.
+                 engine::GameObject* wedge = root.world().CreateObject("Ledge", &root.transform());
+                 wedge->transform().SetLocalEulerAngles({0.f, 0.f, 45.f});
+                 Vector3 size{ledge.width, ledge.width, kLedgeDepth};
+                 art::BuildWall(*wedge, size, RaceLook());
+                 wedge->AddComponent<engine::BoxCollider>()->size = size;
+             } else {
+                 Solid(root, "Ledge", {-side * ledge.width / 2.f, -thickness / 2.f, 0.f},
+                       {ledge.width, thickness, kLedgeDepth}, false);
+             }
              float height = kWallBelow + kWallAbove;
              Solid(root, "Wall", {side * kWallThickness / 2.f, kWallAbove - height / 2.f, 0.f},
                    {kWallThickness, height, kWallDepth}, true);
          }});
 }
 
+// A diamond keeps the turn of its template: the generator lays middle pieces turned so.
 void RegisterMiddlePiece(const ShaftLayout& shaft, const ShaftLedge& ledge) {
-    float thickness = shaft.ledgeThickness;
     ShaftLayout layout = shaft;
+    float thickness = shaft.sloped ? ledge.width : shaft.ledgeThickness;
+    float drop = shaft.sloped ? 0.f : thickness / 2.f;
     engine::TemplateRegistry::Global().Register(
         {shaft.prefix + ledge.name,
          {},
-         engine::Math::Identity(),
+         shaft.sloped ? engine::Math::Euler(0.f, 0.f, 45.f) : engine::Math::Identity(),
          {1, 1, 1},
          "Untagged",
-         [ledge, thickness, layout](engine::GameObject& root) {
+         [ledge, thickness, drop, layout](engine::GameObject& root) {
              engine::GameObject* look = root.world().CreateObject("Ledge", &root.transform());
-             look->transform().SetLocalPosition({0.f, -thickness / 2.f, 0.f});
-             art::BuildPlatform(*look, {ledge.width, thickness, kLedgeDepth}, RaceLook());
+             look->transform().SetLocalPosition({0.f, -drop, 0.f});
+             Vector3 size{ledge.width, thickness, kLedgeDepth};
+             if (layout.sloped)
+                 art::BuildWall(*look, size, RaceLook());
+             else
+                 art::BuildPlatform(*look, size, RaceLook());
              auto* box = root.AddComponent<engine::BoxCollider>();
-             box->size = {ledge.width, thickness, kLedgeDepth};
-             box->center = {0.f, -thickness / 2.f, 0.f};
+             box->size = size;
+             box->center = {0.f, -drop, 0.f};
              auto* random = root.AddComponent<ObjectGameplay3>();
              random->minScaleX = layout.minWidthFactor;
              random->maxScaleX = layout.maxWidthFactor;
