@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         app.add_option("--scene", scene, "Scene to start in (default: the first of the build)");
     auto* profileOption =
         app.add_option("--profile", profile, "Profile database file (created if absent)");
-    app.add_option("--pref", options.prefs,
+    app.add_option("--pref", options.start.prefs,
                    "Write a profile key first: KEY=i:INT, KEY=f:FLOAT or KEY=s:TEXT");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
     auto* clockOption = app.add_option("--clock", clock, "Local time of day at start, HH:MM:SS");
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     }
     if (*sceneOption) options.scene = scene;
     if (*profileOption) options.profilePath = profile;
-    if (*seedOption) options.seed = seed;
-    if (*clockOption) options.clock = clock;
+    if (*seedOption) options.start.seed = seed;
+    if (*clockOption) options.start.clock = clock;
     if (*inputOption) options.inputPath = input;
     if (*secondsOption) options.seconds = seconds;
     if (*framesOption) options.frames = frames;
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     window.scene = options.scene;
     window.profilePath = options.profilePath;
     window.seconds = options.seconds;
+    window.start = options.start;
     if (*screenshotOption) window.screenshotPath = screenshot;
     if (options.server) engine::Settings::Set("net.server", *options.server);
     return frontend::RunWindowed(window);

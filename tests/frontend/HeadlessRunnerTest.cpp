@@ -178,8 +178,9 @@ TEST_F(HeadlessRunner, ScriptDrivesInputAndStateReportsIt) {
         "0.9 keyup Escape\n"
         "1.0 text héllo\n");
     o.seconds = 1.5;
-    o.clock = "23:59:30";
-    o.prefs = {"Coin=i:42", "BestDistanceGameplay1=f:12.5", "NamePlayer=s:Zoë", "FirstSkin=s:"};
+    o.start.clock = "23:59:30";
+    o.start.prefs = {"Coin=i:42", "BestDistanceGameplay1=f:12.5", "NamePlayer=s:Zoë",
+                     "FirstSkin=s:"};
     auto state = Run(o);
 
     EXPECT_EQ(state["scene"], "ProbeScene");
@@ -254,14 +255,14 @@ TEST_F(HeadlessRunner, BadInputStopsBeforeTheFirstFrameAndWritesNothing) {
         {"unknown scene", [](HeadlessOptions& o) { o.scene = "NoSuchScene"; }},
         {"unknown pref kind",
          [](HeadlessOptions& o) {
-             o.prefs = {"Coin=i:1", "Elo=x:5"};
+             o.start.prefs = {"Coin=i:1", "Elo=x:5"};
          }},
         {"pref not an int",
          [](HeadlessOptions& o) {
-             o.prefs = {"Coin=i:1", "Elo=i:12abc"};
+             o.start.prefs = {"Coin=i:1", "Elo=i:12abc"};
          }},
-        {"pref without key", [](HeadlessOptions& o) { o.prefs = {"=i:1"}; }},
-        {"bad clock", [](HeadlessOptions& o) { o.clock = "25:00:00"; }},
+        {"pref without key", [](HeadlessOptions& o) { o.start.prefs = {"=i:1"}; }},
+        {"bad clock", [](HeadlessOptions& o) { o.start.clock = "25:00:00"; }},
         {"bad fps", [](HeadlessOptions& o) { o.fps = 0; }},
     };
     for (const auto& c : cases) {

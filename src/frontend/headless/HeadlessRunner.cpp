@@ -1,13 +1,11 @@
 #include "frontend/headless/HeadlessRunner.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/Random.h"
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
@@ -26,45 +24,6 @@ constexpr double kDefaultSeconds = 10.0;
 bool Fail(const std::string& message) {
     std::cerr << "aviora: " << message << "\n";
     return false;
-}
-
-bool ParseClock(const std::string& text, int& h, int& m, int& s) {
-    if (std::sscanf(text.c_str(), "%2d:%2d:%2d", &h, &m, &s) != 3 || text.size() != 8) return false;
-    return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60;
-}
-
-// Writes one --pref into the profile. Checked before anything is written, so a bad one loses
-// nothing.
-struct PrefWrite {
-    std::string key;
-    char kind;
-    std::string value;
-};
-
-bool ParsePref(const std::string& text, PrefWrite& out) {
-    auto eq = text.find('=');
-    if (eq == std::string::npos || eq == 0)
-        return Fail("--pref '" + text + "': expected KEY=i:INT, KEY=f:FLOAT or KEY=s:TEXT");
-    out.key = text.substr(0, eq);
-    std::string rest = text.substr(eq + 1);
-    if (rest.size() < 2 || rest[1] != ':' || (rest[0] != 'i' && rest[0] != 'f' && rest[0] != 's'))
-        return Fail("--pref '" + text +
-                    "': unknown kind; use i: (integer), f: (float) or s: (text)");
-    out.kind = rest[0];
-    out.value = rest.substr(2);
-    if (out.kind == 'i') {
-        int32_t v;
-        auto [p, ec] = std::from_chars(out.value.data(), out.value.data() + out.value.size(), v);
-        if (ec != std::errc() || p != out.value.data() + out.value.size() || out.value.empty())
-            return Fail("--pref '" + text + "': '" + out.value + "' is not a 32-bit integer");
-    } else if (out.kind == 'f') {
-        float v;
-        auto [p, ec] = std::from_chars(out.value.data(), out.value.data() + out.value.size(), v);
-        if (ec != std::errc() || p != out.value.data() + out.value.size() || out.value.empty() ||
-            !std::isfinite(v))
-            return Fail("--pref '" + text + "': '" + out.value + "' is not a number");
-    }
-    return true;
 }
 
 void Apply(engine::World& world, const ScriptAction& action, bool& quit) {
@@ -119,15 +78,9 @@ int RunHeadless(const HeadlessOptions& options) {
     if (options.seconds && (*options.seconds < 0 || !std::isfinite(*options.seconds)))
         return Fail("--seconds must be 0 or more"), 2;
     if (options.frames && *options.frames < 0) return Fail("--frames must be 0 or more"), 2;
-    int clockH = 0, clockM = 0, clockS = 0;
-    if (options.clock && !ParseClock(*options.clock, clockH, clockM, clockS))
-        return Fail("--clock '" + *options.clock + "': expected HH:MM:SS"), 2;
-    std::vector<PrefWrite> prefs;
-    for (const auto& text : options.prefs) {
-        PrefWrite write;
-        if (!ParsePref(text, write)) return 2;
-        prefs.push_back(write);
-    }
+    RunStart start;
+    std::string error;
+    if (!start.Check(options.start, error)) return Fail(error), 2;
     ScriptParseResult script;
     if (options.inputPath) {
         script = LoadInputScript(*options.inputPath);
@@ -152,17 +105,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
     engine::PrefsStore& store = engine::PrefsStore::Current();
     store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
-    for (const auto& p : prefs) {
-        if (p.kind == 'i')
-            store.SetInt(p.key, std::stoi(p.value));
-        else if (p.kind == 'f')
-            store.SetFloat(p.key, std::stof(p.value));
-        else
-            store.SetString(p.key, p.value);
-    }
-
-    if (options.seed) engine::Random::Seed(*options.seed);
-    if (options.clock) world.clock().SetFixed(clockH, clockM, clockS);
+    start.Apply(world);
     world.input().SetScreenSize(kScreenWidth, kScreenHeight);
     engine::Application::ResetQuitRequest();
 

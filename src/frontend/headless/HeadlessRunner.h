@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/RunStart.h"
+
 namespace frontend {
 
 struct HeadlessOptions {
     std::optional<std::string> scene;  // default: the first scene of the build
     std::optional<std::string> profilePath;
-    std::vector<std::string> prefs;  // KEY=i:INT | KEY=f:FLOAT | KEY=s:TEXT
-    std::optional<unsigned long long> seed;
-    std::optional<std::string> clock;  // HH:MM:SS
+    StartOptions start;  // --pref, --seed, --clock
     std::optional<std::string> inputPath;
     std::optional<double> seconds;
     std::optional<long long> frames;

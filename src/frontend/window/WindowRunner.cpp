@@ -43,6 +43,10 @@ int RunWindowed(const WindowOptions& options) {
     if (options.seconds && (!std::isfinite(*options.seconds) || *options.seconds < 0))
         return Fail("--seconds must be 0 or more");
 
+    RunStart start;
+    std::string problem;
+    if (!start.Check(options.start, problem)) return Fail(problem);
+
     engine::World world;
     const engine::SceneRegistry& scenes = world.scenes();
     if (scenes.All().empty()) return Fail("no scenes are registered in this build");
@@ -67,6 +71,7 @@ int RunWindowed(const WindowOptions& options) {
 
     engine::PrefsStore::Current().Open(options.profilePath ? *options.profilePath
                                                            : engine::PrefsStore::DefaultPath());
+    start.Apply(world);
     engine::Application::ResetQuitRequest();
     window->Attach(world);
     world.LoadSceneNow(sceneName);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "frontend/RunStart.h"
+
 namespace frontend {
 
 struct WindowOptions {
@@ -16,6 +18,7 @@ struct WindowOptions {
     int height = 720;
     std::optional<std::string> screenshotPath;
     std::optional<double> seconds;
+    StartOptions start;  // --pref, --seed, --clock
 };
 
 // Returns the process exit code: 0 after a normal end, 2 when the run cannot start (unknown

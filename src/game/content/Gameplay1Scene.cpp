@@ -92,7 +92,7 @@ engine::GameObject* MakePipe(engine::World& world, engine::Transform* parent, co
                              float centreY, const PipeLook& look, bool rimOnTop) {
     engine::GameObject* pipe = world.CreateObject(name, parent);
     pipe->transform().SetLocalPosition({0, centreY, 0});
-    art::BuildPipe(*pipe, kPipeHeight, kPipeWidth,
+    art::BuildPipe(*pipe, kPipeHeight, kPipeWidth / 2.f,
                    rimOnTop ? art::PipeEnds::Top : art::PipeEnds::Bottom, PipeLookFor(look));
     pipe->AddComponent<engine::BoxCollider>()->size = {kPipeWidth, kPipeHeight, kPipeWidth};
     pipe->AddComponent<DeathObject>();
@@ -153,7 +153,7 @@ ParallaxBackground* BuildBackground(engine::World& world) {
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* element =
             world.CreateObject("Element" + std::to_string(i), &root->transform());
-        element->transform().SetPosition({-10.f + i * kBackgroundWidth, 0.f, kBackgroundDepth});
+        element->transform().SetPosition({-25.f + i * kBackgroundWidth, 0.f, kBackgroundDepth});
         auto* parallax = element->AddComponent<ElementParallax>();
         parallax->id = i;
         uint32_t seed = 11u + static_cast<uint32_t>(i) * 7u;
@@ -200,9 +200,13 @@ Bird1* BuildBird(engine::World& world) {
     int face = PlayerProfile::GetInt(ProfileKeys::IDSkinFace);
     if (skin < 0 || skin >= static_cast<int>(bodies.size())) skin = 0;
     if (face < 0 || face >= static_cast<int>(faces.size())) face = 0;
+    // Drawn a little larger than its collider, so it reads at phone size and a graze that
+    // spares the bird looks like a near miss rather than a pass through.
+    art::BirdModelOptions model;
+    model.size = 0.2f;
     art::BuildBirdModel(*bird, art::MakeBodyMaterial(bodies[static_cast<size_t>(skin)]),
-                        art::MakeFaceMaterial(faces[static_cast<size_t>(face)]));
-    art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+                        art::MakeFaceMaterial(faces[static_cast<size_t>(face)]), model);
+    art::AddNameTag(*bird, model.size)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
 
     auto* controller = bird->AddComponent<Bird1>();
     controller->forceY = 200.f;
@@ -372,7 +376,7 @@ void BuildGameplay1(engine::World& world) {
     for (const PipeLook& look : kPipeLooks)
         map->listObject.push_back(world.templates().Find(std::string("Gameplay1/") + look.name));
     map->goal = world.templates().Find("Gameplay1/Goal");
-    map->firstPosition = {8.f, 0.f, 0.f};
+    map->firstPosition = {10.f, 0.f, 0.f};  // the first level's goal (at 8) comes before any pipe
     map->distanceToSpawn = 20.f;
 
     UIPanel* pausePanel = nullptr;
