@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
+#include "game/ads/AdManager.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/CameraFollow.h"
@@ -19,6 +20,10 @@ namespace {
 
 GameManagerGameplay2* Race() {
     return GameManagerGameplay2::Instance.Get();
+}
+
+void ShowInterstitial() {
+    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 bool AtRest(const engine::Rigidbody* body) {
@@ -252,6 +257,7 @@ void Bird2::HandleEnd() {
 
     if (race && race->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
         SyncDistance_RPC(distance);
+        if (isMainPlayer) ShowInterstitial();
         return;
     }
     StoreBest(ProfileKeys::BestDistanceGameplay2, distance);
@@ -260,6 +266,7 @@ void Bird2::HandleEnd() {
             *race, FormatDistance(distance),
             FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay2)), coin,
             isWin);
+    if (isMainPlayer) ShowInterstitial();
 }
 
 void Bird2::OnCollisionEnter(const engine::Collision& collision) {

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
+#include "game/ads/AdManager.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/GameManagerGameplay1.h"
@@ -19,6 +20,10 @@ namespace {
 
 GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
+}
+
+void ShowInterstitial() {
+    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 bool AtRest(const engine::Rigidbody* body) {
@@ -210,6 +215,7 @@ void Bird3::HandleEnd() {
 
     if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
         SyncDistance_RPC(distance);
+        if (isMainPlayer) ShowInterstitial();
         return;
     }
     StoreBest(ProfileKeys::BestDistanceGameplay3, distance);
@@ -218,6 +224,7 @@ void Bird3::HandleEnd() {
             *race, FormatDistance(distance),
             FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay3)), coin,
             isWin);
+    if (isMainPlayer) ShowInterstitial();
 }
 
 void Bird3::OnCollisionEnter(const engine::Collision& collision) {

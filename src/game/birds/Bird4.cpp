@@ -9,6 +9,7 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/AdManager.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/CameraFollow.h"
@@ -35,6 +36,10 @@ bool IsFlying1(const std::string& scene) {
 
 bool IsFlying2(const std::string& scene) {
     return scene == "Gameplay5" || scene == "Gameplay5Multiplayer";
+}
+
+void ShowInterstitial() {
+    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 bool IsOnline(const GameManagerGameplay1* race) {
@@ -214,6 +219,7 @@ void Bird4::HandleEnd() {
                               coin, isWin);
         }
     }
+    if (isMainPlayer) ShowInterstitial();
 }
 
 void Bird4::OnCollisionEnter(const engine::Collision& collision) {

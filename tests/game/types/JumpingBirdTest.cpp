@@ -195,3 +195,26 @@ TEST_F(JumpingBird, KeysAimAndChargeOnlyWhileReady) {
     world->input().KeyUp(engine::KeyCode::A);
     EXPECT_FLOAT_EQ(bird->transform().eulerAngles().y, yaw);
 }
+
+TEST_F(JumpingBird, APlayerWhoseBirdIsOutWatchesAnotherFromItsAnchor) {
+    // Another player's bird, as the room would place it: child 7 is the view to watch it from.
+    engine::GameObject* other = world->CreateObject("OtherBird");
+    other->transform().SetPosition({30.f, -3.6f, 2.f});
+    for (int i = 0; i < 8; ++i) world->CreateObject("Child", &other->transform());
+    engine::Transform* anchor = other->transform().GetChild(Bird2::kSpectatingAnchorChild);
+    anchor->SetLocalPosition({-4.f, 2.f, 0.f});
+    anchor->SetLocalEulerAngles({15.f, 90.f, 0.f});
+
+    CameraFollow* camera = race->cameraFollow.Get();
+    camera->target = &other->transform();
+    Frames(2);
+    EXPECT_NE(camera->transform().position(), anchor->position()) << "own bird still racing";
+
+    bird->statusPlayer = Bird::StatusPlayer::End;
+    Frames(2);
+    camera->target = &other->transform();  // the offline End let go of the camera
+    Frames(1);
+    EXPECT_EQ(camera->transform().position(), anchor->position());
+    EXPECT_LT(engine::Math::Angle(camera->transform().rotation(), anchor->rotation()), 0.01f);
+    EXPECT_EQ(camera->cameraOffset, anchor->position() - other->transform().position());
+}
