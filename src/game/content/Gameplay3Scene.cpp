@@ -45,8 +45,9 @@ const ShaftLayout kShaft{
     0.5f,                                              // ledge thickness
     {{"LedgeGrass", 2.f}, {"LedgeStone", 2.f}},        // floating ledges
     0.8f,
-    1.3f,  // their random width factor
-    1.3f,  // and how far off centre they may hang
+    1.3f,   // their random width factor
+    1.3f,   // and how far off centre they may hang
+    false,  // flat ledges, to stand on
 };
 
 Bird3* BuildBird(engine::World& world) {
