@@ -18,7 +18,7 @@ namespace {
 // A small world-space canvas above the head: the health bar grows from its left end.
 engine::Image* BuildHealthBar(engine::World& world, engine::GameObject& overhead) {
     overhead.transform().SetLocalScale(
-        engine::Vector3(0.9f / (Bird4::kBarWidth * kFlyingBirdScale)));
+        engine::Vector3(1.5f / (Bird4::kBarWidth * kFlyingBirdScale)));
     auto* canvas = overhead.AddComponent<engine::Canvas>();
     canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
     overhead.AddComponent<engine::RectTransform>()->SetSizeDelta({Bird4::kBarWidth + 20.f, 60.f});
@@ -49,7 +49,7 @@ Bird4* BuildFlyingBird(engine::World& world, engine::Vector3 position, bool with
     art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
     // Child 5: the overhead display.
     engine::GameObject* overhead = world.CreateObject("OverheadDisplay", &bird->transform());
-    overhead->transform().SetLocalPosition({0.f, 0.4f, 0.f});
+    overhead->transform().SetLocalPosition({0.f, 0.42f, 0.f});
     engine::Image* bar = withHealthBar ? BuildHealthBar(world, *overhead) : nullptr;
     // Child 6: the water sensor.
     AddWaterSensor(world, *bird, {0.f, -0.12f, 0.f}, 0.06f);

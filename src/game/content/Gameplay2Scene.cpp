@@ -186,9 +186,10 @@ Bird2* BuildBird(engine::World& world, CameraFollow* camera) {
     // Child 4: the ready indicator, a trail of dots along the aim.
     engine::GameObject* indicator = world.CreateObject("ReadyIndicator", &bird->transform());
     auto gold = MakeMaterial("AimDot", {1.f, 0.85f, 0.25f, 1.f});
-    for (int k = 0; k < 3; ++k)
+    // The dots start past the bird's head as the camera sees it from behind.
+    for (int k = 0; k < 4; ++k)
         MakeMeshObject(world, &indicator->transform(), "Dot", SphereMesh(), gold,
-                       {0.f, -0.09f, 0.38f + 0.2f * k}, engine::Vector3(0.05f - 0.01f * k));
+                       {0.f, -0.11f, 0.7f + 0.25f * k}, engine::Vector3(0.07f - 0.01f * k));
     // Child 5: the water sensor, under the body.
     AddWaterSensor(world, *bird, {0.f, -0.12f, 0.f}, 0.06f);
     // Child 6: the name tag.
@@ -247,7 +248,12 @@ void BuildGameplay2(engine::World& world) {
     race->parallaxBackground1 = BuildNearRing(world);
     race->parallaxBackground2 = BuildFarRing(world);
     // The ring carries the visible water along; the water itself reaches the whole course.
-    BuildWater(world, {0.f, kWaterSurface, 0.f}, {20000.f, 6.f, 400.f}, {0.f, 0.f});
+    engine::GameObject* water =
+        BuildWater(world, {0.f, kWaterSurface, 0.f}, {20000.f, 6.f, 400.f}, {0.f, 0.f});
+    // The lake bed, where a bird that is out comes to rest.
+    engine::GameObject* bed = world.CreateObject("LakeBed", &water->transform());
+    bed->transform().SetLocalPosition({0.f, -7.f, 0.f});
+    bed->AddComponent<engine::BoxCollider>()->size = {20000.f, 1.f, 400.f};
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
     auto* map = mapObject->AddComponent<DynamicMapGameplay2>();

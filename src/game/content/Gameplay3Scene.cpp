@@ -108,7 +108,7 @@ void BuildGameplay3(engine::World& world) {
     // Seen from the front, a little above the bird; the camera climbs with it.
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->transform().SetPosition({0.f, kBirdRadius + 3.4f, 15.f});
+    cameraObject->transform().SetPosition({0.f, kBirdRadius + 3.f, 12.5f});
     cameraObject->transform().SetEulerAngles({8.f, 180.f, 0.f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(60.f);

@@ -3,7 +3,7 @@
 // switching halves. Health drains a point a second and each food gives 15, so a wave of 10 items
 // (the first) keeps a bird alive for two and a half minutes; later waves are smaller. The
 // field is 30 wide and 10 high; the camera pans with the bird across its middle 9 units and
-// sees it all at the edges. Food appears at 24 points spread over the field, clear of the three
+// sees it all at the edges. Food appears at 23 points spread over the field, clear of the three
 // islands a tired player may rest on.
 #include "game/content/Gameplay4Scene.h"
 
@@ -142,9 +142,12 @@ void BuildGameplay4(engine::World& world) {
     race->mainPlayerBird4 = bird;
     race->startPosition = bird->transform().position();
     BuildField(world);
-    // Still water: a bird that sinks to it is out.
-    BuildWater(world, {0.f, kWaterSurface, 0.f}, {80.f, 20.f, 40.f},
-               {2.f * kFieldHalfWidth + 10.f, 14.f});
+    // Still water: a bird that sinks to it is out, and comes to rest on the bed.
+    engine::GameObject* water = BuildWater(world, {0.f, kWaterSurface, 0.f}, {80.f, 6.f, 40.f},
+                                           {2.f * kFieldHalfWidth + 10.f, 14.f});
+    engine::GameObject* bed = world.CreateObject("LakeBed", &water->transform());
+    bed->transform().SetLocalPosition({0.f, -7.f, 0.f});
+    bed->AddComponent<engine::BoxCollider>()->size = {80.f, 1.f, 40.f};
 
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");

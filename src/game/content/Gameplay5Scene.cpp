@@ -63,7 +63,7 @@ void BuildGameplay5(engine::World& world) {
 
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->transform().SetPosition({0.f, kFlyingBirdRadius + 3.f, 16.f});
+    cameraObject->transform().SetPosition({0.f, kFlyingBirdRadius + 3.f, 13.5f});
     cameraObject->transform().SetEulerAngles({6.f, 180.f, 0.f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(60.f);

@@ -144,8 +144,8 @@ void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft) {
     float width = 2.f * shaft.halfWidth;
     Solid(*floor, "Ground", {0.f, -0.5f, 0.f}, {width, 1.f, kLedgeDepth + 1.f}, false);
     for (float side : {-1.f, 1.f})
-        Solid(*floor, "WallFoot", {side * (shaft.halfWidth + kWallThickness / 2.f), -3.f, 0.f},
-              {kWallThickness, 12.f, kWallDepth}, true);
+        Solid(*floor, "WallFoot", {side * (shaft.halfWidth + kWallThickness / 2.f), -2.25f, 0.f},
+              {kWallThickness, 13.5f, kWallDepth}, true);
 }
 
 void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft) {
