@@ -4,19 +4,14 @@
 
 #include "engine/core/Component.h"
 
-namespace net {
-class NetworkView;
-}
-
 namespace game {
 
 class ObjectGameplay2 : public engine::Behaviour {
   public:
-    float minY = 0.f;                     // scene
-    float maxY = 0.f;                     // scene
-    float minZ = 0.f;                     // scene
-    float maxZ = 0.f;                     // scene
-    net::NetworkView* netView = nullptr;  // none offline
+    float minY = 0.f;  // scene
+    float maxY = 0.f;  // scene
+    float minZ = 0.f;  // scene
+    float maxZ = 0.f;  // scene
 
     void Start() override;
 };

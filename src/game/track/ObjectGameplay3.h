@@ -5,10 +5,6 @@
 
 #include "engine/core/Component.h"
 
-namespace net {
-class NetworkView;
-}
-
 namespace game {
 
 class ObjectGameplay3 : public engine::Behaviour {
@@ -22,7 +18,6 @@ class ObjectGameplay3 : public engine::Behaviour {
     float minPosZ = 0.f, maxPosZ = 0.f;
     bool isRandomRotation = false;  // scene
     float minRotY = 0.f, maxRotY = 0.f;
-    net::NetworkView* netView = nullptr;  // none offline
 
     void Start() override;
 };

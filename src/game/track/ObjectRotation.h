@@ -3,16 +3,11 @@
 
 #include "engine/core/Component.h"
 
-namespace net {
-class NetworkView;
-}
-
 namespace game {
 
 class ObjectRotation : public engine::Behaviour {
   public:
-    float speed = 1.f;                    // scene: degrees per second
-    net::NetworkView* netView = nullptr;  // none offline
+    float speed = 1.f;  // scene: degrees per second
 
     void Update() override;
 };

@@ -57,8 +57,4 @@ void SpawnFood::SetMaxNumberFoodAndSpawn() {
     Spawn(maxNumberFoodSpawn);
 }
 
-void SpawnFood::CountFoodDestroy() {
-    countFoodDestroy += 1;
-}
-
 }  // namespace game

@@ -14,10 +14,6 @@ namespace engine {
 struct Template;
 }
 
-namespace net {
-class NetworkView;
-}
-
 namespace game {
 
 class SpawnFood : public engine::Behaviour {
@@ -30,9 +26,8 @@ class SpawnFood : public engine::Behaviour {
     std::vector<const engine::Template*> listFood;   // scene
     std::vector<int> listIDPositionSpawn;
     int countIDFood = 0;
-    int countFoodDestroy = 0;             // scene, then code
-    int maxNumberFoodSpawn = 10;          // scene, then code
-    net::NetworkView* netView = nullptr;  // none offline
+    int countFoodDestroy = 0;     // scene, then code
+    int maxNumberFoodSpawn = 10;  // scene, then code
 
     void Awake() override;
     void Start() override;
@@ -40,8 +35,6 @@ class SpawnFood : public engine::Behaviour {
     void Spawn(int number);
     // Starts the next wave once the current one has been eaten.
     void SetMaxNumberFoodAndSpawn();
-    // Receiver of the room message that counts an eaten item on every peer.
-    void CountFoodDestroy();
 
   private:
     // The next unused spawn point of the cycle (a new cycle once all are used).
