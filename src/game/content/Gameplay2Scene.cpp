@@ -245,8 +245,12 @@ void BuildGameplay2(engine::World& world) {
     start->transform().SetPosition({0.f, kPlatformTop, 0.f});
     BuildPad(*start, 3.f, 3.f);
 
+    // Both rings are laid out round the start already; the first marker the bird passes asks
+    // for the first recycle.
     race->parallaxBackground1 = BuildNearRing(world);
     race->parallaxBackground2 = BuildFarRing(world);
+    race->parallaxBackground1->onceTimeUpdate = false;
+    race->parallaxBackground2->onceTimeUpdate = false;
     // The ring carries the visible water along; the water itself reaches the whole course.
     engine::GameObject* water =
         BuildWater(world, {0.f, kWaterSurface, 0.f}, {20000.f, 6.f, 400.f}, {0.f, 0.f});

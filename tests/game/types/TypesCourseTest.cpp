@@ -305,7 +305,7 @@ TEST_F(TypesCourse, TheJumpingRaceManagerSetsTheLevelLengthFromTheLevel) {
 
 TEST_F(TypesCourse, AMarkerRecyclesTheJumpingRingItsElementBelongsTo) {
     StartScene("Gameplay2");
-    Frames(3);  // past the first physics step, which recycles each ring once
+    Frames(3);
     auto* race = GameManagerGameplay2::Instance.Get();
     ParallaxBackground* nearRing = race->parallaxBackground1.Get();
     ParallaxBackground* farRing = race->parallaxBackground2.Get();
