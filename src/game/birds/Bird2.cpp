@@ -295,8 +295,13 @@ void Bird2::SetEndGame() {
     GameManagerGameplay2* race = Race();
     if (!race) return;
     race->statusGame = GameManagerGameplay2::StatusGame::End;
-    if (race->statusNetwork == GameManagerGameplay2::StatusNetwork::Offline && race->cameraFollow)
-        race->cameraFollow->target = nullptr;
+    CameraFollow* camera = race->cameraFollow.Get();
+    if (race->statusNetwork == GameManagerGameplay2::StatusNetwork::Offline && camera) {
+        camera->target = nullptr;
+        // After a charged jump the camera still rides on the bird, which now tumbles freely:
+        // leave the view where it is, as the water and the online end do.
+        if (camera->transform().parent()) camera->transform().SetParent(nullptr);
+    }
 }
 
 void Bird2::SetDeathPlayer(int id) {

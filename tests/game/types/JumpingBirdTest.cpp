@@ -2,6 +2,7 @@
 // the camera that rides along while aiming, and getting ready again after a landing.
 #include <gtest/gtest.h>
 
+#include "engine/core/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
@@ -217,4 +218,20 @@ TEST_F(JumpingBird, APlayerWhoseBirdIsOutWatchesAnotherFromItsAnchor) {
     EXPECT_EQ(camera->transform().position(), anchor->position());
     EXPECT_LT(engine::Math::Angle(camera->transform().rotation(), anchor->rotation()), 0.01f);
     EXPECT_EQ(camera->cameraOffset, anchor->position() - other->transform().position());
+}
+
+TEST_F(JumpingBird, TheGoalLetsGoOfTheCameraTheBirdCarriesAfterAChargedJump) {
+    ChargeFor(0.4f);
+    Up();
+    Frames(10);
+    ASSERT_TRUE(Attached());
+    engine::GameObject* goal = world->CreateObject("Goal");
+    goal->SetTag("Goal");
+    bird->OnCollisionEnter(engine::Collision{goal});
+    EXPECT_EQ(race->statusGame, GameManagerGameplay2::StatusGame::End);
+    EXPECT_FALSE(Attached());
+    EXPECT_EQ(race->cameraFollow->target, nullptr);
+    Vector3 view = race->cameraFollow->transform().position();
+    Seconds(2);  // the bird tumbles down; the view stays
+    EXPECT_EQ(race->cameraFollow->transform().position(), view);
 }
