@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/birds/Bird1.h"
 #include "game/birds/Bird3.h"
 #include "game/birds/Bird4.h"
@@ -17,6 +18,12 @@
 #include "game/race/RaceFormats.h"
 
 namespace game {
+
+namespace {
+AdManager* Ads() {
+    return AdManager::Instance.Get();
+}
+}  // namespace
 
 namespace {
 
@@ -98,6 +105,10 @@ void GameManagerGameplay1::Start() {
             timeSearchingText = child->gameObject().GetComponent<engine::Text>();
     }
     StartSequence(TranstationStartScene(1.f));
+    if (AdManager* ads = Ads()) {
+        ads->RequestInterstitialAd();
+        ads->RequestRewardAdNormal();
+    }
 }
 
 Bird* GameManagerGameplay1::MainBirdOfScene() const {
@@ -217,6 +228,7 @@ void GameManagerGameplay1::Update() {
                 StartSequence(HandleStatusGameEnd());
                 PlayerProfile::SetInt(ProfileKeys::CountRateGame,
                                       PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+                if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
                 onceTime2 = false;
             }
             break;
@@ -240,6 +252,7 @@ void GameManagerGameplay1::ExitGame() {
     ClickRight();
     engine::SceneManager::LoadScene("Menu");
     StartSequence(ReturnTimeScaleNormal());
+    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
 }
 
 void GameManagerGameplay1::RestartGame() {
@@ -259,6 +272,7 @@ void GameManagerGameplay1::RestartGameOnlineMode() {
 
 void GameManagerGameplay1::WatchAdsX5Coin() {
     PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
+    if (AdManager* ads = Ads()) ads->ShowRewardAdNormal();
 }
 
 std::string GameManagerGameplay1::GetConnectingDots() const {

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/birds/Bird2.h"
 #include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
@@ -16,6 +17,12 @@
 #include "game/race/RaceFormats.h"
 
 namespace game {
+
+namespace {
+AdManager* Ads() {
+    return AdManager::Instance.Get();
+}
+}  // namespace
 
 namespace {
 
@@ -81,6 +88,10 @@ void GameManagerGameplay2::Start() {
             timeSearchingText = child->gameObject().GetComponent<engine::Text>();
     }
     StartSequence(TranstationStartScene(1.f));
+    if (AdManager* ads = Ads()) {
+        ads->RequestInterstitialAd();
+        ads->RequestRewardAdNormal();
+    }
 }
 
 void GameManagerGameplay2::SetProgressBar(float fraction) {
@@ -155,6 +166,7 @@ void GameManagerGameplay2::Update() {
                     cameraFollow->transform().SetParent(nullptr);
                 PlayerProfile::SetInt(ProfileKeys::CountRateGame,
                                       PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+                if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
                 onceTime2 = false;
             }
             break;
@@ -177,6 +189,7 @@ void GameManagerGameplay2::ExitGame() {
     ClickRight();
     engine::SceneManager::LoadScene("Menu");
     StartSequence(ReturnTimeScaleNormal());
+    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
 }
 
 void GameManagerGameplay2::RestartGame() {
@@ -196,6 +209,7 @@ void GameManagerGameplay2::RestartGameOnlineMode() {
 
 void GameManagerGameplay2::WatchAdsX5Coin() {
     PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
+    if (AdManager* ads = Ads()) ads->ShowRewardAdNormal();
 }
 
 std::string GameManagerGameplay2::GetConnectingDots() const {
