@@ -16,6 +16,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceFormats.h"
+#include "game/race/RaceSequences.h"
 
 namespace game {
 
@@ -257,17 +258,12 @@ void GameManagerGameplay1::ExitGame() {
 
 void GameManagerGameplay1::RestartGame() {
     ClickRight();
-    const std::string& scene = ActiveScene();
-    for (int i = 1; i <= 5; ++i)
-        if (scene == "Gameplay" + std::to_string(i)) engine::SceneManager::LoadScene(scene);
+    ReloadRaceScene(false);
 }
 
 void GameManagerGameplay1::RestartGameOnlineMode() {
     ClickRight();
-    const std::string& scene = ActiveScene();
-    for (int i = 1; i <= 5; ++i)
-        if (scene == "Gameplay" + std::to_string(i) + "Multiplayer")
-            engine::SceneManager::LoadScene(scene);
+    ReloadRaceScene(true);
 }
 
 void GameManagerGameplay1::WatchAdsX5Coin() {
@@ -280,33 +276,12 @@ std::string GameManagerGameplay1::GetConnectingDots() const {
 }
 
 engine::Sequence GameManagerGameplay1::TranstationStartScene(float maxTime) {
-    if (!bgTranstation) co_return;
-    float elapsed = 0.f;
-    bgTranstation->SetEnabled(true);
-    bgTranstation->SetColor({0.f, 0.f, 0.f, 1.f});
-    co_await engine::NextFrame();
-    // The fade advances by physics steps, so a paused game holds it.
-    while (bgTranstation && bgTranstation->color().a > 0.f) {
-        elapsed += engine::Time::fixedDeltaTime();
-        float alpha = 1.f - engine::Math::Clamp01(elapsed / maxTime);
-        bgTranstation->SetColor({0.f, 0.f, 0.f, alpha});
-        co_await engine::NextFixedStep();
-    }
-    if (bgTranstation) bgTranstation->SetEnabled(false);
+    return FadeInFromBlack(bgTranstation, maxTime);
 }
 
 engine::Sequence GameManagerGameplay1::HandleStatusGameStart() {
-    co_await engine::WaitForSeconds(0.5f);
-    Show(timeSearchingForPlayer, false);
-    SetText(statusNetworkText, "READY");
-    co_await engine::WaitForSeconds(1.f);
-    SetText(statusNetworkText, "START");
-    co_await engine::WaitForSeconds(0.5f);
-    if (timeSearchingForPlayer) {
-        if (engine::Transform* panel = timeSearchingForPlayer->transform().parent())
-            world().Destroy(&panel->gameObject());
-    }
-    statusGame = StatusGame::Playing;
+    return StartCountdown(timeSearchingForPlayer, statusNetworkText,
+                          [this] { statusGame = StatusGame::Playing; });
 }
 
 int GameManagerGameplay1::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list,
@@ -349,10 +324,7 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
 }
 
 engine::Sequence GameManagerGameplay1::ReturnTimeScaleNormal() {
-    while (engine::Time::timeScale() != 1.f) {
-        engine::Time::SetTimeScale(1.f);
-        co_await engine::NextFrame();
-    }
+    return RestoreTimeScale();
 }
 
 void GameManagerGameplay1::ReportState(engine::StateFields& out) const {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/menu/SoundManager.h"
+#include "game/race/RaceSequences.h"
 
 namespace game {
 
@@ -14,10 +15,7 @@ void UIPanel::ClosePanel() {
 }
 
 engine::Sequence UIPanel::ReturnTimeScaleNormal() {
-    while (engine::Time::timeScale() != 1.f) {
-        engine::Time::SetTimeScale(1.f);
-        co_await engine::NextFrame();
-    }
+    return RestoreTimeScale();
 }
 
 }  // namespace game
