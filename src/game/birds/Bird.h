@@ -33,6 +33,20 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     // The view id of the bird's network view; 0 offline.
     int idView() const;
 
+    // The shared room messages. A sender runs this copy's receiver at once, then every other
+    // peer's; a receiver given a view id acts only when it is its own.
+    void SetEndGame_RPC() { SetEndGame(); }
+    void SetDeathPlayer_RPC() { SetDeathPlayer(idView()); }
+    void SyncDistance_RPC(float value) { SyncDistance(idView(), value); }
+    // The bird is out and the race is over; each bird tells its own race manager.
+    virtual void SetEndGame() { statusPlayer = StatusPlayer::End; }
+    void SetDeathPlayer(int id) {
+        if (id == idView()) statusPlayer = StatusPlayer::End;
+    }
+    void SyncDistance(int id, float value) {
+        if (id == idView()) distance = value;
+    }
+
     // Offline goal contact: unlocks and selects the next level of the current game type once.
     void LevelBookkeeping();
 

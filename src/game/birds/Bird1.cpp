@@ -227,28 +227,10 @@ void Bird1::OnCollisionEnter(const engine::Collision& collision) {
     SetEndGame();
 }
 
-void Bird1::SetEndGame_RPC() {
-    SetEndGame();
-}
-void Bird1::SetDeathPlayer_RPC() {
-    SetDeathPlayer(idView());
-}
-void Bird1::SyncDistance_RPC(float value) {
-    SyncDistance(idView(), value);
-}
-
 void Bird1::SetEndGame() {
     statusPlayer = StatusPlayer::End;
     if (GameManagerGameplay1* race = Race())
         race->statusGame = GameManagerGameplay1::StatusGame::End;
-}
-
-void Bird1::SetDeathPlayer(int id) {
-    if (id == idView()) statusPlayer = StatusPlayer::End;
-}
-
-void Bird1::SyncDistance(int id, float value) {
-    if (id == idView()) distance = value;
 }
 
 void Bird1::ReportState(engine::StateFields& out) const {

@@ -52,14 +52,8 @@ class Bird1 : public Bird {
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
-    // Senders of the room messages: the local copy runs at once, then every other peer's.
-    void SetEndGame_RPC();
-    void SetDeathPlayer_RPC();
-    void SyncDistance_RPC(float value);
-    // Receivers of the room messages; offline they are called directly.
-    void SetEndGame();
-    void SetDeathPlayer(int idView);
-    void SyncDistance(int idView, float value);
+    // The end of the race for this bird and its race manager.
+    void SetEndGame() override;
 
     void ReportState(engine::StateFields& out) const override;
 

@@ -280,16 +280,6 @@ void Bird2::OnCollisionEnter(const engine::Collision& collision) {
     SetEndGame();
 }
 
-void Bird2::SetEndGame_RPC() {
-    SetEndGame();
-}
-void Bird2::SetDeathPlayer_RPC() {
-    SetDeathPlayer(idView());
-}
-void Bird2::SyncDistance_RPC(float value) {
-    SyncDistance(idView(), value);
-}
-
 void Bird2::SetEndGame() {
     statusPlayer = StatusPlayer::End;
     GameManagerGameplay2* race = Race();
@@ -302,14 +292,6 @@ void Bird2::SetEndGame() {
         // leave the view where it is, as the water and the online end do.
         if (camera->transform().parent()) camera->transform().SetParent(nullptr);
     }
-}
-
-void Bird2::SetDeathPlayer(int id) {
-    if (id == idView()) statusPlayer = StatusPlayer::End;
-}
-
-void Bird2::SyncDistance(int id, float value) {
-    if (id == idView()) distance = value;
 }
 
 void Bird2::ReportState(engine::StateFields& out) const {

@@ -77,14 +77,8 @@ class Bird2 : public Bird {
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
-    // Senders of the room messages: offline they run the local receiver at once.
-    void SetEndGame_RPC();
-    void SetDeathPlayer_RPC();
-    void SyncDistance_RPC(float value);
-    // Receivers of the room messages.
-    void SetEndGame();
-    void SetDeathPlayer(int idView);
-    void SyncDistance(int idView, float value);
+    // The health message (the others are the shared bird contract's).
+    void SetEndGame() override;
 
     void ReportState(engine::StateFields& out) const override;
     static const char* StatusJumpName(StatusJump status);

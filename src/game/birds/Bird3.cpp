@@ -238,28 +238,10 @@ void Bird3::OnCollisionEnter(const engine::Collision& collision) {
     SetEndGame();
 }
 
-void Bird3::SetEndGame_RPC() {
-    SetEndGame();
-}
-void Bird3::SetDeathPlayer_RPC() {
-    SetDeathPlayer(idView());
-}
-void Bird3::SyncDistance_RPC(float value) {
-    SyncDistance(idView(), value);
-}
-
 void Bird3::SetEndGame() {
     statusPlayer = StatusPlayer::End;
     if (GameManagerGameplay1* race = Race())
         race->statusGame = GameManagerGameplay1::StatusGame::End;
-}
-
-void Bird3::SetDeathPlayer(int id) {
-    if (id == idView()) statusPlayer = StatusPlayer::End;
-}
-
-void Bird3::SyncDistance(int id, float value) {
-    if (id == idView()) distance = value;
 }
 
 void Bird3::ReportState(engine::StateFields& out) const {

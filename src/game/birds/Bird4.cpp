@@ -248,12 +248,6 @@ void Bird4::OnTriggerEnter(engine::Collider& other) {
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
 }
 
-void Bird4::SetEndGame_RPC() {
-    SetEndGame();
-}
-void Bird4::SetDeathPlayer_RPC() {
-    SetDeathPlayer(idView());
-}
 void Bird4::SyncHP_RPC(float value) {
     SyncHP(idView(), value);
 }
@@ -262,10 +256,6 @@ void Bird4::SetEndGame() {
     statusPlayer = StatusPlayer::End;
     if (GameManagerGameplay1* race = Race())
         race->statusGame = GameManagerGameplay1::StatusGame::End;
-}
-
-void Bird4::SetDeathPlayer(int id) {
-    if (id == idView()) statusPlayer = StatusPlayer::End;
 }
 
 void Bird4::SyncHP(int id, float value) {

@@ -56,13 +56,9 @@ class Bird4 : public Bird {
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    // Senders of the room messages: offline they run the local receiver at once.
-    void SetEndGame_RPC();
-    void SetDeathPlayer_RPC();
+    // The health message (the others are the shared bird contract's).
     void SyncHP_RPC(float value);
-    // Receivers of the room messages.
-    void SetEndGame();
-    void SetDeathPlayer(int idView);
+    void SetEndGame() override;
     void SyncHP(int idView, float value);
 
     void ReportState(engine::StateFields& out) const override;
