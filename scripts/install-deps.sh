@@ -8,7 +8,7 @@ packages=(
   libbullet-dev libenet-dev libmsgpack-cxx-dev libsqlite3-dev
   libspdlog-dev libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl1 libgles2
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libegl1 libgles2
   clang libclang-rt-14-dev nlohmann-json3-dev
 )
 missing=()
@@ -20,6 +20,13 @@ if ((${#missing[@]} == 0)); then
 fi
 echo "Installing: ${missing[*]}"
 SUDO=""
-if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Not root and no sudo: install these packages first: ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Recommends stay in: Mesa reaches GL through packages the GL loaders only recommend.
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
