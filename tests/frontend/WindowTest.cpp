@@ -199,3 +199,53 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
 }
 
 }  // namespace
+
+// One frame of every other scene of the build, checked for a real picture: many colours, none
+// covering nearly everything, and some white text (menus and HUDs all carry some; the splash is
+// a logo on white).
+TEST_F(WindowTest, EverySceneDrawsARealPicture) {
+    const std::string profile = (dir / "scenes.db").string();
+    auto prepared = frontend_test::RunProgram(
+        {AVIORA_BINARY, "--headless", "--profile", profile, "--pref", "OfflineMode=s:Endless",
+         "--pref", "NamePlayer=s:Tester", "--pref", "FirstPlayername=s:OK", "--frames", "0"});
+    ASSERT_EQ(prepared.exitCode, 0) << prepared.output;
+    struct Shot {
+        const char* scene;
+        const char* seconds;     // the splash fades its logo in first
+        double mostOfOneColour;  // the splash is a logo on white
+        int minColours;
+        bool whiteText;
+    };
+    for (Shot s :
+         {Shot{"Splash", "3", 0.98, 12, false}, Shot{"Menu", "1.5", 0.7, 40, true},
+          Shot{"Gameplay2", "1.5", 0.7, 40, true}, Shot{"Gameplay3", "1.5", 0.7, 40, true},
+          Shot{"Gameplay4", "1.5", 0.7, 40, true}, Shot{"Gameplay5", "1.5", 0.7, 40, true}}) {
+        const char* scene = s.scene;
+        SCOPED_TRACE(scene);
+        const std::string picture = (dir / (std::string(scene) + ".png")).string();
+        auto run = frontend_test::RunProgram(
+            {AVIORA_BINARY, "--scene", scene, "--profile", profile, "--set", "ads.fillRate=0",
+             "--screenshot", picture, "--seconds", s.seconds},
+            {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Picture shot = Load(picture);
+        ASSERT_EQ(shot.width, 1280);
+        std::map<int, int> colours;  // by 4-bit-per-channel bucket
+        for (int y = 0; y < shot.height; y += 4)
+            for (int x = 0; x < shot.width; x += 4) {
+                const unsigned char* p = shot.At(x, y);
+                ++colours[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
+            }
+        int samples = (shot.height / 4) * (shot.width / 4);
+        int largest = 0;
+        for (const auto& [bucket, count] : colours) largest = std::max(largest, count);
+        EXPECT_GT(static_cast<int>(colours.size()), s.minColours) << "too few colours for a scene";
+        EXPECT_LT(largest, samples * s.mostOfOneColour) << "one colour covers nearly everything";
+        if (s.whiteText) {
+            int text = shot.Count(0.f, 0.f, 1.f, 1.f, [](int r, int g, int b) {
+                return r > 235 && g > 235 && b > 235;
+            });
+            EXPECT_GT(text, 200) << "no white text";
+        }
+    }
+}
