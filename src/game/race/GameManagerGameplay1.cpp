@@ -12,57 +12,13 @@
 #include "game/birds/Bird1.h"
 #include "game/birds/Bird3.h"
 #include "game/birds/Bird4.h"
-#include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
 
 namespace game {
-
-namespace {
-AdManager* Ads() {
-    return AdManager::Instance.Get();
-}
-}  // namespace
-
-namespace {
-
-const std::string& ActiveScene() {
-    static thread_local std::string name;
-    name = engine::SceneManager::GetActiveScene().name;
-    return name;
-}
-
-void ClickRight() {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (text) text->SetText(value);
-}
-
-}  // namespace
-
-const char* GameManagerGameplay1::StatusGameName(StatusGame status) {
-    switch (status) {
-        case StatusGame::Nothing:
-            return "Nothing";
-        case StatusGame::SearchingForPlayer:
-            return "SearchingForPlayer";
-        case StatusGame::Start:
-            return "Start";
-        case StatusGame::Playing:
-            return "Playing";
-        case StatusGame::End:
-            return "End";
-    }
-    return "?";
-}
 
 void GameManagerGameplay1::Awake() {
     Instance = this;
@@ -244,31 +200,23 @@ void GameManagerGameplay1::OnApplicationQuit() {
 }
 
 void GameManagerGameplay1::ResumeGame() {
-    ClickRight();
-    Show(pauseGamePanel, false);
-    StartSequence(ReturnTimeScaleNormal());
+    ResumeRace(*this, pauseGamePanel);
 }
 
 void GameManagerGameplay1::ExitGame() {
-    ClickRight();
-    engine::SceneManager::LoadScene("Menu");
-    StartSequence(ReturnTimeScaleNormal());
-    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
+    ExitRace(*this);
 }
 
 void GameManagerGameplay1::RestartGame() {
-    ClickRight();
     ReloadRaceScene(false);
 }
 
 void GameManagerGameplay1::RestartGameOnlineMode() {
-    ClickRight();
     ReloadRaceScene(true);
 }
 
 void GameManagerGameplay1::WatchAdsX5Coin() {
-    PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
-    if (AdManager* ads = Ads()) ads->ShowRewardAdNormal();
+    WatchCoinsTimesFive();
 }
 
 std::string GameManagerGameplay1::GetConnectingDots() const {

@@ -109,7 +109,6 @@ class GameManagerGameplay1 : public engine::Behaviour, public engine::StateRepor
 
     Group StateGroup() const override { return Group::Race; }
     void ReportState(engine::StateFields& out) const override;
-    static const char* StatusGameName(StatusGame status);
 
   private:
     void UpdateHud();

@@ -9,58 +9,15 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/birds/Bird2.h"
-#include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
 
 namespace game {
-
-namespace {
-AdManager* Ads() {
-    return AdManager::Instance.Get();
-}
-}  // namespace
-
-namespace {
-
-std::string ActiveScene() {
-    return engine::SceneManager::GetActiveScene().name;
-}
-
-void ClickRight() {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
-}
-
-void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (text) text->SetText(value);
-}
-
-const char* StatusGameName(GameManagerGameplay2::StatusGame status) {
-    using StatusGame = GameManagerGameplay2::StatusGame;
-    switch (status) {
-        case StatusGame::Nothing:
-            return "Nothing";
-        case StatusGame::SearchingForPlayer:
-            return "SearchingForPlayer";
-        case StatusGame::Start:
-            return "Start";
-        case StatusGame::Playing:
-            return "Playing";
-        case StatusGame::End:
-            return "End";
-    }
-    return "?";
-}
-
-}  // namespace
 
 void GameManagerGameplay2::Awake() {
     Instance = this;
@@ -181,31 +138,23 @@ void GameManagerGameplay2::OnApplicationQuit() {
 }
 
 void GameManagerGameplay2::ResumeGame() {
-    ClickRight();
-    Show(pauseGamePanel, false);
-    StartSequence(ReturnTimeScaleNormal());
+    ResumeRace(*this, pauseGamePanel);
 }
 
 void GameManagerGameplay2::ExitGame() {
-    ClickRight();
-    engine::SceneManager::LoadScene("Menu");
-    StartSequence(ReturnTimeScaleNormal());
-    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
+    ExitRace(*this);
 }
 
 void GameManagerGameplay2::RestartGame() {
-    ClickRight();
     ReloadRaceScene(false);
 }
 
 void GameManagerGameplay2::RestartGameOnlineMode() {
-    ClickRight();
     ReloadRaceScene(true);
 }
 
 void GameManagerGameplay2::WatchAdsX5Coin() {
-    PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
-    if (AdManager* ads = Ads()) ads->ShowRewardAdNormal();
+    WatchCoinsTimesFive();
 }
 
 std::string GameManagerGameplay2::GetConnectingDots() const {

@@ -44,12 +44,4 @@ engine::Sequence RestoreTimeScale() {
     }
 }
 
-void ReloadRaceScene(bool online) {
-    std::string scene = engine::SceneManager::GetActiveScene().name;
-    for (int i = 1; i <= 5; ++i) {
-        std::string race = "Gameplay" + std::to_string(i) + (online ? "Multiplayer" : "");
-        if (scene == race) engine::SceneManager::LoadScene(scene);
-    }
-}
-
 }  // namespace game

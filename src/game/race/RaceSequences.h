@@ -1,5 +1,5 @@
 // The timed sequences both race managers (and the closable panels) run the same way: the fade in
-// from black, the start countdown, the time-scale restore; and reloading the race scene.
+// from black, the start countdown, the time-scale restore.
 #pragma once
 
 #include <functional>
@@ -27,9 +27,5 @@ engine::Sequence StartCountdown(engine::Ref<engine::GameObject> timeSearchingFor
 
 // While the time scale is not 1: set it to 1 and wait a frame. The first step runs at once.
 engine::Sequence RestoreTimeScale();
-
-// Loads the active scene again when it is an offline race scene ("Gameplay1".."Gameplay5"), or
-// with `online` an online one ("Gameplay1Multiplayer".."Gameplay5Multiplayer").
-void ReloadRaceScene(bool online);
 
 }  // namespace game
