@@ -6,6 +6,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/track/CourseExtension.h"
 
 namespace game {
 
@@ -17,14 +18,9 @@ bool IsOffline(const GameManagerGameplay1* race) {
 
 void DynamicMapGameplay1::PlacePiece(bool first) {
     if (listObject.empty()) return;
-    const engine::Template* piece = listObject[static_cast<size_t>(
-        engine::Random::Range(0, static_cast<int>(listObject.size())))];
-    engine::Vector3 position = firstPosition;
-    if (!first)
-        position = {lastPosition.x + engine::Random::Range(kMinGap, kMaxGap), lastPosition.y,
-                    lastPosition.z};
-    if (engine::GameObject* copy = world().Instantiate(*piece, position, engine::Math::Identity()))
-        lastPosition = copy->transform().position();
+    int index = engine::Random::Range(0, static_cast<int>(listObject.size()));
+    lastPosition = PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first,
+                                 firstPosition, lastPosition, kMinGap, kMaxGap);
 }
 
 void DynamicMapGameplay1::Start() {
@@ -44,15 +40,8 @@ void DynamicMapGameplay1::Update() {
     if (!IsOffline(race)) return;
     Bird1* bird = race->mainPlayerBird1.Get();
     if (!bird) return;
-    float gap = lastPosition.x - bird->distance;
-    if (gap > distanceToSpawn) {
-        onceTime = true;
-        return;
-    }
-    if (onceTime) {
+    if (ExtensionDue(lastPosition.x - bird->distance, distanceToSpawn, onceTime))
         for (int i = 0; i < kBatchPieces; ++i) PlacePiece(false);
-        onceTime = false;
-    }
 }
 
 }  // namespace game

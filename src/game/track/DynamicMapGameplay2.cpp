@@ -7,6 +7,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay2.h"
+#include "game/track/CourseExtension.h"
 
 namespace game {
 
@@ -19,13 +20,8 @@ bool IsOffline(const GameManagerGameplay2* race) {
 void DynamicMapGameplay2::PlacePiece(bool first) {
     int index =
         first ? kFirstTemplate : engine::Random::Range(0, static_cast<int>(listObject.size()));
-    const engine::Template* piece = listObject[static_cast<size_t>(index)];
-    engine::Vector3 position = firstPosition;
-    if (!first)
-        position = {lastPosition.x + engine::Random::Range(kMinGap, kMaxGap), lastPosition.y,
-                    lastPosition.z};
-    if (engine::GameObject* copy = world().Instantiate(*piece, position, engine::Math::Identity()))
-        lastPosition = copy->transform().position();
+    lastPosition = PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first,
+                                 firstPosition, lastPosition, kMinGap, kMaxGap);
 }
 
 void DynamicMapGameplay2::Start() {
@@ -50,15 +46,8 @@ void DynamicMapGameplay2::Update() {
     if (!IsOffline(race) || listObject.size() <= kFirstTemplate) return;
     Bird2* bird = race->mainPlayer.Get();
     if (!bird) return;
-    float gap = lastPosition.x - bird->distance;
-    if (gap > distanceToSpawn) {
-        onceTime = true;
-        return;
-    }
-    if (onceTime) {
+    if (ExtensionDue(lastPosition.x - bird->distance, distanceToSpawn, onceTime))
         for (int i = 0; i < kBatchPieces; ++i) PlacePiece(false);
-        onceTime = false;
-    }
 }
 
 }  // namespace game

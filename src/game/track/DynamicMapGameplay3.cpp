@@ -7,6 +7,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/track/CourseExtension.h"
 
 namespace game {
 
@@ -66,12 +67,8 @@ void DynamicMapGameplay3::Start() {
 
 void DynamicMapGameplay3::CheckColumns(float birdDistance) {
     for (const Column& column : {Right(), Left(), Middle()}) {
-        if (column.last.y - birdDistance > distanceToSpawn) {
-            column.armed = true;
-        } else if (column.armed) {
+        if (ExtensionDue(column.last.y - birdDistance, distanceToSpawn, column.armed))
             PlaceBatch(column, nullptr);
-            column.armed = false;
-        }
     }
 }
 
