@@ -186,9 +186,11 @@ void World::DestroyNow(GameObject& object) {
                          static_cast<Behaviour*>(nullptr));
         }
     }
+    // One snapshot for the whole object: a destroyed piece of course has dozens of components.
+    const std::vector<EngineModule*> modules = ModulesNow();
     for (auto& c : object.components_)
-        for (EngineModule* m : ModulesNow()) m->OnComponentDestroyed(*c);
-    for (EngineModule* m : ModulesNow()) m->OnObjectDestroyed(object);
+        for (EngineModule* m : modules) m->OnComponentDestroyed(*c);
+    for (EngineModule* m : modules) m->OnObjectDestroyed(object);
     object.transform().DetachFromParent();
     for (auto& c : object.components_) c->Kill();
     object.Kill();

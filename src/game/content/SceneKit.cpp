@@ -84,10 +84,6 @@ std::shared_ptr<const engine::Mesh> ConeMesh() {
     static auto mesh = Cached([] { return engine::Mesh::Cone(0.5f, 1.f, 16); });
     return mesh;
 }
-std::shared_ptr<const engine::Mesh> QuadMesh() {
-    static auto mesh = Cached([] { return engine::Mesh::Quad(); });
-    return mesh;
-}
 
 std::shared_ptr<engine::Material> MakeMaterial(const std::string& name, Vector4 color) {
     return std::make_shared<engine::Material>(name, color);

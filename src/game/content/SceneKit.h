@@ -62,7 +62,6 @@ std::shared_ptr<const engine::Mesh> BoxMesh();
 std::shared_ptr<const engine::Mesh> SphereMesh();
 std::shared_ptr<const engine::Mesh> CylinderMesh();
 std::shared_ptr<const engine::Mesh> ConeMesh();
-std::shared_ptr<const engine::Mesh> QuadMesh();
 
 std::shared_ptr<engine::Material> MakeMaterial(const std::string& name, Vector4 color);
 // A child object drawing `mesh` with `material`, placed in its parent's space.
