@@ -7,8 +7,12 @@
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
-// in turn; the latency therefore includes up to one polling pass on the receiving side.
-#include <signal.h>
+// in turn; the latency therefore includes up to one polling pass on the receiving side. They
+// poll rather than wait on their sockets on purpose: waking a sleeping thread for every
+// datagram would be paid by the server's sends (loopback delivers in the sender's time), a cost
+// clients on other machines never put on it.
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +40,7 @@ using namespace net::protocol;
 namespace {
 
 constexpr int kRoomSize = 6;
+constexpr int kStreamsPerSecond = 25;
 
 int64_t NowMicros() {
     using namespace std::chrono;
@@ -43,38 +48,61 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-net::RoomServer* childServer = nullptr;
-void StopChild(int) {
-    if (childServer) childServer->RequestStop();
-}
+// The server runs in a child process, so its CPU and memory are its own. The child serves on a
+// thread of its own and answers over a pipe: 'c' asks for its counters, 'q' stops it (after
+// which it sends its counters one last time).
+struct ServerProcess {
+    pid_t pid = -1;
+    uint16_t port = 0;
+    int commands = -1;  // to the child
+    int answers = -1;   // from the child
 
-// Runs the server in a child process; returns its pid and port, and the end of the pipe the
-// child writes its counters to when it stops.
-pid_t ForkServer(size_t clients, double relayTick, uint16_t& port, int& countersFd) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid != 0) {
-        close(fds[1]);
-        if (read(fds[0], &port, sizeof port) != sizeof port) port = 0;
-        countersFd = fds[0];
-        return pid;
+    bool Counters(ServerCounters& counters, char command = 'c') const {
+        return write(commands, &command, 1) == 1 &&
+               read(answers, &counters, sizeof counters) == sizeof counters;
     }
-    close(fds[0]);
+};
+
+ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu) {
+    int down[2], up[2];
+    ServerProcess child;
+    if (pipe(down) != 0 || pipe(up) != 0) return child;
+    child.pid = fork();
+    if (child.pid != 0) {
+        close(down[0]);
+        close(up[1]);
+        child.commands = down[1];
+        child.answers = up[0];
+        if (read(child.answers, &child.port, sizeof child.port) != sizeof child.port)
+            child.port = 0;
+        return child;
+    }
+    close(down[1]);
+    close(up[0]);
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    prctl(PR_SET_NAME, "room-server");  // tells it apart in top and perf; its thread inherits it
     ServerSettings settings;
     settings.port = 0;
     settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
+    if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
     RoomServer server(settings);
-    if (!server.Bind()) _exit(1);
+    if (!server.Start()) _exit(1);
     uint16_t bound = server.Port();
-    if (write(fds[1], &bound, sizeof bound) != sizeof bound) _exit(1);
-    childServer = &server;
-    signal(SIGTERM, StopChild);
-    server.Run();
-    ServerCounters counters = server.Counters();
-    if (write(fds[1], &counters, sizeof counters) != sizeof counters) _exit(1);
+    if (write(up[1], &bound, sizeof bound) != sizeof bound) _exit(1);
+    char command = 0;
+    while (read(down[0], &command, 1) == 1) {
+        if (command == 'q') server.Stop();
+        ServerCounters counters = server.Counters();
+        if (write(up[1], &counters, sizeof counters) != sizeof counters || command == 'q') break;
+    }
+    server.Stop();
     _exit(0);
 }
 
@@ -113,6 +141,7 @@ struct Shared {
     std::atomic<int> ready{0};
     std::atomic<int> failed{0};
     std::atomic<bool> go{false};
+    std::atomic<int64_t> goAt{0};  // when go was given, in NowMicros
     std::atomic<bool> measuring{false};
     std::atomic<bool> stop{false};
     explicit Shared(size_t groups) : roomReady(groups) {}
@@ -125,6 +154,7 @@ struct Bot {
     bool creator = false;
     bool ready = false;
     int32_t viewId = 0;
+    uint32_t streamPhaseMicros = 0;
     int64_t nextStreamAt = 0;
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
@@ -161,6 +191,7 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         bot.retryJoinAt = NowMicros() + 50000;
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
+        bot.streamPhaseMicros = joined->streamPhaseMicros;
         bot.session.Send(Instantiate{"Bench/Bird", {}, {1.f, 0.f, 0.f, 0.f}, false, {bot.viewId}});
         if (bot.creator) shared.roomReady[bot.group] = true;
         bot.ready = true;
@@ -180,11 +211,19 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
     }
 }
 
+// Microseconds to the bot's next stream tick at least `notBefore` away.
+int64_t NextTickIn(const Bot& bot, int64_t notBefore) {
+    if (!bot.session.Clock().Known()) return notBefore > 0 ? 2 * notBefore : 0;
+    return int64_t(bot.session.SecondsToTick(1.0 / kStreamsPerSecond, bot.streamPhaseMicros,
+                                             double(notBefore) * 1e-6) *
+                   1e6);
+}
+
 void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPerSecond,
              ThreadResult& result) {
     std::vector<ClientSession::Event> events;
     size_t connected = 0;
-    int64_t streamPeriod = 1000000 / 25;
+    int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
     while (!shared.stop) {
         // Connect gradually so thousands of handshakes don't land in one instant.
@@ -202,10 +241,15 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
                 bot->session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
                 bot->retryJoinAt = -1;
             }
-            if (bot->ready && shared.go) {
+            // Rooms start their races one after another over the first second, as real ones
+            // would, rather than all in one instant.
+            if (bot->ready && shared.go &&
+                now >= shared.goAt +
+                           int64_t(bot->group) * 1000000 / int64_t(shared.roomReady.size())) {
                 if (bot->nextStreamAt == 0) {
-                    // Spread the bots over the period instead of sending in lockstep.
-                    bot->nextStreamAt = now + (bot->index * 7919) % streamPeriod;
+                    // Streams on the room's ticks, as the game's client sends them; calls
+                    // spread over their period.
+                    bot->nextStreamAt = now + NextTickIn(*bot, 0);
                     bot->nextCallAt =
                         now + (bot->index * 104729) % std::max<int64_t>(1, callPeriod);
                 }
@@ -215,9 +259,9 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
                         {{bot->viewId,
                           {engine::Vector3(t, 1.f, 2.f), engine::Quaternion(1.f, 0.f, 0.f, 0.f),
                            int32_t(NowMicros())}}}});
-                    bot->nextStreamAt += streamPeriod;
+                    bot->nextStreamAt = now + NextTickIn(*bot, streamPeriod / 2);
                 }
-                if (now >= bot->nextCallAt) {
+                if (callsPerSecond > 0 && now >= bot->nextCallAt) {
                     bot->session.Send(
                         CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
                     bot->nextCallAt += callPeriod;
@@ -244,6 +288,8 @@ int main(int argc, char** argv) {
     int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
     int callsPerSecond = 2;
     double relayTickMs = -1;
+    double serviceIntervalMs = -1;
+    int serverCpu = -1;
     app.add_option("--clients", clients, "Bot clients (rooms of six)")->capture_default_str();
     app.add_option("--seconds", seconds, "Measured seconds")->capture_default_str();
     app.add_option("--threads", threads, "Threads driving the bots")->capture_default_str();
@@ -251,6 +297,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--relay-tick-ms", relayTickMs,
                    "Server's stream relay tick in milliseconds (default: the server's own)");
+    app.add_option("--service-interval-ms", serviceIntervalMs,
+                   "Server's network service interval under load (default: the server's own)");
+    app.add_option("--server-cpu", serverCpu,
+                   "Pin the server to this CPU and keep the bots off it (default: no pinning)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
     engine::SetConsoleLogging(false);
@@ -260,9 +310,17 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    uint16_t port = 0;
-    int countersFd = -1;
-    pid_t server = ForkServer(size_t(clients), relayTickMs / 1000.0, port, countersFd);
+    ServerProcess child =
+        ForkServer(size_t(clients), relayTickMs / 1000.0, serviceIntervalMs / 1000.0, serverCpu);
+    if (serverCpu >= 0) {
+        // The bots' threads inherit this.
+        cpu_set_t others;
+        sched_getaffinity(0, sizeof others, &others);
+        CPU_CLR(serverCpu, &others);
+        sched_setaffinity(0, sizeof others, &others);
+    }
+    pid_t server = child.pid;
+    uint16_t port = child.port;
     if (server < 0 || port == 0) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
@@ -293,8 +351,11 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     bool allIn = shared.ready == clients;
     if (allIn) {
+        shared.goAt = NowMicros();
         shared.go = true;
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // warm-up
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // rooms start, then a warm-up
+        ServerCounters countersBefore, countersAfter;
+        child.Counters(countersBefore);
         ProcessUsage before = UsageOf(server);
         auto start = std::chrono::steady_clock::now();
         shared.measuring = true;
@@ -303,6 +364,7 @@ int main(int argc, char** argv) {
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ProcessUsage after = UsageOf(server);
+        child.Counters(countersAfter);
         shared.stop = true;
         for (auto& w : workers) w.join();
 
@@ -322,6 +384,13 @@ int main(int argc, char** argv) {
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
         std::printf("server CPU %.0f%% of one core, RSS %.1f MiB\n",
                     100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, after.rssKb / 1024.0);
+        double datagramsIn = double(countersAfter.datagramsIn - countersBefore.datagramsIn);
+        double datagramsOut = double(countersAfter.datagramsOut - countersBefore.datagramsOut);
+        double messagesOut = double(countersAfter.messagesOut - countersBefore.messagesOut);
+        std::printf(
+            "server datagrams/s: %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
+            datagramsIn / wall, datagramsOut / wall, messagesOut / wall,
+            datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
         std::printf("disconnected bots: %d\n", shared.failed.load());
     } else {
         shared.stop = true;
@@ -329,15 +398,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
-    kill(server, SIGTERM);
+    ServerCounters last;
+    child.Counters(last, 'q');
     waitpid(server, nullptr, 0);
-    ServerCounters counters;
-    if (read(countersFd, &counters, sizeof counters) == sizeof counters && counters.datagramsOut)
-        std::printf(
-            "server, whole run: %llu messages in, %llu out in %llu datagrams (%.2f a datagram)\n",
-            (unsigned long long)counters.messagesIn, (unsigned long long)counters.messagesOut,
-            (unsigned long long)counters.datagramsOut,
-            double(counters.messagesOut) / double(counters.datagramsOut));
-    close(countersFd);
+    std::printf("server, whole run: %llu messages in, %llu out\n",
+                (unsigned long long)last.messagesIn, (unsigned long long)last.messagesOut);
     return allIn ? 0 : 1;
 }

@@ -67,10 +67,16 @@ int main(int argc, char** argv) {
                    "Seconds without a word before a client is dropped")
         ->capture_default_str();
     double relayTickMs = settings.streamRelayTickSeconds * 1000.0;
-    app.add_option("--stream-relay-tick-ms", relayTickMs,
-                   "How long relayed stream updates wait to share datagrams (0: not at all)")
+    app.add_option(
+           "--stream-relay-tick-ms", relayTickMs,
+           "How long a room's round of stream updates may wait to share datagrams (0: not at all)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 50.0));
+    double serviceIntervalMs = settings.serviceIntervalSeconds * 1000.0;
+    app.add_option("--service-interval-ms", serviceIntervalMs,
+                   "Under load, how often the network is serviced (0: as often as it can be)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 20.0));
     app.add_option("--log-level", logLevel, "info, warn or error")
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
@@ -78,6 +84,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
     settings.streamRelayTickSeconds = relayTickMs / 1000.0;
+    settings.serviceIntervalSeconds = serviceIntervalMs / 1000.0;
 
     engine::SetConsoleLogging(true);
     engine::EngineLog().set_level(spdlog::level::from_str(logLevel));

@@ -65,6 +65,7 @@ struct ClientSession::Impl {
     double pingSentAt = 0;
     double nextPingAt = 0;
     int roundTripMs = 0;
+    ServerClock clock;
     DecodeLimits limits = ServerMessageLimits();
 
     ~Impl() { Drop(true); }
@@ -100,8 +101,11 @@ struct ClientSession::Impl {
             return Finish(events, DisconnectCause::ProtocolViolation, error);
         }
         if (auto* pong = std::get_if<Pong>(&message)) {
-            if (pong->token == pingToken)
-                roundTripMs = std::max(1, int(std::ceil((Now() - pingSentAt) * 1000.0)));
+            if (pong->token == pingToken) {
+                double now = Now();
+                roundTripMs = std::max(1, int(std::ceil((now - pingSentAt) * 1000.0)));
+                clock.OnPong(pingSentAt, now, pong->serverMicros);
+            }
             return;
         }
         if (auto* bye = std::get_if<Goodbye>(&message)) {
@@ -156,6 +160,7 @@ bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
                       kConnectTimeoutMaximumMs);
     s.stage = Impl::Stage::Connecting;
     s.roundTripMs = 0;
+    s.clock.Reset();
     return true;
 }
 
@@ -231,6 +236,15 @@ void ClientSession::Disconnect() {
 
 int ClientSession::RoundTripMs() const {
     return impl_->roundTripMs;
+}
+
+const ServerClock& ClientSession::Clock() const {
+    return impl_->clock;
+}
+
+double ClientSession::SecondsToTick(double periodSeconds, uint32_t phaseMicros,
+                                    double notBefore) const {
+    return impl_->clock.SecondsToTick(Now(), periodSeconds, phaseMicros, notBefore);
 }
 
 }  // namespace net

@@ -3,7 +3,8 @@
 // caller's thread. The room client is built on it; the load tool drives thousands directly.
 //
 // Once the server has welcomed the client, the session pings it every second to measure the
-// round trip (and to show the server it is still there).
+// round trip, to read the server's clock (ServerClock.h) and to show the server it is still
+// there.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "net/ClientState.h"
 #include "net/Protocol.h"
+#include "net/ServerClock.h"
 
 namespace net {
 
@@ -46,6 +48,10 @@ class ClientSession {
     void Disconnect();
     // Last measured round trip in whole milliseconds, rounded up; 0 until one is measured.
     int RoundTripMs() const;
+    // The server's clock as read from the pings of this connection.
+    const ServerClock& Clock() const;
+    // Seconds from now to the next stream tick of a room (see ServerClock::SecondsToTick).
+    double SecondsToTick(double periodSeconds, uint32_t phaseMicros, double notBefore) const;
 
   private:
     struct Impl;

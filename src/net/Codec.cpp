@@ -33,8 +33,10 @@ auto Tie(M& m) {
         return std::tie(m.viewId, m.method, m.args, m.buffered);
     else if constexpr (std::is_same_v<T, SendStream>)
         return std::tie(m.entries);
-    else if constexpr (std::is_same_v<T, Ping> || std::is_same_v<T, Pong>)
+    else if constexpr (std::is_same_v<T, Ping>)
         return std::tie(m.token);
+    else if constexpr (std::is_same_v<T, Pong>)
+        return std::tie(m.token, m.serverMicros);
     else if constexpr (std::is_same_v<T, Welcome>)
         return std::tie(m.region);
     else if constexpr (std::is_same_v<T, JoinLobby> || std::is_same_v<T, LobbyJoined>)
@@ -43,7 +45,7 @@ auto Tie(M& m) {
         return std::tie(m.code, m.message);
     else if constexpr (std::is_same_v<T, RoomJoined>)
         return std::tie(m.name, m.localActor, m.masterActor, m.maxPlayers, m.isOpen, m.isVisible,
-                        m.properties, m.actors);
+                        m.properties, m.actors, m.streamPhaseMicros);
     else if constexpr (std::is_same_v<T, PlayerEntered> || std::is_same_v<T, PlayerLeft> ||
                        std::is_same_v<T, MasterChanged>)
         return std::tie(m.actor);
@@ -308,6 +310,10 @@ void CheckCounts(Reader& r, const ObjectCreated& m) {
 }
 void CheckCounts(Reader& r, const RoomJoined& m) {
     if (m.actors.size() > r.limits().maxActors) r.Fail("more players than allowed");
+    if (m.streamPhaseMicros >= kMicrosPerSecond) r.Fail("a stream phase beyond one second");
+}
+void CheckCounts(Reader& r, const Pong& m) {
+    if (m.serverMicros >= kMicrosPerSecond) r.Fail("a server clock beyond one second");
 }
 void CheckCounts(Reader&, const auto&) {}
 
@@ -347,16 +353,20 @@ bool DecodeVariant(std::span<const uint8_t> bytes, const DecodeLimits& limits, V
     size_t maxArray = std::max({limits.maxValues, limits.maxStreamEntries, limits.maxViewsPerObject,
                                 limits.maxActors, size_t{16}});
     msgpack::unpack_limit unpackLimit(maxArray, limits.maxValues, limits.maxStringBytes, 0, 0, 6);
+    // One zone per thread, emptied after every message: a fresh one would allocate (and free)
+    // a large first chunk for each message, and a server decodes tens of thousands a second.
+    thread_local msgpack::zone zone;
+    struct Emptied {
+        ~Emptied() { zone.clear(); }
+    } emptied;
     try {
         size_t offset = 0;
-        msgpack::object_handle handle =
-            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset,
-                            nullptr, nullptr, unpackLimit);
+        msgpack::object root = msgpack::unpack(zone, reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size(), offset, nullptr, nullptr, unpackLimit);
         if (offset != bytes.size()) {
             error = "trailing bytes after the message";
             return false;
         }
-        const msgpack::object& root = handle.get();
         Reader reader(limits);
         if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
             reader.Fail("a message must be a non-empty array");

@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -131,6 +131,10 @@ struct RoomJoined {
     bool isVisible = true;
     Properties properties;
     std::vector<int32_t> actors;  // everyone in the room, the joiner included, in joining order
+    // Where in the server's second the room's stream ticks fall (see Pong). Rooms are spread
+    // over the second; players of one room send together, so the server relays each round of
+    // updates to a player in one datagram.
+    uint32_t streamPhaseMicros = 0;
     bool operator==(const RoomJoined&) const = default;
 };
 struct PlayerEntered {
@@ -175,8 +179,14 @@ struct StreamReceived {
     std::vector<StreamEntry> entries;
     bool operator==(const StreamReceived&) const = default;
 };
+// Clocks are told folded to within one second (microseconds, below 1,000,000): that is all a
+// client needs to line its stream ticks up with the rest of its room, as every tick period of a
+// whole number of ticks a second divides a second.
+constexpr uint32_t kMicrosPerSecond = 1'000'000;
+
 struct Pong {
     uint32_t token = 0;
+    uint32_t serverMicros = 0;  // the server's clock when it answered
     bool operator==(const Pong&) const = default;
 };
 // Why the server ends a connection; sent just before it does.

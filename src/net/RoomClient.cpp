@@ -479,12 +479,21 @@ void RoomClient::OnLateFrame() {
     double now = World().timeState().unscaledTime;
     if (now >= nextSerializeAt_) {
         SerializeViews();
-        nextSerializeAt_ = std::max(nextSerializeAt_ + 1.0 / serializationRate_, now);
+        nextSerializeAt_ = NextTick(now, nextSerializeAt_, serializationRate_);
     }
     if (now >= nextSendAt_) {
         if (!pendingStreams_.empty()) SendStreams();
-        nextSendAt_ = std::max(nextSendAt_ + 1.0 / sendRate_, now);
+        nextSendAt_ = NextTick(now, nextSendAt_, sendRate_);
     }
+}
+
+// Ticks fall where the room's other players put theirs once the server's clock is known, so
+// the server can pass each round of updates on in one datagram; at least half a period apart,
+// so a new reading of the clock never makes two ticks in a row. Until then, one period on.
+double RoomClient::NextTick(double now, double due, int perSecond) const {
+    double period = 1.0 / perSecond;
+    if (!session_->Clock().Known()) return std::max(due + period, now);
+    return now + session_->SecondsToTick(period, streamPhaseMicros_, period / 2);
 }
 
 void RoomClient::OnEndOfFrame() {
@@ -528,6 +537,7 @@ void RoomClient::Dispatch(ServerMessage& message) {
                 actors_ = m.actors;
                 nextOwnViewId_ = ViewIds::FirstIdOfActor(localActor_);
                 nextRoomViewId_ = ViewIds::kFirstRoomObjectId;
+                streamPhaseMicros_ = m.streamPhaseMicros;
                 state_ = ClientState::Joined;
                 engine::EngineLog().info("In room {} as player {} of {} ({} there)", room_.name,
                                          localActor_, int(room_.maxPlayers), actors_.size());

@@ -7,7 +7,8 @@
 // Nothing happens behind the game's back: the network is serviced at the start of each frame
 // (OnFrameStart), and that is where every notification, created or destroyed object, remote
 // call and stream read is delivered, on the main thread. Streams are written after the frame's
-// late calls, at the serialization rate, and sent at the send rate; everything queued in a frame
+// late calls, at the serialization rate, and sent at the send rate, on the moments the server
+// gave the room (so its players' updates travel on together); everything queued in a frame
 // leaves at its end.
 //
 // The client refuses, with a logged error, what the server would refuse anyway (creating room
@@ -159,6 +160,8 @@ class RoomClient : public engine::EngineModule {
     bool Ready(const char* operation) const;
     void SerializeViews();
     void SendStreams();
+    // The tick after one of `perSecond` ticks a second that fell due at `now`.
+    double NextTick(double now, double due, int perSecond) const;
     Player MakePlayer(int32_t actor) const;
     engine::World& World() const;
 
@@ -187,6 +190,7 @@ class RoomClient : public engine::EngineModule {
     int serializationRate_ = 10;
     double nextSerializeAt_ = 0;
     double nextSendAt_ = 0;
+    uint32_t streamPhaseMicros_ = 0;  // the room's, from the server
     std::map<int32_t, std::vector<Value>> pendingStreams_;
 };
 

@@ -48,7 +48,7 @@ std::vector<ServerMessage> ServerSamples() {
         LobbyJoined{},
         JoinRandomFailed{int16_t(ReturnCode::NoMatchFound), "no open room matches"},
         CreateRoomFailed{int16_t(ReturnCode::RoomLimitReached), "the server holds its maximum"},
-        RoomJoined{"local-7", 3, 1, 6, true, true, {{"k", int32_t{1}}}, {1, 2, 3}},
+        RoomJoined{"local-7", 3, 1, 6, true, true, {{"k", int32_t{1}}}, {1, 2, 3}, 618034},
         PlayerEntered{4},
         PlayerLeft{2},
         MasterChanged{3},
@@ -57,7 +57,7 @@ std::vector<ServerMessage> ServerSamples() {
         ObjectDestroyed{1000},
         RpcReceived{2, 200001, "SyncHP", {int32_t{200001}, 0.5f}},
         StreamReceived{2, {{200001, {engine::Vector3{1.f, 1.f, 1.f}}}}},
-        Pong{42},
+        Pong{42, 999999},
         Goodbye{uint8_t(CloseReason::LimitExceeded), "too many calls per second"},
     };
 }
@@ -156,5 +156,16 @@ TEST(Codec, RejectsWhatIsNotOneValidMessage) {
         std::string error;
         EXPECT_FALSE(Decode(c.bytes, limits, out, error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(Codec, ClocksAreFoldedWithinOneSecond) {
+    RoomJoined joined{"local-1", 1, 1, 6, true, true, {}, {1}, kMicrosPerSecond};
+    for (const ServerMessage& m :
+         {ServerMessage{Pong{1, kMicrosPerSecond}}, ServerMessage{joined}}) {
+        ServerMessage out;
+        std::string error;
+        EXPECT_FALSE(Decode(Encode(m), ServerMessageLimits(), out, error)) << MessageName(m);
+        EXPECT_FALSE(error.empty());
     }
 }

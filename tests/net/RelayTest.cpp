@@ -1,5 +1,7 @@
-// Stream relaying through the relay tick: updates held together and sent in one go must still
-// reach every other member in the order their sender sent them, ending with the latest one.
+// Stream relaying in rounds: a room's updates are held until every player has sent or the relay
+// tick has passed, and sent in one go they must still reach every other member in the order
+// their sender sent them, ending with the latest one. The room's players are told one stream
+// phase and read one server clock, so they can send together.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,6 +54,27 @@ struct Bot {
 
 class RelayTest : public NetTest {
   protected:
+    // a creates a room of three labelled `label`, b and c join it, and a and b each create an
+    // object; returns once c has seen both.
+    void MakeRoom(Bot& a, Bot& b, Bot& c, const std::string& label) {
+        for (Bot* bot : {&a, &b, &c})
+            ASSERT_TRUE(bot->session.Connect("127.0.0.1", server->Port()));
+        ASSERT_TRUE(PumpBotsUntil({&a}, [&] { return a.Count<Welcome>() == 1; }));
+        a.session.Send(CreateRoom{3, Label(label), {label}, true, true});
+        ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] {
+            return a.actor != 0 && b.Count<Welcome>() == 1 && c.Count<Welcome>() == 1;
+        }));
+        for (Bot* bot : {&b, &c}) bot->session.Send(JoinRandomRoom{Label(label), 3});
+        ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return b.actor != 0 && c.actor != 0; }));
+        for (Bot* bot : {&a, &b})
+            bot->session.Send(Instantiate{"Test/Probe",
+                                          {},
+                                          {1.f, 0.f, 0.f, 0.f},
+                                          false,
+                                          {net::ViewIds::FirstIdOfActor(bot->actor)}});
+        ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return c.Count<ObjectCreated>() == 2; }));
+    }
+
     bool PumpBotsUntil(std::vector<Bot*> bots, const std::function<bool()>& done) {
         auto deadline = std::chrono::steady_clock::now() + kDeadline;
         while (!done()) {
@@ -68,21 +91,11 @@ TEST_F(RelayTest, HeldStreamsKeepEachSendersOrderAndEndWithTheLatest) {
     settings.streamRelayTickSeconds = 0.05;
     StartServer(settings);
     Bot a, b, c;
-    for (Bot* bot : {&a, &b, &c}) ASSERT_TRUE(bot->session.Connect("127.0.0.1", server->Port()));
-    ASSERT_TRUE(PumpBotsUntil({&a}, [&] { return a.Count<Welcome>() == 1; }));
-    a.session.Send(CreateRoom{3, Label("relay"), {"relay"}, true, true});
-    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] {
-        return a.actor != 0 && b.Count<Welcome>() == 1 && c.Count<Welcome>() == 1;
-    }));
-    for (Bot* bot : {&b, &c}) bot->session.Send(JoinRandomRoom{Label("relay"), 3});
-    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return b.actor != 0 && c.actor != 0; }));
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "relay"));
     int32_t viewA = net::ViewIds::FirstIdOfActor(a.actor);
     int32_t viewB = net::ViewIds::FirstIdOfActor(b.actor);
-    a.session.Send(Instantiate{"Test/Probe", {}, {1.f, 0.f, 0.f, 0.f}, false, {viewA}});
-    b.session.Send(Instantiate{"Test/Probe", {}, {1.f, 0.f, 0.f, 0.f}, false, {viewB}});
-    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return c.Count<ObjectCreated>() == 2; }));
 
-    // Two senders interleaved within one tick.
+    // Two senders interleaved within one tick; c sends nothing, so the round waits the tick.
     constexpr int32_t kUpdates = 20;
     for (int32_t seq = 1; seq <= kUpdates; ++seq) {
         a.session.Send(SendStream{{{viewA, {seq}}}});
@@ -102,6 +115,65 @@ TEST_F(RelayTest, HeldStreamsKeepEachSendersOrderAndEndWithTheLatest) {
     // Nobody hears its own stream back.
     EXPECT_TRUE(a.StreamedFor(viewA).empty());
     EXPECT_TRUE(b.StreamedFor(viewB).empty());
+}
+
+TEST_F(RelayTest, ARoundGoesOutWhenEveryPlayerHasSentAndNotBefore) {
+    // A tick longer than the test's deadline: whatever arrives came out with a full round.
+    settings.streamRelayTickSeconds = 60;
+    StartServer(settings);
+    Bot a, b, c;
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "rounds"));
+    int32_t viewA = net::ViewIds::FirstIdOfActor(a.actor);
+    int32_t viewB = net::ViewIds::FirstIdOfActor(b.actor);
+    int32_t viewC = net::ViewIds::FirstIdOfActor(c.actor);
+    c.session.Send(Instantiate{"Test/Probe", {}, {1.f, 0.f, 0.f, 0.f}, false, {viewC}});
+    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return a.Count<ObjectCreated>() == 2; }));
+    a.session.Send(SendStream{{{viewA, {int32_t{1}}}}});
+    b.session.Send(SendStream{{{viewB, {int32_t{1}}}}});
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        for (Bot* bot : {&a, &b, &c}) bot->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(c.Count<StreamReceived>(), 0) << "a round went out before the room had sent";
+
+    c.session.Send(SendStream{{{viewC, {int32_t{1}}}}});
+    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] {
+        return c.StreamedFor(viewA).size() == 1 && c.StreamedFor(viewB).size() == 1 &&
+               a.StreamedFor(viewC).size() == 1 && b.StreamedFor(viewC).size() == 1;
+    }));
+}
+
+TEST_F(RelayTest, ARoomsPlayersShareOneStreamPhaseOnTheServersClock) {
+    StartServer(settings);
+    Bot a, b, c, d;
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "phase"));
+    ASSERT_TRUE(d.session.Connect("127.0.0.1", server->Port()));
+    ASSERT_TRUE(PumpBotsUntil({&d}, [&] { return d.Count<Welcome>() == 1; }));
+    d.session.Send(CreateRoom{3, Label("other"), {"other"}, true, true});
+    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c, &d}, [&] {
+        return d.actor != 0 && a.session.Clock().Known() && b.session.Clock().Known() &&
+               c.session.Clock().Known();
+    }));
+    auto phase = [](const Bot& bot) {
+        for (const ServerMessage& m : bot.received)
+            if (auto* joined = std::get_if<RoomJoined>(&m)) return joined->streamPhaseMicros;
+        return kMicrosPerSecond;
+    };
+    EXPECT_EQ(phase(a), phase(b));
+    EXPECT_EQ(phase(a), phase(c));
+    EXPECT_NE(phase(a), phase(d)) << "two rooms were given one phase";
+
+    // The server runs in this process, on this clock: what a session reads must be it.
+    double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    int64_t truth = int64_t(std::llround(now * 1e6)) % kMicrosPerSecond;
+    for (Bot* bot : {&a, &b, &c}) {
+        int64_t read = bot->session.Clock().ServerMicrosAt(now);
+        int64_t apart = std::abs(read - truth);
+        EXPECT_LT(std::min(apart, int64_t(kMicrosPerSecond) - apart), 5000)
+            << "the session's reading of the server's clock is off";
+    }
 }
 
 }  // namespace

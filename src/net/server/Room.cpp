@@ -1,6 +1,7 @@
 #include "net/server/Room.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/app/Log.h"
@@ -10,9 +11,22 @@ namespace net {
 
 using namespace protocol;
 
-Room::Room(std::string name, std::string applicationId, std::string gameVersion,
+namespace {
+
+// Rooms numbered one after another land far apart in the second, and evenly for every tick
+// period: the fractions of multiples of the golden ratio spread out the most evenly there are.
+uint32_t PhaseOf(uint64_t number) {
+    double turns = std::fmod(double(number % 1'000'003) * 0.6180339887498949, 1.0);
+    return std::min(uint32_t(turns * kMicrosPerSecond), kMicrosPerSecond - 1);
+}
+
+}  // namespace
+
+Room::Room(std::string name, uint64_t number, std::string applicationId, std::string gameVersion,
            const CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox)
     : name_(std::move(name)),
+      number_(number),
+      streamPhaseMicros_(PhaseOf(number)),
       applicationId_(std::move(applicationId)),
       gameVersion_(std::move(gameVersion)),
       maxPlayers_(options.maxPlayers),
@@ -48,7 +62,8 @@ int32_t Room::Admit(uint32_t session) {
     members_.push_back({actor, session});
     if (master_ == 0) master_ = actor;
 
-    RoomJoined joined{name_, actor, master_, maxPlayers_, isOpen_, isVisible_, properties_, {}};
+    RoomJoined joined{name_,      actor,       master_, maxPlayers_,       isOpen_,
+                      isVisible_, properties_, {},      streamPhaseMicros_};
     for (const Member& m : members_) joined.actors.push_back(m.actor);
     outbox_.Send(session, Channel::Reliable, Encode(ServerMessage{joined}));
     for (const NetObject& object : objects_)
@@ -187,7 +202,7 @@ size_t Room::Stream(int32_t sender, const SendStream& request) {
     if (relay.entries.empty()) return dropped;
     std::vector<uint32_t> others = SessionsExcept(sender);
     if (!others.empty())
-        outbox_.Broadcast(others, Channel::Stream, Encode(ServerMessage{std::move(relay)}));
+        outbox_.RelayStream(*this, sender, others, Encode(ServerMessage{std::move(relay)}));
     return dropped;
 }
 

@@ -28,12 +28,17 @@
 
 namespace net {
 
+class Room;
+
 class RoomOutbox {
   public:
     virtual ~RoomOutbox() = default;
     virtual void Send(uint32_t session, protocol::Channel channel, const Bytes& bytes) = 0;
     virtual void Broadcast(const std::vector<uint32_t>& sessions, protocol::Channel channel,
                            const Bytes& bytes) = 0;
+    // A stream update of `sender` for the rest of the room; it may wait for the room's round.
+    virtual void RelayStream(const Room& room, int32_t sender,
+                             const std::vector<uint32_t>& sessions, const Bytes& bytes) = 0;
 };
 
 // Why a member's message was refused; the server disconnects the member with this reason.
@@ -45,10 +50,14 @@ using Verdict = std::optional<Violation>;
 
 class Room {
   public:
-    Room(std::string name, std::string applicationId, std::string gameVersion,
+    // `number` tells rooms of one server apart for as long as it runs.
+    Room(std::string name, uint64_t number, std::string applicationId, std::string gameVersion,
          const protocol::CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox);
 
     const std::string& name() const { return name_; }
+    uint64_t number() const { return number_; }
+    // Where in the server's second the players' stream ticks fall (see RoomJoined).
+    uint32_t streamPhaseMicros() const { return streamPhaseMicros_; }
     RoomListing Listing() const;
     bool IsEmpty() const { return members_.empty(); }
     size_t PlayerCount() const { return members_.size(); }
@@ -91,6 +100,8 @@ class Room {
     void RemoveObject(int32_t key);
 
     std::string name_;
+    uint64_t number_;
+    uint32_t streamPhaseMicros_;
     std::string applicationId_;
     std::string gameVersion_;
     uint8_t maxPlayers_;

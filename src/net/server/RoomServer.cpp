@@ -36,6 +36,7 @@ std::string AddressText(const ENetAddress& address) {
 // Between a closing Goodbye and the peer's acknowledgement; a peer that never answers is reset.
 constexpr double kClosingGraceSeconds = 3.0;
 constexpr int kServiceWaitMs = 5;
+constexpr uint32_t kDatagramsPerService = 256;  // ENet's own cap on one read of the socket
 
 struct Session {
     enum class Stage { AwaitingHello, Connected, InRoom, Closing };
@@ -71,7 +72,8 @@ struct RoomServer::Impl : RoomOutbox {
         : settings(std::move(s)),
           decodeLimits(settings.limits.ForDecoding()),
           lobby(l ? std::move(l) : std::make_unique<LocalLobby>()),
-          relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream)) {}
+          relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream),
+                [this](uint32_t session) { return PeerOf(session); }) {}
 
     // --- transport -----------------------------------------------------------------------------
 
@@ -113,7 +115,19 @@ struct RoomServer::Impl : RoomOutbox {
         if (!host) return;
         double nextHousekeeping = Now() + 1.0;
         bool reportedServiceError = false;
+        double lastService = 0;
+        bool backlog = false;
         while (!stopRequested.load(std::memory_order_relaxed)) {
+            // Each service walks every peer of the host twice, and at thousands of peers that
+            // walk costs more than the datagrams of a millisecond; under load the loop therefore
+            // services at most once an interval and leaves the rest in the socket's queue. ENet
+            // reads at most 256 datagrams a service, so a service that read that many left a
+            // backlog, and the next one follows at once.
+            double sinceService = Now() - lastService;
+            if (!backlog && sinceService < settings.serviceIntervalSeconds)
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(settings.serviceIntervalSeconds - sinceService));
+            lastService = Now();
             ENetEvent event;
             int result = enet_host_service(host, &event, WaitMs());
             while (result > 0) {
@@ -125,13 +139,11 @@ struct RoomServer::Impl : RoomOutbox {
                 reportedServiceError = true;
             }
             double now = Now();
-            if (relay.HasHeld() && now >= relay.DueAt()) {
-                uint64_t queued = relay.Release([this](uint32_t s) { return PeerOf(s); });
-                counters.messagesOut.fetch_add(queued, std::memory_order_relaxed);
-            }
+            if (relay.HasHeld())
+                counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
-            CountDatagrams();
+            backlog = CountDatagrams() >= kDatagramsPerService;
             if (now >= nextHousekeeping) {
                 Housekeeping(now);
                 nextHousekeeping = now + 1.0;
@@ -150,11 +162,14 @@ struct RoomServer::Impl : RoomOutbox {
     }
 
     // ENet's own totals are 32-bit; they are moved into ours before they can wrap.
-    void CountDatagrams() {
-        counters.datagramsIn.fetch_add(host->totalReceivedPackets, std::memory_order_relaxed);
+    // Returns the datagrams received since the last count.
+    uint32_t CountDatagrams() {
+        uint32_t received = host->totalReceivedPackets;
+        counters.datagramsIn.fetch_add(received, std::memory_order_relaxed);
         counters.datagramsOut.fetch_add(host->totalSentPackets, std::memory_order_relaxed);
         host->totalReceivedPackets = 0;
         host->totalSentPackets = 0;
+        return received;
     }
 
     void Shutdown() {
@@ -342,8 +357,8 @@ struct RoomServer::Impl : RoomOutbox {
             return std::nullopt;
         }
         std::string name = settings.region + "-" + std::to_string(nextRoomNumber++);
-        auto room =
-            std::make_unique<Room>(name, s.applicationId, s.gameVersion, m, settings.limits, *this);
+        auto room = std::make_unique<Room>(name, nextRoomNumber - 1, s.applicationId, s.gameVersion,
+                                           m, settings.limits, *this);
         Room& ref = *room;
         rooms.emplace(name, std::move(room));
         engine::EngineLog().info("Room {} created by client {} (game version {}, {} players)", name,
@@ -382,7 +397,7 @@ struct RoomServer::Impl : RoomOutbox {
         return std::nullopt;
     }
     Verdict Handle(Session& s, Ping& m) {
-        SendTo(s, Pong{m.token});
+        SendTo(s, Pong{m.token, uint32_t(std::llround(Now() * 1e6) % kMicrosPerSecond)});
         return std::nullopt;
     }
 
@@ -415,6 +430,7 @@ struct RoomServer::Impl : RoomOutbox {
         if (room->IsEmpty()) {
             engine::EngineLog().info("Room {} closed: its last player left", room->name());
             lobby->Withdraw(room->name());
+            relay.CloseRoom(room->number());
             rooms.erase(room->name());
         } else {
             lobby->Publish(room->Listing());
@@ -466,13 +482,19 @@ struct RoomServer::Impl : RoomOutbox {
                    const Bytes& bytes) override {
         // One packet shared by every recipient; ENet counts the references.
         ENetPacket* packet = Packet(channel, bytes);
-        if (channel == Channel::Stream) return relay.Hold(packet, targets, Now());
         for (uint32_t session : targets)
             if (ENetPeer* peer = PeerOf(session)) {
                 enet_peer_send(peer, uint8_t(channel), packet);
                 counters.messagesOut.fetch_add(1, std::memory_order_relaxed);
             }
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    void RelayStream(const Room& room, int32_t sender, const std::vector<uint32_t>& targets,
+                     const Bytes& bytes) override {
+        uint64_t queued = relay.Hold(room.number(), sender, room.PlayerCount(),
+                                     Packet(Channel::Stream, bytes), targets, Now());
+        counters.messagesOut.fetch_add(queued, std::memory_order_relaxed);
     }
 
     struct AtomicCounters {

@@ -53,9 +53,13 @@ struct ServerSettings {
     std::string region = "local";
     // The application identities this server admits. Rooms are never shared across identities.
     std::vector<std::string> applicationIds = {"aviora"};
-    // How long relayed stream updates wait so that a player's updates from the rest of the room
-    // share datagrams (see StreamRelay.h); 0 sends them on the next pass of the loop.
+    // How long a room's round of stream updates waits for the rest of the room so that each
+    // player gets it in one datagram (see StreamRelay.h); 0 sends them on the next pass of the
+    // loop.
     double streamRelayTickSeconds = 0.004;
+    // Under load the loop services the network at most this often (see RoomServer.cpp): a
+    // longer interval costs less per message and adds up to itself to the relay latency.
+    double serviceIntervalSeconds = 0.001;
     ServerLimits limits;
 };
 

@@ -1,11 +1,12 @@
 #include "net/server/StreamRelay.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace net {
 
-StreamRelay::StreamRelay(double tickSeconds, uint8_t channel)
-    : tickSeconds_(tickSeconds), channel_(channel) {
+StreamRelay::StreamRelay(double tickSeconds, uint8_t channel, PeerOf peerOf)
+    : tickSeconds_(tickSeconds), channel_(channel), peerOf_(std::move(peerOf)) {
     assert(tickSeconds_ >= 0);
 }
 
@@ -13,30 +14,92 @@ StreamRelay::~StreamRelay() {
     Drop();
 }
 
-void StreamRelay::Hold(ENetPacket* packet, const std::vector<uint32_t>& sessions, double now) {
-    if (held_.empty()) dueAt_ = now + tickSeconds_;
-    held_.push_back({packet, uint32_t(sessions_.size()), uint32_t(sessions.size())});
-    sessions_.insert(sessions_.end(), sessions.begin(), sessions.end());
+uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, size_t playersInRoom, ENetPacket* packet,
+                           const std::vector<uint32_t>& sessions, double now) {
+    Round* round = nullptr;
+    if (auto found = open_.find(room); found != open_.end()) {
+        round = &rounds_[found->second - frontNumber_];
+    } else {
+        open_.emplace(room, frontNumber_ + rounds_.size());
+        if (!spare_.empty()) {
+            rounds_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        } else {
+            rounds_.emplace_back();
+        }
+        round = &rounds_.back();
+        round->room = room;
+        round->dueAt = now + tickSeconds_;
+        round->sent = false;
+        ++waiting_;
+    }
+    round->held.push_back({packet, uint32_t(round->sessions.size()), uint32_t(sessions.size())});
+    round->sessions.insert(round->sessions.end(), sessions.begin(), sessions.end());
+    if (std::find(round->senders.begin(), round->senders.end(), sender) == round->senders.end())
+        round->senders.push_back(sender);
+    if (round->senders.size() < playersInRoom) return 0;
+    open_.erase(room);
+    return Send(*round);
 }
 
-uint64_t StreamRelay::Release(const PeerOf& peerOf) {
+void StreamRelay::CloseRoom(uint64_t room) {
+    open_.erase(room);
+}
+
+double StreamRelay::DueAt() const {
+    for (const Round& round : rounds_)
+        if (!round.sent) return round.dueAt;
+    return 0;
+}
+
+uint64_t StreamRelay::ReleaseDue(double now) {
     uint64_t queued = 0;
-    for (const Held& h : held_) {
+    while (!rounds_.empty() && (rounds_.front().sent || rounds_.front().dueAt <= now)) {
+        Round& round = rounds_.front();
+        if (!round.sent) {
+            if (auto open = open_.find(round.room);
+                open != open_.end() && open->second == frontNumber_)
+                open_.erase(open);
+            queued += Send(round);
+        }
+        Recycle(round);
+        rounds_.pop_front();
+        ++frontNumber_;
+    }
+    return queued;
+}
+
+uint64_t StreamRelay::Send(Round& round) {
+    uint64_t queued = 0;
+    for (const Held& h : round.held) {
         for (uint32_t i = 0; i < h.sessionCount; ++i)
-            if (ENetPeer* peer = peerOf(sessions_[h.firstSession + i]))
+            if (ENetPeer* peer = peerOf_(round.sessions[h.firstSession + i]))
                 if (enet_peer_send(peer, channel_, h.packet) == 0) ++queued;
         // Nobody took it (every recipient left): ENet will never free it.
         if (h.packet->referenceCount == 0) enet_packet_destroy(h.packet);
     }
-    held_.clear();
-    sessions_.clear();
+    round.held.clear();
+    round.sessions.clear();
+    round.senders.clear();
+    round.sent = true;
+    --waiting_;
     return queued;
 }
 
+void StreamRelay::Recycle(Round& round) {
+    round.held.clear();
+    round.sessions.clear();
+    round.senders.clear();
+    spare_.push_back(std::move(round));
+}
+
 void StreamRelay::Drop() {
-    for (const Held& h : held_) enet_packet_destroy(h.packet);
-    held_.clear();
-    sessions_.clear();
+    for (Round& round : rounds_)
+        for (const Held& h : round.held) enet_packet_destroy(h.packet);
+    rounds_.clear();
+    open_.clear();
+    waiting_ = 0;
+    frontNumber_ = 0;
 }
 
 }  // namespace net

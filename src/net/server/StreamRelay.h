@@ -1,20 +1,28 @@
-// Holds relayed stream updates for a short relay tick instead of sending each one at once.
+// Holds relayed stream updates for a short while, a room at a time, instead of sending each one
+// at once.
 //
 // Sending a datagram costs the server far more than building one, and ENet packs everything
-// queued for a peer into one datagram per flush. Stream updates from the other five birds of a
-// room reach a player a few milliseconds apart, so holding them for one tick lets each recipient
-// get several in one datagram. Only streams wait: they are unreliable and superseded by the next
-// one anyway, while calls, creations and Goodbyes keep going out at once (a Goodbye must be in
-// ENet's queue before the disconnect that follows it).
+// queued for a peer into one datagram per flush. The players of a room send their updates at
+// the same moments of the server's clock (the room's stream phase), so the server gathers one
+// round of a room's updates and queues it on every recipient together: each player then gets
+// the rest of the room in one datagram. A round goes out as soon as every player of the room
+// has sent into it, or one relay tick after its first update, whichever comes first.
+//
+// Only streams wait: they are unreliable and superseded by the next one anyway, while calls,
+// creations and Goodbyes keep going out at once (a Goodbye must be in ENet's queue before the
+// disconnect that follows it).
 //
 // Each update is encoded once and its one ENet packet is shared by all its recipients, in the
-// order the updates arrived, so one sender's updates reach every recipient in sending order.
+// order the updates arrived. A room has at most one open round and rounds go out in the order
+// they opened, so one sender's updates reach every recipient in sending order.
 #pragma once
 
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace net {
@@ -24,35 +32,56 @@ class StreamRelay {
     // Resolves a session to its peer at release time; null when it left in the meantime.
     using PeerOf = std::function<ENetPeer*(uint32_t session)>;
 
-    StreamRelay(double tickSeconds, uint8_t channel);
+    StreamRelay(double tickSeconds, uint8_t channel, PeerOf peerOf);
     ~StreamRelay();
     StreamRelay(const StreamRelay&) = delete;
     StreamRelay& operator=(const StreamRelay&) = delete;
 
-    // Takes ownership of the packet. The first update held starts the tick.
-    void Hold(ENetPacket* packet, const std::vector<uint32_t>& sessions, double now);
-    bool HasHeld() const { return !held_.empty(); }
-    // When the held updates are due; meaningful only while HasHeld().
-    double DueAt() const { return dueAt_; }
-    // Queues every held update on its recipients' peers (the caller flushes) and returns how
-    // many were queued, one per recipient.
-    uint64_t Release(const PeerOf& peerOf);
+    // Takes ownership of the packet: one update from `sender` for `sessions`, the rest of
+    // `room`, which has `playersInRoom` players now. Returns how many messages were queued on
+    // peers by it (a round that it completes goes out at once), one per recipient.
+    uint64_t Hold(uint64_t room, int32_t sender, size_t playersInRoom, ENetPacket* packet,
+                  const std::vector<uint32_t>& sessions, double now);
+    // A room that is gone: its open round still goes out when due, and a new room is never
+    // mistaken for it.
+    void CloseRoom(uint64_t room);
+
+    bool HasHeld() const { return waiting_ > 0; }
+    // When the first waiting round is due; meaningful only while HasHeld().
+    double DueAt() const;
+    // Queues every round due by `now` on its recipients' peers (the caller flushes); returns
+    // how many messages were queued, one per recipient.
+    uint64_t ReleaseDue(double now);
     // Frees what is held without sending it, e.g. when the server stops.
     void Drop();
 
   private:
     struct Held {
         ENetPacket* packet;
-        uint32_t firstSession;  // into sessions_
+        uint32_t firstSession;  // into Round::sessions
         uint32_t sessionCount;
     };
+    struct Round {
+        uint64_t room = 0;
+        double dueAt = 0;
+        bool sent = false;
+        std::vector<Held> held;
+        std::vector<uint32_t> sessions;
+        std::vector<int32_t> senders;
+    };
+
+    uint64_t Send(Round& round);
+    void Recycle(Round& round);
 
     double tickSeconds_;
     uint8_t channel_;
-    double dueAt_ = 0;
-    // Kept between ticks so a steady load allocates nothing here.
-    std::vector<Held> held_;
-    std::vector<uint32_t> sessions_;
+    PeerOf peerOf_;
+    std::deque<Round> rounds_;  // in opening order, which is also due order
+    uint64_t frontNumber_ = 0;  // the number of rounds_.front(); numbers count up from 0
+    std::unordered_map<uint64_t, uint64_t> open_;  // room -> number of its open round
+    size_t waiting_ = 0;                           // rounds not sent yet
+    // Rounds already sent keep their vectors here, so a steady load allocates nothing.
+    std::vector<Round> spare_;
 };
 
 }  // namespace net
