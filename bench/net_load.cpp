@@ -248,23 +248,25 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
                            int64_t(bot->group) * 1000000 / int64_t(shared.roomReady.size())) {
                 if (bot->nextStreamAt == 0) {
                     // Streams on the room's ticks, as the game's client sends them; calls
-                    // spread over their period.
+                    // made at moments spread over their period.
                     bot->nextStreamAt = now + NextTickIn(*bot, 0);
                     bot->nextCallAt =
                         now + (bot->index * 104729) % std::max<int64_t>(1, callPeriod);
                 }
                 if (now >= bot->nextStreamAt) {
+                    // A call made since the last tick leaves with this one, as the game's
+                    // client sends them; its latency counts from here.
+                    if (callsPerSecond > 0 && now >= bot->nextCallAt) {
+                        bot->session.Send(
+                            CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
+                        bot->nextCallAt += callPeriod;
+                    }
                     float t = float(now) * 1e-6f;
                     bot->session.Send(SendStream{
                         {{bot->viewId,
                           {engine::Vector3(t, 1.f, 2.f), engine::Quaternion(1.f, 0.f, 0.f, 0.f),
                            int32_t(NowMicros())}}}});
                     bot->nextStreamAt = now + NextTickIn(*bot, streamPeriod / 2);
-                }
-                if (callsPerSecond > 0 && now >= bot->nextCallAt) {
-                    bot->session.Send(
-                        CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
-                    bot->nextCallAt += callPeriod;
                 }
             }
             bot->session.Flush();

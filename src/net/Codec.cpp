@@ -145,9 +145,8 @@ void Write(Packer& p, const StreamEntry& e) {
 }
 
 template <class Variant>
-Bytes EncodeVariant(const Variant& message) {
-    Bytes bytes;
-    bytes.reserve(64);
+void EncodeVariant(const Variant& message, Bytes& bytes) {
+    bytes.clear();
     ByteSink sink{bytes};
     Packer p(sink);
     std::visit(
@@ -158,7 +157,6 @@ Bytes EncodeVariant(const Variant& message) {
             std::apply([&](const auto&... field) { (Write(p, field), ...); }, fields);
         },
         message);
-    return bytes;
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -402,10 +400,19 @@ DecodeLimits ServerMessageLimits() {
 }
 
 Bytes Encode(const ClientMessage& message) {
-    return EncodeVariant(message);
+    Bytes bytes;
+    bytes.reserve(64);
+    EncodeVariant(message, bytes);
+    return bytes;
 }
 Bytes Encode(const ServerMessage& message) {
-    return EncodeVariant(message);
+    Bytes bytes;
+    bytes.reserve(64);
+    EncodeVariant(message, bytes);
+    return bytes;
+}
+void EncodeInto(const ServerMessage& message, Bytes& bytes) {
+    EncodeVariant(message, bytes);
 }
 
 bool Decode(std::span<const uint8_t> bytes, const DecodeLimits& limits, ClientMessage& out,

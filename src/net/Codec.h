@@ -34,6 +34,8 @@ DecodeLimits ServerMessageLimits();
 
 Bytes Encode(const protocol::ClientMessage& message);
 Bytes Encode(const protocol::ServerMessage& message);
+// The same into a buffer kept by the caller, so a steady stream of messages allocates nothing.
+void EncodeInto(const protocol::ServerMessage& message, Bytes& bytes);
 
 // False with `error` set when the bytes are not one valid message within the limits.
 bool Decode(std::span<const uint8_t> bytes, const DecodeLimits& limits,

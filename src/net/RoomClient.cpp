@@ -89,6 +89,7 @@ void RoomClient::Disconnect() {
     if (state_ == ClientState::Disconnected || state_ == ClientState::Disconnecting) return;
     engine::EngineLog().info("Disconnecting from the room server");
     ++connection_;
+    SendPosted();  // what the game did before leaving still counts
     LeaveRoomState();
     state_ = ClientState::Disconnecting;
     session_->Disconnect();
@@ -154,7 +155,7 @@ bool RoomClient::SetRoomOpen(bool open) {
         return false;
     }
     room_.isOpen = open;
-    session_->Send(SetRoomFlags{room_.isOpen, room_.isVisible});
+    Post(SetRoomFlags{room_.isOpen, room_.isVisible});
     return true;
 }
 
@@ -165,7 +166,7 @@ bool RoomClient::SetRoomVisible(bool visible) {
     }
     if (visible == room_.isVisible) return true;
     room_.isVisible = visible;
-    session_->Send(SetRoomFlags{room_.isOpen, room_.isVisible});
+    Post(SetRoomFlags{room_.isOpen, room_.isVisible});
     return true;
 }
 
@@ -245,7 +246,7 @@ engine::GameObject* RoomClient::Create(const std::string& resource, const engine
         ids.push_back(id);
     }
     networked_[ids.front()] = {object, owner};
-    session_->Send(protocol::Instantiate{resource, position, rotation, roomOwned, ids});
+    Post(protocol::Instantiate{resource, position, rotation, roomOwned, ids});
     return object;
 }
 
@@ -305,7 +306,7 @@ bool RoomClient::Destroy(engine::GameObject* object) {
                                              : "it belongs to another player");
         return false;
     }
-    session_->Send(DestroyObject{entry->first});
+    Post(DestroyObject{entry->first});
     networked_.erase(entry);
     World().Destroy(object);
     return true;
@@ -359,7 +360,7 @@ void RoomClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget
     }
     // Sent before the local copy runs, so whatever that copy sends in turn follows it.
     CallRpc call{view.viewId(), method, std::move(args), target == RpcTarget::AllBuffered};
-    session_->Send(call);
+    Post(call);
     if (!view.Invoke(method, call.args, localActor_))
         engine::EngineLog().warn("Call {} on {}: nothing here handles it", method, view.Describe());
 }
@@ -482,6 +483,7 @@ void RoomClient::OnLateFrame() {
         nextSerializeAt_ = NextTick(now, nextSerializeAt_, serializationRate_);
     }
     if (now >= nextSendAt_) {
+        SendPosted();
         if (!pendingStreams_.empty()) SendStreams();
         nextSendAt_ = NextTick(now, nextSendAt_, sendRate_);
     }
@@ -589,7 +591,17 @@ void RoomClient::Dispatch(ServerMessage& message) {
         message);
 }
 
+void RoomClient::Post(protocol::ClientMessage message) {
+    posted_.push_back(std::move(message));
+}
+
+void RoomClient::SendPosted() {
+    for (const protocol::ClientMessage& message : posted_) session_->Send(message);
+    posted_.clear();
+}
+
 void RoomClient::LeaveRoomState() {
+    posted_.clear();
     for (auto& [id, entry] : networked_)
         if (engine::GameObject* root = entry.root.Get()) World().Destroy(root);
     networked_.clear();

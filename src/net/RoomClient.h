@@ -8,8 +8,8 @@
 // (OnFrameStart), and that is where every notification, created or destroyed object, remote
 // call and stream read is delivered, on the main thread. Streams are written after the frame's
 // late calls, at the serialization rate, and sent at the send rate, on the moments the server
-// gave the room (so its players' updates travel on together); everything queued in a frame
-// leaves at its end.
+// gave the room (so its players' updates travel on together). The room's calls, creations and
+// destructions go with the next send tick too; what leaves in a frame leaves at its end.
 //
 // The client refuses, with a logged error, what the server would refuse anyway (creating room
 // objects while not the master client, destroying another player's object, ...), so a game bug
@@ -160,6 +160,11 @@ class RoomClient : public engine::EngineModule {
     bool Ready(const char* operation) const;
     void SerializeViews();
     void SendStreams();
+    // The room's own messages (calls, creations, destructions, room flags) wait for the next send
+    // tick and leave with that tick's streams: the server passes a round on to each player in
+    // one datagram, and a call that came with it rides along. Their order is kept.
+    void Post(protocol::ClientMessage message);
+    void SendPosted();
     // The tick after one of `perSecond` ticks a second that fell due at `now`.
     double NextTick(double now, double due, int perSecond) const;
     Player MakePlayer(int32_t actor) const;
@@ -192,6 +197,7 @@ class RoomClient : public engine::EngineModule {
     double nextSendAt_ = 0;
     uint32_t streamPhaseMicros_ = 0;  // the room's, from the server
     std::map<int32_t, std::vector<Value>> pendingStreams_;
+    std::vector<protocol::ClientMessage> posted_;
 };
 
 }  // namespace net

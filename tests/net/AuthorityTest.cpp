@@ -187,8 +187,9 @@ TEST_F(AuthorityTest, CallRateAndKeptCallLimitsDisconnectTheSenderOnly) {
     ASSERT_TRUE(PumpUntil([&] { return !c.client.IsConnected(); }));
     EXPECT_EQ(c.recorder.cause, net::DisconnectCause::LimitExceeded);
 
+    // The room carries on: a hears of both leaving and stays.
+    EXPECT_TRUE(PumpUntil([&] { return a->client.PlayerList().size() == 1u; }));
     EXPECT_TRUE(a->InRoom());
-    EXPECT_EQ(a->client.PlayerList().size(), 1u);
 }
 
 TEST_F(AuthorityTest, AClientThatSaysNothingIsDroppedAfterTheIdleTimeout) {

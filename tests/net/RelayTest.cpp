@@ -54,6 +54,15 @@ struct Bot {
 
 class RelayTest : public NetTest {
   protected:
+    // Pumps for a while when the point is that nothing arrives.
+    void PumpFor(std::vector<Bot*> bots, std::chrono::milliseconds span) {
+        auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+            for (Bot* b : bots) b->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     // a creates a room of three labelled `label`, b and c join it, and a and b each create an
     // object; returns once c has seen both.
     void MakeRoom(Bot& a, Bot& b, Bot& c, const std::string& label) {
@@ -130,11 +139,7 @@ TEST_F(RelayTest, ARoundGoesOutWhenEveryPlayerHasSentAndNotBefore) {
     ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return a.Count<ObjectCreated>() == 2; }));
     a.session.Send(SendStream{{{viewA, {int32_t{1}}}}});
     b.session.Send(SendStream{{{viewB, {int32_t{1}}}}});
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-        for (Bot* bot : {&a, &b, &c}) bot->Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    PumpFor({&a, &b, &c}, std::chrono::milliseconds(300));
     EXPECT_EQ(c.Count<StreamReceived>(), 0) << "a round went out before the room had sent";
 
     c.session.Send(SendStream{{{viewC, {int32_t{1}}}}});
@@ -174,6 +179,41 @@ TEST_F(RelayTest, ARoomsPlayersShareOneStreamPhaseOnTheServersClock) {
         EXPECT_LT(std::min(apart, int64_t(kMicrosPerSecond) - apart), 5000)
             << "the session's reading of the server's clock is off";
     }
+}
+
+TEST_F(RelayTest, TheRoomsCallsRideWithAnOpenRoundAndKeepTheirOrder) {
+    settings.streamRelayTickSeconds = 60;
+    StartServer(settings);
+    Bot a, b, c;
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "ride"));
+    int32_t viewA = net::ViewIds::FirstIdOfActor(a.actor);
+    int32_t viewB = net::ViewIds::FirstIdOfActor(b.actor);
+    int32_t viewC = net::ViewIds::FirstIdOfActor(c.actor);
+    c.session.Send(Instantiate{"Test/Probe", {}, {1.f, 0.f, 0.f, 0.f}, false, {viewC}});
+    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return a.Count<ObjectCreated>() == 2; }));
+    auto methods = [](const Bot& bot) {
+        std::vector<std::string> seen;
+        for (const ServerMessage& m : bot.received)
+            if (auto* call = std::get_if<RpcReceived>(&m)) seen.push_back(call->method);
+        return seen;
+    };
+
+    a.session.Send(CallRpc{viewA, "First", {}, false});
+    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return methods(c).size() == 1; }))
+        << "a call waited though no round was open";
+    a.session.Send(SendStream{{{viewA, {int32_t{1}}}}});
+    PumpFor({&a, &b, &c}, std::chrono::milliseconds(100));  // the round is open now
+    a.session.Send(CallRpc{viewA, "Second", {}, false});
+    PumpFor({&a, &b, &c}, std::chrono::milliseconds(300));
+    EXPECT_EQ(methods(c).size(), 1u) << "a call left without the round it joined";
+
+    b.session.Send(SendStream{{{viewB, {int32_t{1}}}}});
+    c.session.Send(SendStream{{{viewC, {int32_t{1}}}}});
+    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] {
+        return methods(c).size() == 2 && methods(b).size() == 2 && c.StreamedFor(viewA).size() == 1;
+    }));
+    EXPECT_EQ(methods(c), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(methods(b), (std::vector<std::string>{"First", "Second"}));
 }
 
 }  // namespace

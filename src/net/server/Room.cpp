@@ -65,12 +65,10 @@ int32_t Room::Admit(uint32_t session) {
     RoomJoined joined{name_,      actor,       master_, maxPlayers_,       isOpen_,
                       isVisible_, properties_, {},      streamPhaseMicros_};
     for (const Member& m : members_) joined.actors.push_back(m.actor);
-    outbox_.Send(session, Channel::Reliable, Encode(ServerMessage{joined}));
-    for (const NetObject& object : objects_)
-        outbox_.Send(session, Channel::Reliable, object.created);
-    for (const KeptCall& call : kept_) outbox_.Send(session, Channel::Reliable, call.bytes);
-    if (!others.empty())
-        outbox_.Broadcast(others, Channel::Reliable, Encode(ServerMessage{PlayerEntered{actor}}));
+    outbox_.Send(*this, {session}, Encode(ServerMessage{joined}));
+    for (const NetObject& object : objects_) outbox_.Send(*this, {session}, object.created);
+    for (const KeptCall& call : kept_) outbox_.Send(*this, {session}, call.bytes);
+    if (!others.empty()) outbox_.Send(*this, others, Encode(ServerMessage{PlayerEntered{actor}}));
     return actor;
 }
 
@@ -91,11 +89,10 @@ void Room::Remove(int32_t actor) {
         return;
     }
     std::vector<uint32_t> everyone = SessionsExcept(0);
-    outbox_.Broadcast(everyone, Channel::Reliable, Encode(ServerMessage{PlayerLeft{actor}}));
+    outbox_.Send(*this, everyone, Encode(ServerMessage{PlayerLeft{actor}}));
     if (master_ == actor) {
         master_ = members_.front().actor;  // the earliest joiner still here
-        outbox_.Broadcast(everyone, Channel::Reliable,
-                          Encode(ServerMessage{MasterChanged{master_}}));
+        outbox_.Send(*this, everyone, Encode(ServerMessage{MasterChanged{master_}}));
     }
 }
 
@@ -108,8 +105,7 @@ Verdict Room::SetFlags(int32_t sender, const SetRoomFlags& request) {
     isVisible_ = request.isVisible;
     std::vector<uint32_t> others = SessionsExcept(sender);
     if (!others.empty())
-        outbox_.Broadcast(others, Channel::Reliable,
-                          Encode(ServerMessage{RoomFlagsChanged{isOpen_, isVisible_}}));
+        outbox_.Send(*this, others, Encode(ServerMessage{RoomFlagsChanged{isOpen_, isVisible_}}));
     return std::nullopt;
 }
 
@@ -141,7 +137,7 @@ Verdict Room::Instantiate(int32_t sender, const protocol::Instantiate& request) 
     NetObject object{owner, request.viewIds, Encode(ServerMessage{created})};
     for (int32_t id : request.viewIds) views_[id] = {request.viewIds.front(), owner};
     std::vector<uint32_t> others = SessionsExcept(sender);
-    if (!others.empty()) outbox_.Broadcast(others, Channel::Reliable, object.created);
+    if (!others.empty()) outbox_.Send(*this, others, object.created);
     objects_.push_back(std::move(object));
     return std::nullopt;
 }
@@ -163,8 +159,7 @@ Verdict Room::Destroy(int32_t sender, const DestroyObject& request) {
     int32_t key = object->viewIds.front();
     RemoveObject(key);
     std::vector<uint32_t> others = SessionsExcept(sender);
-    if (!others.empty())
-        outbox_.Broadcast(others, Channel::Reliable, Encode(ServerMessage{ObjectDestroyed{key}}));
+    if (!others.empty()) outbox_.Send(*this, others, Encode(ServerMessage{ObjectDestroyed{key}}));
     return std::nullopt;
 }
 
@@ -184,7 +179,7 @@ Verdict Room::Call(int32_t sender, const CallRpc& request) {
     Bytes bytes =
         Encode(ServerMessage{RpcReceived{sender, request.viewId, request.method, request.args}});
     std::vector<uint32_t> others = SessionsExcept(sender);
-    if (!others.empty()) outbox_.Broadcast(others, Channel::Reliable, bytes);
+    if (!others.empty()) outbox_.Send(*this, others, bytes);
     if (request.buffered) {
         int32_t key =
             ViewIds::IsSceneViewId(request.viewId) ? 0 : views_.at(request.viewId).objectKey;
@@ -193,16 +188,19 @@ Verdict Room::Call(int32_t sender, const CallRpc& request) {
     return std::nullopt;
 }
 
-size_t Room::Stream(int32_t sender, const SendStream& request) {
-    StreamReceived relay{sender, {}};
-    relay.entries.reserve(request.entries.size());
-    for (const StreamEntry& entry : request.entries)
-        if (ControllerOf(entry.viewId) == sender) relay.entries.push_back(entry);
-    size_t dropped = request.entries.size() - relay.entries.size();
-    if (relay.entries.empty()) return dropped;
-    std::vector<uint32_t> others = SessionsExcept(sender);
-    if (!others.empty())
-        outbox_.RelayStream(*this, sender, others, Encode(ServerMessage{std::move(relay)}));
+size_t Room::Stream(int32_t sender, SendStream&& request) {
+    size_t dropped = std::erase_if(request.entries, [&](const StreamEntry& entry) {
+        return ControllerOf(entry.viewId) != sender;
+    });
+    if (request.entries.empty()) return dropped;
+    // The busiest path of the server: the buffers are kept between updates.
+    streamTargets_.clear();
+    for (const Member& m : members_)
+        if (m.actor != sender) streamTargets_.push_back(m.session);
+    if (streamTargets_.empty()) return dropped;
+    ServerMessage relay{StreamReceived{sender, std::move(request.entries)}};
+    EncodeInto(relay, streamBytes_);
+    outbox_.RelayStream(*this, sender, streamTargets_, streamBytes_);
     return dropped;
 }
 

@@ -33,9 +33,10 @@ class Room;
 class RoomOutbox {
   public:
     virtual ~RoomOutbox() = default;
-    virtual void Send(uint32_t session, protocol::Channel channel, const Bytes& bytes) = 0;
-    virtual void Broadcast(const std::vector<uint32_t>& sessions, protocol::Channel channel,
-                           const Bytes& bytes) = 0;
+    // A reliable message of the room, after everything the room sent the same sessions before.
+    // It may ride with the room's open round of stream updates.
+    virtual void Send(const Room& room, const std::vector<uint32_t>& sessions,
+                      const Bytes& bytes) = 0;
     // A stream update of `sender` for the rest of the room; it may wait for the room's round.
     virtual void RelayStream(const Room& room, int32_t sender,
                              const std::vector<uint32_t>& sessions, const Bytes& bytes) = 0;
@@ -76,7 +77,8 @@ class Room {
     Verdict Destroy(int32_t sender, const protocol::DestroyObject& request);
     Verdict Call(int32_t sender, const protocol::CallRpc& request);
     // Returns how many entries were dropped for not coming from the view's controller.
-    size_t Stream(int32_t sender, const protocol::SendStream& request);
+    // Takes the request's entries for the relayed message.
+    size_t Stream(int32_t sender, protocol::SendStream&& request);
 
   private:
     struct Member {
@@ -122,6 +124,8 @@ class Room {
     };
     std::unordered_map<int32_t, ViewEntry> views_;  // every view of every object
     std::vector<KeptCall> kept_;                    // sending order
+    std::vector<uint32_t> streamTargets_;
+    Bytes streamBytes_;
 };
 
 }  // namespace net

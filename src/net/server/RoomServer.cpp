@@ -73,7 +73,7 @@ struct RoomServer::Impl : RoomOutbox {
           decodeLimits(settings.limits.ForDecoding()),
           lobby(l ? std::move(l) : std::make_unique<LocalLobby>()),
           relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream),
-                [this](uint32_t session) { return PeerOf(session); }) {}
+                uint8_t(Channel::Reliable), [this](uint32_t session) { return PeerOf(session); }) {}
 
     // --- transport -----------------------------------------------------------------------------
 
@@ -90,6 +90,7 @@ struct RoomServer::Impl : RoomOutbox {
         size_t peers =
             std::min<size_t>(settings.limits.maxPlayers + 32, ENET_PROTOCOL_MAXIMUM_PEER_ID);
         host = enet_host_create(&address, peers, kChannelCount, 0, 0);
+        bySlot.assign(peers, nullptr);
         if (!host) {
             engine::EngineLog().error("Room server: could not bind {}:{} (in use, or not ours?)",
                                       settings.address, settings.port);
@@ -186,8 +187,9 @@ struct RoomServer::Impl : RoomOutbox {
         ENetEvent event;
         while (!sessions.empty() && Now() < until)
             if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
-                if (auto* s = static_cast<Session*>(event.peer->data)) sessions.erase(s->id);
+                if (auto* s = static_cast<Session*>(event.peer->data)) Forget(*s);
         sessions.clear();
+        std::fill(bySlot.begin(), bySlot.end(), nullptr);
         rooms.clear();
         enet_host_destroy(host);
         host = nullptr;
@@ -200,9 +202,11 @@ struct RoomServer::Impl : RoomOutbox {
     void HandleEvent(ENetEvent& event) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                uint32_t id = nextSessionId++;
+                uint32_t slot = uint32_t(event.peer - host->peers);
+                uint32_t id = nextSessionSerial++ << kSlotBits | slot;
                 auto session = std::make_unique<Session>(id, event.peer, settings.limits, Now());
                 event.peer->data = session.get();
+                bySlot[slot] = session.get();
                 engine::EngineLog().debug("Client {} connected from {}", id, session->address);
                 sessions.emplace(id, std::move(session));
                 counters.connections.store(sessions.size(), std::memory_order_relaxed);
@@ -223,7 +227,7 @@ struct RoomServer::Impl : RoomOutbox {
                                               session->address);
                     Leave(*session);
                 }
-                sessions.erase(session->id);
+                Forget(*session);
                 counters.connections.store(sessions.size(), std::memory_order_relaxed);
                 break;
             }
@@ -250,7 +254,7 @@ struct RoomServer::Impl : RoomOutbox {
             Session& s = *sessions.at(id);
             s.peer->data = nullptr;
             enet_peer_reset(s.peer);
-            sessions.erase(id);
+            Forget(s);
         }
         counters.connections.store(sessions.size(), std::memory_order_relaxed);
     }
@@ -384,7 +388,7 @@ struct RoomServer::Impl : RoomOutbox {
     }
     Verdict Handle(Session& s, SendStream& m) {
         if (!s.room) return OutOfPlace("SendStream");
-        size_t dropped = s.room->Stream(s.actor, m);
+        size_t dropped = s.room->Stream(s.actor, std::move(m));
         if (dropped > 0) {
             counters.streamEntriesDropped.fetch_add(dropped, std::memory_order_relaxed);
             if (!s.warnedAboutStreams)
@@ -454,15 +458,29 @@ struct RoomServer::Impl : RoomOutbox {
 
     // --- sending -------------------------------------------------------------------------------
 
+    // What the server itself says to one client (not the room): at once.
     void SendTo(Session& s, const ServerMessage& message) {
-        Send(s.id, ChannelOf(message), Encode(message));
+        Channel channel = ChannelOf(message);
+        Bytes bytes = Encode(message);
+        ENetPeer* peer = PeerOf(s.id);
+        if (!peer) return;
+        ENetPacket* packet = Packet(channel, bytes);
+        if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
+        counters.messagesOut.fetch_add(1, std::memory_order_relaxed);
     }
 
+    // Looked up for every recipient of every message, hence by slot rather than by hashing.
     ENetPeer* PeerOf(uint32_t session) {
-        auto found = sessions.find(session);
-        if (found == sessions.end() || found->second->stage == Session::Stage::Closing)
-            return nullptr;
-        return found->second->peer;
+        uint32_t slot = session & kSlotMask;
+        Session* s = slot < bySlot.size() ? bySlot[slot] : nullptr;
+        if (!s || s->id != session || s->stage == Session::Stage::Closing) return nullptr;
+        return s->peer;
+    }
+
+    void Forget(Session& s) {
+        uint32_t slot = s.id & kSlotMask;
+        if (bySlot[slot] == &s) bySlot[slot] = nullptr;
+        sessions.erase(s.id);  // last: s goes with it
     }
 
     static ENetPacket* Packet(Channel channel, const Bytes& bytes) {
@@ -470,21 +488,13 @@ struct RoomServer::Impl : RoomOutbox {
                                   channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
 
-    void Send(uint32_t session, Channel channel, const Bytes& bytes) override {
-        ENetPeer* peer = PeerOf(session);
-        if (!peer) return;
-        ENetPacket* packet = Packet(channel, bytes);
-        if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
-        counters.messagesOut.fetch_add(1, std::memory_order_relaxed);
-    }
-
-    void Broadcast(const std::vector<uint32_t>& targets, Channel channel,
-                   const Bytes& bytes) override {
+    void Send(const Room& room, const std::vector<uint32_t>& targets, const Bytes& bytes) override {
         // One packet shared by every recipient; ENet counts the references.
-        ENetPacket* packet = Packet(channel, bytes);
+        ENetPacket* packet = Packet(Channel::Reliable, bytes);
+        if (relay.HoldIfOpen(room.number(), packet, targets)) return;
         for (uint32_t session : targets)
             if (ENetPeer* peer = PeerOf(session)) {
-                enet_peer_send(peer, uint8_t(channel), packet);
+                enet_peer_send(peer, uint8_t(Channel::Reliable), packet);
                 counters.messagesOut.fetch_add(1, std::memory_order_relaxed);
             }
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
@@ -510,7 +520,13 @@ struct RoomServer::Impl : RoomOutbox {
     std::atomic<bool> stopRequested{false};
     std::thread thread;
     std::unordered_map<uint32_t, std::unique_ptr<Session>> sessions;
-    uint32_t nextSessionId = 1;
+    // A session id is a serial number above the ENet peer slot it came in on: unique for as
+    // long as any room could still name it, and a direct index for PeerOf.
+    static constexpr uint32_t kSlotBits = 12;  // ENet's peer ids fit in 12 bits
+    static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+    static_assert(ENET_PROTOCOL_MAXIMUM_PEER_ID <= kSlotMask);
+    uint32_t nextSessionSerial = 1;
+    std::vector<Session*> bySlot;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     uint64_t nextRoomNumber = 1;
     size_t players = 0;

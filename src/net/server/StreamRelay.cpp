@@ -5,8 +5,12 @@
 
 namespace net {
 
-StreamRelay::StreamRelay(double tickSeconds, uint8_t channel, PeerOf peerOf)
-    : tickSeconds_(tickSeconds), channel_(channel), peerOf_(std::move(peerOf)) {
+StreamRelay::StreamRelay(double tickSeconds, uint8_t streamChannel, uint8_t reliableChannel,
+                         PeerOf peerOf)
+    : tickSeconds_(tickSeconds),
+      streamChannel_(streamChannel),
+      reliableChannel_(reliableChannel),
+      peerOf_(std::move(peerOf)) {
     assert(tickSeconds_ >= 0);
 }
 
@@ -33,13 +37,27 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, size_t playersInRoom, 
         round->sent = false;
         ++waiting_;
     }
-    round->held.push_back({packet, uint32_t(round->sessions.size()), uint32_t(sessions.size())});
-    round->sessions.insert(round->sessions.end(), sessions.begin(), sessions.end());
+    Add(*round, packet, streamChannel_, sessions);
     if (std::find(round->senders.begin(), round->senders.end(), sender) == round->senders.end())
         round->senders.push_back(sender);
     if (round->senders.size() < playersInRoom) return 0;
     open_.erase(room);
     return Send(*round);
+}
+
+bool StreamRelay::HoldIfOpen(uint64_t room, ENetPacket* packet,
+                             const std::vector<uint32_t>& sessions) {
+    auto found = open_.find(room);
+    if (found == open_.end()) return false;
+    Add(rounds_[found->second - frontNumber_], packet, reliableChannel_, sessions);
+    return true;
+}
+
+void StreamRelay::Add(Round& round, ENetPacket* packet, uint8_t channel,
+                      const std::vector<uint32_t>& sessions) {
+    round.held.push_back(
+        {packet, channel, uint32_t(round.sessions.size()), uint32_t(sessions.size())});
+    round.sessions.insert(round.sessions.end(), sessions.begin(), sessions.end());
 }
 
 void StreamRelay::CloseRoom(uint64_t room) {
@@ -74,7 +92,7 @@ uint64_t StreamRelay::Send(Round& round) {
     for (const Held& h : round.held) {
         for (uint32_t i = 0; i < h.sessionCount; ++i)
             if (ENetPeer* peer = peerOf_(round.sessions[h.firstSession + i]))
-                if (enet_peer_send(peer, channel_, h.packet) == 0) ++queued;
+                if (enet_peer_send(peer, h.channel, h.packet) == 0) ++queued;
         // Nobody took it (every recipient left): ENet will never free it.
         if (h.packet->referenceCount == 0) enet_packet_destroy(h.packet);
     }

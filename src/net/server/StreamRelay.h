@@ -8,13 +8,15 @@
 // the rest of the room in one datagram. A round goes out as soon as every player of the room
 // has sent into it, or one relay tick after its first update, whichever comes first.
 //
-// Only streams wait: they are unreliable and superseded by the next one anyway, while calls,
-// creations and Goodbyes keep going out at once (a Goodbye must be in ENet's queue before the
-// disconnect that follows it).
+// Only streams open a round. The room's reliable messages (calls, creations, who joined or left)
+// join a round that is open, so a call made on a stream tick travels with that tick's updates,
+// and otherwise go out at once. Either way they keep their order, as everything the room sends
+// while a round is open goes with it. What the server says to a client itself (a Pong, a
+// Goodbye) never waits; a Goodbye must be in ENet's queue before the disconnect that follows it.
 //
-// Each update is encoded once and its one ENet packet is shared by all its recipients, in the
-// order the updates arrived. A room has at most one open round and rounds go out in the order
-// they opened, so one sender's updates reach every recipient in sending order.
+// Each message is encoded once and its one ENet packet is shared by all its recipients, in the
+// order the messages arrived. A room has at most one open round and rounds go out in the order
+// they opened, so one sender's messages reach every recipient in sending order.
 #pragma once
 
 #include <enet/enet.h>
@@ -32,7 +34,7 @@ class StreamRelay {
     // Resolves a session to its peer at release time; null when it left in the meantime.
     using PeerOf = std::function<ENetPeer*(uint32_t session)>;
 
-    StreamRelay(double tickSeconds, uint8_t channel, PeerOf peerOf);
+    StreamRelay(double tickSeconds, uint8_t streamChannel, uint8_t reliableChannel, PeerOf peerOf);
     ~StreamRelay();
     StreamRelay(const StreamRelay&) = delete;
     StreamRelay& operator=(const StreamRelay&) = delete;
@@ -42,6 +44,9 @@ class StreamRelay {
     // peers by it (a round that it completes goes out at once), one per recipient.
     uint64_t Hold(uint64_t room, int32_t sender, size_t playersInRoom, ENetPacket* packet,
                   const std::vector<uint32_t>& sessions, double now);
+    // A reliable message of `room` for `sessions`, taken into the room's open round; false, with
+    // the packet left to the caller, when no round is open.
+    bool HoldIfOpen(uint64_t room, ENetPacket* packet, const std::vector<uint32_t>& sessions);
     // A room that is gone: its open round still goes out when due, and a new room is never
     // mistaken for it.
     void CloseRoom(uint64_t room);
@@ -58,6 +63,7 @@ class StreamRelay {
   private:
     struct Held {
         ENetPacket* packet;
+        uint8_t channel;
         uint32_t firstSession;  // into Round::sessions
         uint32_t sessionCount;
     };
@@ -70,11 +76,14 @@ class StreamRelay {
         std::vector<int32_t> senders;
     };
 
+    void Add(Round& round, ENetPacket* packet, uint8_t channel,
+             const std::vector<uint32_t>& sessions);
     uint64_t Send(Round& round);
     void Recycle(Round& round);
 
     double tickSeconds_;
-    uint8_t channel_;
+    uint8_t streamChannel_;
+    uint8_t reliableChannel_;
     PeerOf peerOf_;
     std::deque<Round> rounds_;  // in opening order, which is also due order
     uint64_t frontNumber_ = 0;  // the number of rounds_.front(); numbers count up from 0
