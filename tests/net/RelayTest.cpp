@@ -63,9 +63,9 @@ class RelayTest : public NetTest {
         }
     }
 
-    // a creates a room of three labelled `label`, b and c join it, and a and b each create an
-    // object; returns once c has seen both.
-    void MakeRoom(Bot& a, Bot& b, Bot& c, const std::string& label) {
+    // a creates a room of three labelled `label`, b and c join it, and a and b (and c too when
+    // `cToo`) each create an object; returns once everyone has seen the others' objects.
+    void MakeRoom(Bot& a, Bot& b, Bot& c, const std::string& label, bool cToo = false) {
         for (Bot* bot : {&a, &b, &c})
             ASSERT_TRUE(bot->session.Connect("127.0.0.1", server->Port()));
         ASSERT_TRUE(PumpBotsUntil({&a}, [&] { return a.Count<Welcome>() == 1; }));
@@ -75,13 +75,18 @@ class RelayTest : public NetTest {
         }));
         for (Bot* bot : {&b, &c}) bot->session.Send(JoinRandomRoom{Label(label), 3});
         ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return b.actor != 0 && c.actor != 0; }));
-        for (Bot* bot : {&a, &b})
+        std::vector<Bot*> creators = {&a, &b};
+        if (cToo) creators.push_back(&c);
+        for (Bot* bot : creators)
             bot->session.Send(Instantiate{"Test/Probe",
                                           {},
                                           {1.f, 0.f, 0.f, 0.f},
                                           false,
                                           {net::ViewIds::FirstIdOfActor(bot->actor)}});
-        ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return c.Count<ObjectCreated>() == 2; }));
+        int others = cToo ? 2 : 1;
+        ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] {
+            return c.Count<ObjectCreated>() == 2 && a.Count<ObjectCreated>() == others;
+        }));
     }
 
     bool PumpBotsUntil(std::vector<Bot*> bots, const std::function<bool()>& done) {
@@ -131,12 +136,10 @@ TEST_F(RelayTest, ARoundGoesOutWhenEveryPlayerHasSentAndNotBefore) {
     settings.streamRelayTickSeconds = 60;
     StartServer(settings);
     Bot a, b, c;
-    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "rounds"));
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "rounds", true));
     int32_t viewA = net::ViewIds::FirstIdOfActor(a.actor);
     int32_t viewB = net::ViewIds::FirstIdOfActor(b.actor);
     int32_t viewC = net::ViewIds::FirstIdOfActor(c.actor);
-    c.session.Send(Instantiate{"Test/Probe", {}, {1.f, 0.f, 0.f, 0.f}, false, {viewC}});
-    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return a.Count<ObjectCreated>() == 2; }));
     a.session.Send(SendStream{{{viewA, {int32_t{1}}}}});
     b.session.Send(SendStream{{{viewB, {int32_t{1}}}}});
     PumpFor({&a, &b, &c}, std::chrono::milliseconds(300));
@@ -185,12 +188,10 @@ TEST_F(RelayTest, TheRoomsCallsRideWithAnOpenRoundAndKeepTheirOrder) {
     settings.streamRelayTickSeconds = 60;
     StartServer(settings);
     Bot a, b, c;
-    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "ride"));
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "ride", true));
     int32_t viewA = net::ViewIds::FirstIdOfActor(a.actor);
     int32_t viewB = net::ViewIds::FirstIdOfActor(b.actor);
     int32_t viewC = net::ViewIds::FirstIdOfActor(c.actor);
-    c.session.Send(Instantiate{"Test/Probe", {}, {1.f, 0.f, 0.f, 0.f}, false, {viewC}});
-    ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] { return a.Count<ObjectCreated>() == 2; }));
     auto methods = [](const Bot& bot) {
         std::vector<std::string> seen;
         for (const ServerMessage& m : bot.received)
