@@ -210,11 +210,17 @@ using ServerMessage =
                  PlayerEntered, PlayerLeft, MasterChanged, RoomFlagsChanged, ObjectCreated,
                  ObjectDestroyed, RpcReceived, StreamReceived, Pong, Goodbye>;
 
+// Pings and their answers travel unreliably too: a lost one only skips a reading, and a reliable
+// one would cost an acknowledgement each way, every second, for every client.
 inline Channel ChannelOf(const ClientMessage& m) {
-    return std::holds_alternative<SendStream>(m) ? Channel::Stream : Channel::Reliable;
+    return std::holds_alternative<SendStream>(m) || std::holds_alternative<Ping>(m)
+               ? Channel::Stream
+               : Channel::Reliable;
 }
 inline Channel ChannelOf(const ServerMessage& m) {
-    return std::holds_alternative<StreamReceived>(m) ? Channel::Stream : Channel::Reliable;
+    return std::holds_alternative<StreamReceived>(m) || std::holds_alternative<Pong>(m)
+               ? Channel::Stream
+               : Channel::Reliable;
 }
 
 }  // namespace net::protocol

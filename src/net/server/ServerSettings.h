@@ -18,8 +18,8 @@ struct ServerLimits {
     size_t maxParameters = 16;     // values per call or stream entry; properties per room
     size_t maxStreamEntries = 64;  // views in one stream message
     size_t maxViewsPerObject = 16;
-    // Reliable operations (calls, creations, destructions, room requests, pings) per client. The
-    // burst covers a master client laying out a whole course in one frame.
+    // Everything but streams (calls, creations, destructions, room requests, pings) per client.
+    // The burst covers a master client laying out a whole course in one frame.
     double callsPerSecond = 300;
     double callBurst = 1500;
     // Stream messages per client; a client sends at most one per send tick.
