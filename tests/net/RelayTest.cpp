@@ -172,14 +172,16 @@ TEST_F(RelayTest, ARoomsPlayersShareOneStreamPhaseOnTheServersClock) {
     EXPECT_EQ(phase(a), phase(c));
     EXPECT_NE(phase(a), phase(d)) << "two rooms were given one phase";
 
-    // The server runs in this process, on this clock: what a session reads must be it.
+    // The server runs in this process, on this clock: what a session reads must be it, give or
+    // take half the round trip it was read over (plus rounding to whole milliseconds).
     double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     int64_t truth = int64_t(std::llround(now * 1e6)) % kMicrosPerSecond;
     for (Bot* bot : {&a, &b, &c}) {
         int64_t read = bot->session.Clock().ServerMicrosAt(now);
         int64_t apart = std::abs(read - truth);
-        EXPECT_LT(std::min(apart, int64_t(kMicrosPerSecond) - apart), 5000)
+        EXPECT_LE(std::min(apart, int64_t(kMicrosPerSecond) - apart),
+                  int64_t(bot->session.RoundTripMs()) * 500 + 1000)
             << "the session's reading of the server's clock is off";
     }
 }

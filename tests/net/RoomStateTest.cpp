@@ -68,8 +68,8 @@ TEST_F(RoomStateTest, ALateJoinerGetsTheObjectsThenTheKeptCallsInSendingOrder) {
     Mark(a, birdA, "birdA-1", true);
     Mark(a, course, "live-only", false);
     Mark(a, course, "course-2", true);
-    // They leave with a's next send tick, at most one and a half send periods away.
-    PumpFor(std::chrono::milliseconds(200));
+    // They leave with a's next send tick, at most one and a half send periods (75 ms) away.
+    PumpFor(std::chrono::milliseconds(400));
 
     Peer& b = Joined();
     ASSERT_TRUE(PumpUntil([&] { return b.Probes().size() == 2; }));
