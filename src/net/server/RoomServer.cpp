@@ -37,6 +37,8 @@ std::string AddressText(const ENetAddress& address) {
 constexpr double kClosingGraceSeconds = 3.0;
 constexpr int kServiceWaitMs = 5;
 constexpr uint32_t kDatagramsPerService = 256;  // ENet's own cap on one read of the socket
+constexpr uint32_t kBacklogRoundTripMs = 100;
+constexpr double kResendBackoffEvery = 0.05;
 
 struct Session {
     enum class Stage { AwaitingHello, Connected, InRoom, Closing };
@@ -118,6 +120,7 @@ struct RoomServer::Impl : RoomOutbox {
         bool reportedServiceError = false;
         double lastService = 0;
         bool backlog = false;
+        double nextResendBackoff = 0;
         while (!stopRequested.load(std::memory_order_relaxed)) {
             // Each service walks every peer of the host twice, and at thousands of peers that
             // walk costs more than the datagrams of a millisecond; under load the loop therefore
@@ -145,6 +148,10 @@ struct RoomServer::Impl : RoomOutbox {
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
             backlog = CountDatagrams() >= kDatagramsPerService;
+            if (backlog && now >= nextResendBackoff) {
+                BackOffResends();
+                nextResendBackoff = now + kResendBackoffEvery;
+            }
             if (now >= nextHousekeeping) {
                 Housekeeping(now);
                 nextHousekeeping = now + 1.0;
@@ -163,6 +170,19 @@ struct RoomServer::Impl : RoomOutbox {
     }
 
     // ENet's own totals are 32-bit; they are moved into ours before they can wrap.
+    // ENet resends a reliable message when its acknowledgement is later than the peer's round
+    // trip allows, and on loopback that is a few milliseconds. A server behind its own queue
+    // reads acknowledgements late, would resend everything in flight, fall further behind and
+    // never catch up. While a backlog lasts, every peer's round trip is taken to be at least
+    // this long (ENet brings it back down from the answers that follow).
+    void BackOffResends() {
+        for (size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer& peer = host->peers[i];
+            if (peer.state == ENET_PEER_STATE_CONNECTED && peer.roundTripTime < kBacklogRoundTripMs)
+                peer.roundTripTime = kBacklogRoundTripMs;
+        }
+    }
+
     // Returns the datagrams received since the last count.
     uint32_t CountDatagrams() {
         uint32_t received = host->totalReceivedPackets;
