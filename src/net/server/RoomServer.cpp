@@ -169,7 +169,6 @@ struct RoomServer::Impl : RoomOutbox {
         return std::clamp(int(std::ceil(left * 1000.0)), 0, kServiceWaitMs);
     }
 
-    // ENet's own totals are 32-bit; they are moved into ours before they can wrap.
     // ENet resends a reliable message when its acknowledgement is later than the peer's round
     // trip allows, and on loopback that is a few milliseconds. A server behind its own queue
     // reads acknowledgements late, would resend everything in flight, fall further behind and
@@ -183,7 +182,8 @@ struct RoomServer::Impl : RoomOutbox {
         }
     }
 
-    // Returns the datagrams received since the last count.
+    // ENet's own totals are 32-bit; they are moved into ours before they can wrap. Returns the
+    // datagrams received since the last count.
     uint32_t CountDatagrams() {
         uint32_t received = host->totalReceivedPackets;
         counters.datagramsIn.fetch_add(received, std::memory_order_relaxed);
