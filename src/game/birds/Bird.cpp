@@ -1,6 +1,9 @@
 #include "game/birds/Bird.h"
 
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/ads/AdManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 
@@ -30,6 +33,25 @@ void Bird::LevelBookkeeping() {
     PlayerProfile::SetInt(CurrentLevelKey(type), level + 1);
     isWin = true;
     onceTime = false;
+}
+
+void Bird::PayCoins(int amount) {
+    coin = amount;
+    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+}
+
+void Bird::ShowInterstitial() {
+    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
+}
+
+void Bird::Tumble(engine::Transform& body, engine::Rigidbody* rigidbody,
+                  engine::SphereCollider* collider, float radius) {
+    body.SetEulerAngles({0.f, 90.f, 0.f});
+    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
+    if (collider) {
+        collider->center = {0.f, 0.12f, -0.07f};
+        collider->radius = radius;
+    }
 }
 
 void Bird::ReportState(engine::StateFields& out) const {

@@ -8,6 +8,12 @@
 #include "engine/app/StateReport.h"
 #include "engine/core/Component.h"
 
+namespace engine {
+class Rigidbody;
+class SphereCollider;
+class Transform;
+}  // namespace engine
+
 namespace net {
 class NetworkView;
 }
@@ -49,6 +55,14 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
 
     // Offline goal contact: unlocks and selects the next level of the current game type once.
     void LevelBookkeeping();
+    // The race's coins: `amount` is this bird's, and goes into the profile.
+    void PayCoins(int amount);
+    // Every bird's race ends with an interstitial for its main player.
+    static void ShowInterstitial();
+    // The fall at the end of a race: upright on its side, free to tumble, on the round landing
+    // collider of `radius`.
+    static void Tumble(engine::Transform& body, engine::Rigidbody* rigidbody,
+                       engine::SphereCollider* collider, float radius);
 
     Group StateGroup() const override { return Group::Bird; }
     void ReportState(engine::StateFields& out) const override;

@@ -7,7 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdManager.h"
+#include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -21,10 +21,6 @@ namespace game {
 namespace {
 GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
-}
-
-void ShowInterstitial() {
-    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 void PlayDash() {
@@ -180,43 +176,11 @@ void Bird1::Update() {
 }
 
 void Bird1::HandleEnd() {
-    GameManagerGameplay1* race = Race();
-    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
-    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
-    if (auto* collider = GetComponent<engine::SphereCollider>()) {
-        collider->center = {0.f, 0.12f, -0.07f};
-        collider->radius = kCruiseRadius;
-    }
+    Tumble(*myTransform, rigidbody, GetComponent<engine::SphereCollider>(), kCruiseRadius);
     SetAnimation(9);
-    coin = CoinAward(distance, 10.f);
     onceTimeAnimation2 = false;
-    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
-
-    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
-        SyncDistance_RPC(distance);
-        if (isMainPlayer) ShowInterstitial();
-        return;
-    }
-    if (distance > PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay1))
-        PlayerProfile::SetFloat(ProfileKeys::BestDistanceGameplay1, distance);
-    if (PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineEndless) {
-        if (race->endGamePanel) race->endGamePanel->SetActive(true);
-        if (race->distanceEndGameText) race->distanceEndGameText->SetText(FormatDistance(distance));
-        if (race->bestEndGameText)
-            race->bestEndGameText->SetText(
-                FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay1)));
-        if (race->coinEndGameText) race->coinEndGameText->SetText(std::to_string(coin));
-    } else {
-        if (race->endGameLevelModePanel) race->endGameLevelModePanel->SetActive(true);
-        if (race->coinEndGameLevelModeText)
-            race->coinEndGameLevelModeText->SetText(std::to_string(coin));
-        if (race->statusGameLevelModeText)
-            race->statusGameLevelModeText->SetText(isWin ? "WIN!" : "LOSE!");
-        if (race->nextLevelButtonGO) race->nextLevelButtonGO->SetActive(isWin);
-    }
-    PlayerProfile::SetInt(ProfileKeys::CountRateGame,
-                          PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
-    if (isMainPlayer) ShowInterstitial();
+    PayCoins(CoinAward(distance, 10.f));
+    EndDistanceRace(*this, Race(), ProfileKeys::BestDistanceGameplay1);
 }
 
 void Bird1::OnCollisionEnter(const engine::Collision& collision) {

@@ -6,7 +6,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
-#include "game/ads/AdManager.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/CameraFollow.h"
@@ -20,10 +19,6 @@ namespace {
 
 GameManagerGameplay2* Race() {
     return GameManagerGameplay2::Instance.Get();
-}
-
-void ShowInterstitial() {
-    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 bool AtRest(const engine::Rigidbody* body) {
@@ -240,33 +235,14 @@ void Bird2::Update() {
 }
 
 void Bird2::HandleEnd() {
-    GameManagerGameplay2* race = Race();
     myTransform->SetLocalScale(engine::Vector3(kNormalHeight));
-    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
-    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
-    if (sphereCollider) {
-        sphereCollider->center = {0.f, 0.12f, -0.07f};
-        sphereCollider->radius = kRadius;
-    }
+    Tumble(*myTransform, rigidbody, sphereCollider, kRadius);
     SetAnimation(9);
-    coin = CoinAward(distance, 10.f);
     ShowReadyIndicator(false);
     typeInput = TypeInput::Rotate;
     onceTimeAnimation3 = false;
-    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
-
-    if (race && race->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
-        SyncDistance_RPC(distance);
-        if (isMainPlayer) ShowInterstitial();
-        return;
-    }
-    StoreBest(ProfileKeys::BestDistanceGameplay2, distance);
-    if (race)
-        ShowOfflineResult(
-            *race, FormatDistance(distance),
-            FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay2)), coin,
-            isWin);
-    if (isMainPlayer) ShowInterstitial();
+    PayCoins(CoinAward(distance, 10.f));
+    EndDistanceRace(*this, Race(), ProfileKeys::BestDistanceGameplay2);
 }
 
 void Bird2::OnCollisionEnter(const engine::Collision& collision) {

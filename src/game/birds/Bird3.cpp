@@ -6,7 +6,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
-#include "game/ads/AdManager.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/GameManagerGameplay1.h"
@@ -20,10 +19,6 @@ namespace {
 
 GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
-}
-
-void ShowInterstitial() {
-    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 bool AtRest(const engine::Rigidbody* body) {
@@ -199,32 +194,13 @@ void Bird3::Update() {
 }
 
 void Bird3::HandleEnd() {
-    GameManagerGameplay1* race = Race();
     myTransform->SetLocalScale(engine::Vector3(firstScalePlayer));
-    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
-    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
-    if (sphereCollider) {
-        sphereCollider->center = {0.f, 0.12f, -0.07f};
-        sphereCollider->radius = kRadius;
-    }
+    Tumble(*myTransform, rigidbody, sphereCollider, kRadius);
     SetAnimation(9);
     ShowAimingIndicator(false);
-    coin = CoinAward(distance, 5.f);
     onceTimeAnimation3 = false;
-    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
-
-    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
-        SyncDistance_RPC(distance);
-        if (isMainPlayer) ShowInterstitial();
-        return;
-    }
-    StoreBest(ProfileKeys::BestDistanceGameplay3, distance);
-    if (race)
-        ShowOfflineResult(
-            *race, FormatDistance(distance),
-            FormatDistance(PlayerProfile::GetFloat(ProfileKeys::BestDistanceGameplay3)), coin,
-            isWin);
-    if (isMainPlayer) ShowInterstitial();
+    PayCoins(CoinAward(distance, 5.f));
+    EndDistanceRace(*this, Race(), ProfileKeys::BestDistanceGameplay3);
 }
 
 void Bird3::OnCollisionEnter(const engine::Collision& collision) {

@@ -9,7 +9,6 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ads/AdManager.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/CameraFollow.h"
@@ -36,10 +35,6 @@ bool IsFlying1(const std::string& scene) {
 
 bool IsFlying2(const std::string& scene) {
     return scene == "Gameplay5" || scene == "Gameplay5Multiplayer";
-}
-
-void ShowInterstitial() {
-    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 
 bool IsOnline(const GameManagerGameplay1* race) {
@@ -182,19 +177,13 @@ void Bird4::FixedUpdate() {
 void Bird4::HandleEnd() {
     GameManagerGameplay1* race = Race();
     std::string scene = ActiveScene();
-    myTransform->SetEulerAngles({0.f, 90.f, 0.f});
-    if (rigidbody) rigidbody->constraints = engine::RigidbodyConstraints::None;
-    if (auto* collider = GetComponent<engine::SphereCollider>()) {
-        collider->center = {0.f, 0.12f, -0.07f};
-        collider->radius = 0.13f;
-    }
+    Tumble(*myTransform, rigidbody, GetComponent<engine::SphereCollider>(), 0.13f);
     SetAnimation(9);
     onceTimeAnimation5 = false;
     bool offline = race && !IsOnline(race);
 
     if (IsFlying2(scene)) {
-        coin = CoinAward(distance, 20.f);
-        PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+        PayCoins(CoinAward(distance, 20.f));
         if (offline) {
             StoreBest(ProfileKeys::BestDistanceGameplay5, distance);
             ShowOfflineResult(
@@ -204,8 +193,7 @@ void Bird4::HandleEnd() {
         }
     }
     if (IsFlying1(scene)) {
-        coin = CoinAward(timeSurvival, 6.f);
-        PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+        PayCoins(CoinAward(timeSurvival, 6.f));
         if (engine::Transform* overhead = myTransform->GetChild(kOverheadChild))
             overhead->gameObject().SetActive(false);
         if (offline) {

@@ -8,8 +8,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/birds/Bird.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/RaceFormats.h"
 
 namespace game {
 
@@ -37,6 +39,23 @@ void ShowOfflineResult(Race& race, const std::string& measure, const std::string
 // Stores `value` under `key` when it beats what is stored (an equal value is not written again).
 inline void StoreBest(const char* key, float value) {
     if (value > PlayerProfile::GetFloat(key)) PlayerProfile::SetFloat(key, value);
+}
+
+// How a race measured in distance ends for a bird whose coins are paid: online the distance goes
+// to the room; offline the best under `bestKey` is kept and the mode's result panel shows. The
+// main player then sees an interstitial.
+template <class Race>
+void EndDistanceRace(Bird& bird, Race* race, const char* bestKey) {
+    if (race && race->statusNetwork == Race::StatusNetwork::Online) {
+        bird.SyncDistance_RPC(bird.distance);
+    } else {
+        StoreBest(bestKey, bird.distance);
+        if (race)
+            ShowOfflineResult(*race, FormatDistance(bird.distance),
+                              FormatDistance(PlayerProfile::GetFloat(bestKey)), bird.coin,
+                              bird.isWin);
+    }
+    if (bird.isMainPlayer) Bird::ShowInterstitial();
 }
 
 }  // namespace game
