@@ -56,6 +56,9 @@ class Rigidbody : public Behaviour {
     Vector3 velocity{0.f};         // world units per second
     Vector3 angularVelocity{0.f};  // radians per second, world axes
 
+    // The rest rule above zeroes the velocity, so a resting body reads exactly (or all but) zero.
+    bool IsAtRest() const { return Math::SqrMagnitude(velocity) < 1e-10f; }
+
     // Several calls before a step add up; a non-finite vector is refused with a logged error.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
 

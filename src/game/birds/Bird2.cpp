@@ -21,10 +21,6 @@ GameManagerGameplay2* Race() {
     return GameManagerGameplay2::Instance.Get();
 }
 
-bool AtRest(const engine::Rigidbody* body) {
-    return body && engine::Math::SqrMagnitude(body->velocity) < 1e-10f;
-}
-
 }  // namespace
 
 const char* Bird2::StatusJumpName(StatusJump status) {
@@ -211,7 +207,7 @@ void Bird2::Update() {
             }
         }
 
-        if (AtRest(rigidbody)) {
+        if (rigidbody && rigidbody->IsAtRest()) {
             if (!isReadyJump) {
                 timeReady += dt;
                 if (timeReady > kRestTime) {

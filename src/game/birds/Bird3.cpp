@@ -21,10 +21,6 @@ GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
 }
 
-bool AtRest(const engine::Rigidbody* body) {
-    return body && engine::Math::SqrMagnitude(body->velocity) < 1e-10f;
-}
-
 }  // namespace
 
 void Bird3::Awake() {
@@ -107,7 +103,7 @@ void Bird3::Update() {
         if (GetKey(KeyCode::A) || (held && rotating && swipedLeft)) Swing({0.f, 0.f, -1.f}, swing);
         if (GetKey(KeyCode::D) || (held && rotating && swipedRight)) Swing({0.f, 0.f, 1.f}, swing);
 
-        if (AtRest(rigidbody)) {
+        if (rigidbody && rigidbody->IsAtRest()) {
             if (!isReadyJump) {
                 timeReady += dt;
                 if (timeReady > kRestTime) {
