@@ -25,10 +25,6 @@ GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
 }
 
-std::string ActiveScene() {
-    return engine::SceneManager::GetActiveScene().name;
-}
-
 bool IsFlying1(const std::string& scene) {
     return scene == "Gameplay4" || scene == "Gameplay4Multiplayer";
 }

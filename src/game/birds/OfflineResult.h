@@ -11,6 +11,7 @@
 #include "game/birds/Bird.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 
 namespace game {
@@ -32,8 +33,7 @@ void ShowOfflineResult(Race& race, const std::string& measure, const std::string
         setText(race.statusGameLevelModeText, isWin ? "WIN!" : "LOSE!");
         if (race.nextLevelButtonGO) race.nextLevelButtonGO->SetActive(isWin);
     }
-    PlayerProfile::SetInt(ProfileKeys::CountRateGame,
-                          PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+    CountFinishedRace();
 }
 
 // Stores `value` under `key` when it beats what is stored (an equal value is not written again).

@@ -183,8 +183,7 @@ void GameManagerGameplay1::Update() {
                                  scene == "Gameplay4Multiplayer" || scene == "Gameplay5Multiplayer";
             if (onlineResults && onceTime2) {
                 StartSequence(HandleStatusGameEnd());
-                PlayerProfile::SetInt(ProfileKeys::CountRateGame,
-                                      PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+                CountFinishedRace();
                 if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
                 onceTime2 = false;
             }
@@ -196,7 +195,7 @@ void GameManagerGameplay1::Update() {
 void GameManagerGameplay1::OnApplicationQuit() {
     if (statusNetwork != StatusNetwork::Online) return;
     if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
-        PlayerProfile::SetInt(ProfileKeys::Elo, PlayerProfile::GetInt(ProfileKeys::Elo) - 15);
+        PenalizeLeavingARace();
 }
 
 void GameManagerGameplay1::ResumeGame() {
@@ -264,11 +263,7 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
     if (local->positionGoal > 0)
         SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
     SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
-    int change = RatingChange(PlayerProfile::GetInt(ProfileKeys::SizeRoom), local->positionGoal);
-    int elo = PlayerProfile::GetInt(ProfileKeys::Elo) + change;
-    PlayerProfile::SetInt(ProfileKeys::Elo, elo);
-    PlayerProfile::SetInt(ProfileKeys::ResultElo, change);
-    SetText(eloEndGameMultiplayerText, EloText(elo, change));
+    BookRating(eloEndGameMultiplayerText, local->positionGoal);
 }
 
 engine::Sequence GameManagerGameplay1::ReturnTimeScaleNormal() {

@@ -122,8 +122,7 @@ void GameManagerGameplay2::Update() {
                 // The jumping bird carries the camera as its child while it aims.
                 if (cameraFollow && cameraFollow->transform().parent())
                     cameraFollow->transform().SetParent(nullptr);
-                PlayerProfile::SetInt(ProfileKeys::CountRateGame,
-                                      PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+                CountFinishedRace();
                 if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
                 onceTime2 = false;
             }
@@ -134,7 +133,7 @@ void GameManagerGameplay2::Update() {
 void GameManagerGameplay2::OnApplicationQuit() {
     if (statusNetwork != StatusNetwork::Online) return;
     if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
-        PlayerProfile::SetInt(ProfileKeys::Elo, PlayerProfile::GetInt(ProfileKeys::Elo) - 15);
+        PenalizeLeavingARace();
 }
 
 void GameManagerGameplay2::ResumeGame() {
@@ -181,11 +180,7 @@ engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {
     if (local->positionGoal > 0)
         SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
     SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
-    int change = RatingChange(PlayerProfile::GetInt(ProfileKeys::SizeRoom), local->positionGoal);
-    int elo = PlayerProfile::GetInt(ProfileKeys::Elo) + change;
-    PlayerProfile::SetInt(ProfileKeys::Elo, elo);
-    PlayerProfile::SetInt(ProfileKeys::ResultElo, change);
-    SetText(eloEndGameMultiplayerText, EloText(elo, change));
+    BookRating(eloEndGameMultiplayerText, local->positionGoal);
 }
 
 engine::Sequence GameManagerGameplay2::ReturnTimeScaleNormal() {

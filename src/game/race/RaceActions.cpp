@@ -6,6 +6,7 @@
 #include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
 
 namespace game {
@@ -50,6 +51,23 @@ void ReloadRaceScene(bool online) {
         std::string race = "Gameplay" + std::to_string(i) + (online ? "Multiplayer" : "");
         if (scene == race) engine::SceneManager::LoadScene(scene);
     }
+}
+
+void BookRating(const engine::Ref<engine::Text>& eloText, int place) {
+    int change = RatingChange(PlayerProfile::GetInt(ProfileKeys::SizeRoom), place);
+    int elo = PlayerProfile::GetInt(ProfileKeys::Elo) + change;
+    PlayerProfile::SetInt(ProfileKeys::Elo, elo);
+    PlayerProfile::SetInt(ProfileKeys::ResultElo, change);
+    SetText(eloText, EloText(elo, change));
+}
+
+void PenalizeLeavingARace() {
+    PlayerProfile::SetInt(ProfileKeys::Elo, PlayerProfile::GetInt(ProfileKeys::Elo) - 15);
+}
+
+void CountFinishedRace() {
+    PlayerProfile::SetInt(ProfileKeys::CountRateGame,
+                          PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
 }
 
 void WatchCoinsTimesFive() {

@@ -33,6 +33,14 @@ void ExitRace(engine::Behaviour& manager);
 void ReloadRaceScene(bool online);
 void WatchCoinsTimesFive();
 
+// The player's rating after an online race: the change for `place` in a room of the stored size
+// is added and kept as the last result, and `eloText` shows both.
+void BookRating(const engine::Ref<engine::Text>& eloText, int place);
+// Leaving an online race that has started costs 15 rating points.
+void PenalizeLeavingARace();
+// One more finished race towards the rating prompt in the menu.
+void CountFinishedRace();
+
 // Both managers nest their own StatusGame with the same values.
 template <class StatusGame>
 const char* StatusGameName(StatusGame status) {
