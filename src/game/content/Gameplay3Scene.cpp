@@ -14,7 +14,6 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/birds/Bird3.h"
 #include "game/content/RaceBirds.h"
@@ -26,10 +25,8 @@
 #include "game/content/art/BirdModel.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
-#include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/DynamicMapGameplay3.h"
-#include "game/track/WaterMovement.h"
 
 namespace game::content {
 
@@ -106,27 +103,9 @@ void BuildGameplay3(engine::World& world) {
     BuildShaftFloor(world, kShaft);
 
     // Seen from the front, a little above the bird; the camera climbs with it.
-    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->transform().SetPosition({0.f, kBirdRadius + 3.f, 12.5f});
-    cameraObject->transform().SetEulerAngles({8.f, 180.f, 0.f});
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->SetFieldOfView(60.f);
-    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
-    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
-    auto* follow = cameraObject->AddComponent<CameraFollow>();
-    follow->typeCamera = CameraFollow::TypeCamera::Type3;
-    follow->target = &bird->transform();
-    race->cameraFollow = follow;
-
+    BuildShaftChase(world, *race, bird->transform(),
+                    {kBirdRadius + 3.f, 12.5f, 8.f, -2.5f, {16.f, 10.f}, 0.35f, 1.f});
     BuildShaftBackdrop(world, kShaft);
-
-    engine::GameObject* water =
-        BuildWater(world, {0.f, -2.5f, 0.f}, {60.f, 40.f, 60.f}, {16.f, 10.f});
-    auto* rising = water->AddComponent<WaterMovement>();
-    rising->startSpeed = 0.35f;
-    rising->endSpeed = 1.f;
-    race->waterMovement = rising;
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
     auto* map = mapObject->AddComponent<DynamicMapGameplay3>();

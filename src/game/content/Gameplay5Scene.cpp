@@ -9,7 +9,6 @@
 #include "game/content/Gameplay5Scene.h"
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/birds/Bird4.h"
 #include "game/content/FlyingBird.h"
@@ -17,10 +16,8 @@
 #include "game/content/RaceScenery.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/ShaftScenery.h"
-#include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/DynamicMapGameplay3.h"
-#include "game/track/WaterMovement.h"
 
 namespace game::content {
 
@@ -61,27 +58,9 @@ void BuildGameplay5(engine::World& world) {
     race->mainPlayerBird5 = bird;
     BuildShaftFloor(world, kShaft);
 
-    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->transform().SetPosition({0.f, kFlyingBirdRadius + 3.f, 13.5f});
-    cameraObject->transform().SetEulerAngles({6.f, 180.f, 0.f});
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->SetFieldOfView(60.f);
-    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
-    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
-    auto* follow = cameraObject->AddComponent<CameraFollow>();
-    follow->typeCamera = CameraFollow::TypeCamera::Type3;
-    follow->target = &bird->transform();
-    race->cameraFollow = follow;
-
+    BuildShaftChase(world, *race, bird->transform(),
+                    {kFlyingBirdRadius + 3.f, 13.5f, 6.f, -3.f, {18.f, 10.f}, 0.6f, 1.8f});
     BuildShaftBackdrop(world, kShaft);
-
-    engine::GameObject* water =
-        BuildWater(world, {0.f, -3.f, 0.f}, {60.f, 40.f, 60.f}, {18.f, 10.f});
-    auto* rising = water->AddComponent<WaterMovement>();
-    rising->startSpeed = 0.6f;
-    rising->endSpeed = 1.8f;
-    race->waterMovement = rising;
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
     auto* map = mapObject->AddComponent<DynamicMapGameplay3>();

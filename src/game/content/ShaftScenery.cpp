@@ -2,10 +2,15 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "game/content/RaceScenery.h"
 #include "game/content/SceneKit.h"
+#include "game/content/art/Scenery.h"
+#include "game/race/CameraFollow.h"
+#include "game/race/GameManagerGameplay1.h"
 #include "game/track/DynamicMapGameplay3.h"
 #include "game/track/ObjectGameplay3.h"
+#include "game/track/WaterMovement.h"
 
 namespace game::content {
 
@@ -163,6 +168,29 @@ void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft) {
             {side * (shaft.halfWidth + 5.f + (k % 3) * 2.f), 10.f + 14.f * k, -16.f});
         art::BuildClouds(*clouds, 12.f, 40u + static_cast<uint32_t>(k), RaceLook());
     }
+}
+
+void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::Transform& bird,
+                     const ShaftChase& chase) {
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0.f, chase.cameraHeight, chase.cameraDistance});
+    cameraObject->transform().SetEulerAngles({chase.cameraPitch, 180.f, 0.f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(60.f);
+    camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
+    art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
+    auto* follow = cameraObject->AddComponent<CameraFollow>();
+    follow->typeCamera = CameraFollow::TypeCamera::Type3;
+    follow->target = &bird;
+    race.cameraFollow = follow;
+
+    engine::GameObject* water =
+        BuildWater(world, {0.f, chase.waterY, 0.f}, {60.f, 40.f, 60.f}, chase.waterSheet);
+    auto* rising = water->AddComponent<WaterMovement>();
+    rising->startSpeed = chase.startSpeed;
+    rising->endSpeed = chase.endSpeed;
+    race.waterMovement = rising;
 }
 
 }  // namespace game::content

@@ -13,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace engine {
+class Transform;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 class DynamicMapGameplay3;
-}
+class GameManagerGameplay1;
+}  // namespace game
 
 namespace game::content {
 
@@ -45,5 +49,18 @@ void LinkShaftTemplates(engine::World& world, const ShaftLayout& shaft, DynamicM
 void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft);
 // Mountains behind the foot of the shaft and clouds up its height.
 void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft);
+
+// How a shaft race is watched and chased: the camera in front of the shaft, `cameraHeight`
+// above the start, `cameraDistance` out and looking down by `cameraPitch` degrees, climbs with
+// the bird; the water below, its surface at `waterY`, rises from `startSpeed` to `endSpeed`.
+struct ShaftChase {
+    float cameraHeight, cameraDistance, cameraPitch;
+    float waterY;
+    engine::Vector2 waterSheet;
+    float startSpeed, endSpeed;
+};
+// Builds both and links them to the race manager.
+void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::Transform& bird,
+                     const ShaftChase& chase);
 
 }  // namespace game::content
