@@ -15,7 +15,7 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;    // the other body, if it has one
     Vector3 point{0.f};                // a contact point, world space
     Vector3 normal{0.f};               // pointing from the other object towards this one
-    Vector3 relativeVelocity{0.f};     // the other side's velocity minus this one's, before the step
+    Vector3 relativeVelocity{0.f};  // the other side's velocity minus this one's, before the step
 };
 
 }  // namespace engine
