@@ -10,10 +10,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/birds/Bird1.h"
 #include "game/content/Content.h"
 #include "game/profile/PlayerProfile.h"
-#include "game/track/ObjectGamePlay1.h"
+#include "game/types/dashing/Bird1.h"
+#include "game/types/dashing/ObjectGamePlay1.h"
 
 namespace {
 

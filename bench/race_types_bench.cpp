@@ -13,11 +13,11 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Animator.h"
-#include "game/birds/Bird2.h"
-#include "game/birds/Bird3.h"
-#include "game/birds/Bird4.h"
 #include "game/content/Content.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping2/Bird3.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include "engine/app/Log.h"
 #include "engine/ui/Text.h"
 #include "game/birds/Bird.h"
-#include "game/birds/Bird1.h"
-#include "game/birds/Bird2.h"
-#include "game/birds/Bird3.h"
-#include "game/birds/Bird4.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/race/GameManagerGameplay2.h"
+#include "game/types/dashing/Bird1.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
+#include "game/types/jumping2/Bird3.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 #include "game/content/Content.h"
 
 #include "engine/scene/SceneRegistry.h"
-#include "game/content/Gameplay1Scene.h"
-#include "game/content/Gameplay2Scene.h"
-#include "game/content/Gameplay3Scene.h"
-#include "game/content/Gameplay4Scene.h"
-#include "game/content/Gameplay5Scene.h"
 #include "game/content/MenuScene.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/SplashScene.h"
+#include "game/types/dashing/Gameplay1Scene.h"
+#include "game/types/flying/Gameplay4Scene.h"
+#include "game/types/flying/Gameplay5Scene.h"
+#include "game/types/jumping1/Gameplay2Scene.h"
+#include "game/types/jumping2/Gameplay3Scene.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "game/content/art/Paint.h"
-#include "game/menu/GameTypes.h"
+#include "game/types/GameTypes.h"
 
 namespace game::content {
 

@@ -12,13 +12,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/menu/GameTypes.h"
 #include "game/menu/SelectLevel.h"
 #include "game/menu/SoundManager.h"
 #include "game/menu/StoreLinks.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceFormats.h"
+#include "game/types/GameTypes.h"
 
 namespace game {
 

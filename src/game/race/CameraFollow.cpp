@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneRegistry.h"
-#include "game/birds/Bird2.h"
-#include "game/race/GameManagerGameplay2.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 namespace game {
 

@@ -9,14 +9,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/birds/Bird1.h"
-#include "game/birds/Bird3.h"
-#include "game/birds/Bird4.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
+#include "game/types/dashing/Bird1.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping2/Bird3.h"
 
 namespace game {
 

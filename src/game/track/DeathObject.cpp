@@ -2,9 +2,9 @@
 
 #include "engine/core/Collision.h"
 #include "engine/core/GameObject.h"
-#include "game/birds/Bird1.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/types/dashing/Bird1.h"
 
 namespace game {
 

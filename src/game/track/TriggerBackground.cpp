@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/race/GameManagerGameplay2.h"
 #include "game/track/ParallaxBackground.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/birds/Bird2.h"
-#include "game/birds/Bird3.h"
-#include "game/birds/Bird4.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/race/GameManagerGameplay2.h"
 #include "game/track/WaterMovement.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
+#include "game/types/jumping2/Bird3.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "engine/ui/UiQueries.h"
 #include "game/RaceFixture.h"
 #include "game/ads/AdManager.h"
-#include "game/birds/Bird1.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/types/dashing/Bird1.h"
 
 using namespace game;
 

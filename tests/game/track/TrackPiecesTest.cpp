@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/RaceFixture.h"
-#include "game/birds/Bird1.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/track/DynamicMapGameplay1.h"
-#include "game/track/ObjectGamePlay1.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/WaterMovement.h"
+#include "game/types/dashing/Bird1.h"
+#include "game/types/dashing/DynamicMapGameplay1.h"
+#include "game/types/dashing/ObjectGamePlay1.h"
 
 using namespace game;
 using engine::Vector3;

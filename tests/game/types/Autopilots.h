@@ -12,9 +12,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
-#include "game/birds/Bird2.h"
-#include "game/birds/Bird4.h"
-#include "game/track/ObjectGameplay2.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/ObjectGameplay2.h"
 
 namespace testing_support {
 

@@ -7,13 +7,13 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/birds/Bird4.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/RaceFormats.h"
-#include "game/track/SpawnFood.h"
 #include "game/track/WaterMovement.h"
 #include "game/types/TypesFixture.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/flying/SpawnFood.h"
 
 using namespace game;
 using engine::Vector3;

@@ -6,10 +6,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
-#include "game/birds/Bird2.h"
 #include "game/race/CameraFollow.h"
-#include "game/race/GameManagerGameplay2.h"
 #include "game/types/TypesFixture.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 using namespace game;
 using engine::Vector3;

@@ -4,10 +4,10 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
-#include "game/birds/Bird3.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/WaterMovement.h"
 #include "game/types/TypesFixture.h"
+#include "game/types/jumping2/Bird3.h"
 
 using namespace game;
 using engine::Vector3;

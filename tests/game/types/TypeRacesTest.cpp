@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Rigidbody.h"
-#include "game/birds/Bird2.h"
-#include "game/birds/Bird3.h"
-#include "game/birds/Bird4.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/race/GameManagerGameplay2.h"
 #include "game/race/RaceFormats.h"
 #include "game/track/ObjectRotation.h"
 #include "game/track/WaterMovement.h"
 #include "game/types/Autopilots.h"
 #include "game/types/TypesFixture.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
+#include "game/types/jumping2/Bird3.h"
 
 using namespace game;
 using engine::Vector3;

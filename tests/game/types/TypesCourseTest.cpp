@@ -6,17 +6,17 @@
 #include <set>
 
 #include "engine/physics/Collider.h"
-#include "game/birds/Bird2.h"
-#include "game/birds/Bird3.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/race/GameManagerGameplay2.h"
-#include "game/track/DynamicMapGameplay3.h"
-#include "game/track/ObjectGameplay2.h"
-#include "game/track/ObjectGameplay3.h"
 #include "game/track/ParallaxBackground.h"
-#include "game/track/SpawnFood.h"
 #include "game/track/TriggerBackground.h"
 #include "game/types/TypesFixture.h"
+#include "game/types/flying/SpawnFood.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
+#include "game/types/jumping1/ObjectGameplay2.h"
+#include "game/types/jumping2/Bird3.h"
+#include "game/types/shaft/DynamicMapGameplay3.h"
+#include "game/types/shaft/ObjectGameplay3.h"
 
 using namespace game;
 using engine::Vector3;

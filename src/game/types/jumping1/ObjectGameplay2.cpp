@@ -1,8 +1,8 @@
-#include "game/track/ObjectGameplay2.h"
+#include "game/types/jumping1/ObjectGameplay2.h"
 
 #include "engine/app/Random.h"
 #include "engine/core/Transform.h"
-#include "game/race/GameManagerGameplay2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 namespace game {
 

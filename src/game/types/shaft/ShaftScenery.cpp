@@ -1,4 +1,4 @@
-#include "game/content/ShaftScenery.h"
+#include "game/types/shaft/ShaftScenery.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,9 +8,9 @@
 #include "game/content/art/Scenery.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/track/DynamicMapGameplay3.h"
-#include "game/track/ObjectGameplay3.h"
 #include "game/track/WaterMovement.h"
+#include "game/types/shaft/DynamicMapGameplay3.h"
+#include "game/types/shaft/ObjectGameplay3.h"
 
 namespace game::content {
 

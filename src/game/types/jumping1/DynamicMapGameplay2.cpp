@@ -1,13 +1,13 @@
-#include "game/track/DynamicMapGameplay2.h"
+#include "game/types/jumping1/DynamicMapGameplay2.h"
 
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
-#include "game/birds/Bird2.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
-#include "game/race/GameManagerGameplay2.h"
 #include "game/track/CourseExtension.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "game/track/DynamicMapGameplay1.h"
+#include "game/types/dashing/DynamicMapGameplay1.h"
 
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
-#include "game/birds/Bird1.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/CourseExtension.h"
+#include "game/types/dashing/Bird1.h"
 
 namespace game {
 

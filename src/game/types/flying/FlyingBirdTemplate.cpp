@@ -1,15 +1,15 @@
-#include "game/content/FlyingBird.h"
+#include "game/types/flying/FlyingBirdTemplate.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/birds/Bird4.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/types/flying/Bird4.h"
 
 namespace game::content {
 

@@ -1,4 +1,4 @@
-#include "game/race/GameManagerGameplay2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 #include <cmath>
 
@@ -8,7 +8,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/birds/Bird2.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
@@ -16,6 +15,7 @@
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
+#include "game/types/jumping1/Bird2.h"
 
 namespace game {
 

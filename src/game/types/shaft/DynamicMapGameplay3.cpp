@@ -1,13 +1,13 @@
-#include "game/track/DynamicMapGameplay3.h"
+#include "game/types/shaft/DynamicMapGameplay3.h"
 
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
-#include "game/birds/Bird3.h"
-#include "game/birds/Bird4.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/CourseExtension.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/jumping2/Bird3.h"
 
 namespace game {
 

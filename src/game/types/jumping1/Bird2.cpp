@@ -1,4 +1,4 @@
-#include "game/birds/Bird2.h"
+#include "game/types/jumping1/Bird2.h"
 
 #include "engine/core/Collision.h"
 #include "engine/core/World.h"
@@ -9,9 +9,9 @@
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
 #include "game/race/CameraFollow.h"
-#include "game/race/GameManagerGameplay2.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/Swipe.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "game/track/ObjectGamePlay1.h"
+#include "game/types/dashing/ObjectGamePlay1.h"
 
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
-#include "game/birds/Bird1.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/types/dashing/Bird1.h"
 
 namespace game {
 

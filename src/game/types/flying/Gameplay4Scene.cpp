@@ -5,7 +5,7 @@
 // field is 30 wide and 10 high; the camera pans with the bird across its middle 9 units and
 // sees it all at the edges. Food appears at 23 points spread over the field, clear of the three
 // islands a tired player may rest on.
-#include "game/content/Gameplay4Scene.h"
+#include "game/types/flying/Gameplay4Scene.h"
 
 #include <string>
 
@@ -14,8 +14,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "game/birds/Bird4.h"
-#include "game/content/FlyingBird.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceScenery.h"
 #include "game/content/RunLongObjects.h"
@@ -23,7 +21,9 @@
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/ObjectRotation.h"
-#include "game/track/SpawnFood.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/flying/FlyingBirdTemplate.h"
+#include "game/types/flying/SpawnFood.h"
 
 namespace game::content {
 

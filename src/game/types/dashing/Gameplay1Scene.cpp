@@ -6,7 +6,7 @@
 //   - the pipes are 30.4 tall, so the opening between a pair is 2.2 to 3.8 units (tables of the
 //     obstacle behaviour), its height varies by 3 units; pairs stand 5 to 6.25 units apart;
 //   - the camera sees about 9.6 units of height around y = 1, the ground kills at y = -3.3.
-#include "game/content/Gameplay1Scene.h"
+#include "game/types/dashing/Gameplay1Scene.h"
 
 #include <map>
 
@@ -22,7 +22,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/birds/Bird1.h"
 #include "game/birds/Tutorial.h"
 #include "game/content/BirdSkins.h"
 #include "game/content/RunLongObjects.h"
@@ -36,10 +35,11 @@
 #include "game/race/Swipe.h"
 #include "game/race/UIPanel.h"
 #include "game/track/DeathObject.h"
-#include "game/track/DynamicMapGameplay1.h"
-#include "game/track/ObjectGamePlay1.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
+#include "game/types/dashing/Bird1.h"
+#include "game/types/dashing/DynamicMapGameplay1.h"
+#include "game/types/dashing/ObjectGamePlay1.h"
 
 namespace game::content {
 

@@ -6,18 +6,18 @@
 //   - the bird climbs at up to 5.8 units/s (see FlyingBird.h); the water starts 3 below the floor
 //     at 0.6 units/s and rises at 1.8 after a minute, so a bird that stalls under a ledge for long
 //     is caught.
-#include "game/content/Gameplay5Scene.h"
+#include "game/types/flying/Gameplay5Scene.h"
 
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
-#include "game/birds/Bird4.h"
-#include "game/content/FlyingBird.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceScenery.h"
 #include "game/content/RunLongObjects.h"
-#include "game/content/ShaftScenery.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/track/DynamicMapGameplay3.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/flying/FlyingBirdTemplate.h"
+#include "game/types/shaft/DynamicMapGameplay3.h"
+#include "game/types/shaft/ShaftScenery.h"
 
 namespace game::content {
 

@@ -1,4 +1,4 @@
-#include "game/birds/Bird3.h"
+#include "game/types/jumping2/Bird3.h"
 
 #include "engine/core/Collision.h"
 #include "engine/core/World.h"

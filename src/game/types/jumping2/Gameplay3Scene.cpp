@@ -8,25 +8,25 @@
 //     side, and floating ledges 1.6 to 2.6 wide hang in the middle every 4.25 to 5.5 units;
 //   - the water starts 2.5 below the floor at 0.35 units/s and reaches 1 unit/s after a minute,
 //     about what a player who jumps every two seconds climbs.
-#include "game/content/Gameplay3Scene.h"
+#include "game/types/jumping2/Gameplay3Scene.h"
 
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
-#include "game/birds/Bird3.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceScenery.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
-#include "game/content/ShaftScenery.h"
 #include "game/content/art/BirdModel.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/track/DynamicMapGameplay3.h"
+#include "game/types/jumping2/Bird3.h"
+#include "game/types/shaft/DynamicMapGameplay3.h"
+#include "game/types/shaft/ShaftScenery.h"
 
 namespace game::content {
 

@@ -1,4 +1,4 @@
-#include "game/track/ObjectGameplay3.h"
+#include "game/types/shaft/ObjectGameplay3.h"
 
 #include "engine/app/Random.h"
 #include "engine/core/Transform.h"

@@ -1,4 +1,4 @@
-#include "game/birds/Bird4.h"
+#include "game/types/flying/Bird4.h"
 
 #include "engine/core/Collision.h"
 #include "engine/core/World.h"
@@ -14,8 +14,8 @@
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/RaceFormats.h"
-#include "game/track/SpawnFood.h"
 #include "game/track/WaterMovement.h"
+#include "game/types/flying/SpawnFood.h"
 
 namespace game {
 

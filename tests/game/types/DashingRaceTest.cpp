@@ -8,12 +8,12 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/RaceFixture.h"
-#include "game/birds/Bird1.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/UIPanel.h"
-#include "game/track/ObjectGamePlay1.h"
+#include "game/types/dashing/Bird1.h"
+#include "game/types/dashing/ObjectGamePlay1.h"
 
 using namespace game;
 using engine::Vector3;

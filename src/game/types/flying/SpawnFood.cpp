@@ -1,4 +1,4 @@
-#include "game/track/SpawnFood.h"
+#include "game/types/flying/SpawnFood.h"
 
 #include <algorithm>
 

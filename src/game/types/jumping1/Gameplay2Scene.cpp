@@ -7,13 +7,12 @@
 //   - platforms are 1.5 to 3.4 wide, their tops within 0.4 of y = -4 and their centres within 1.6
 //     of the course line, so the aim matters but stays gentle; turning is 45 degrees a second;
 //   - the water lies 2.2 below the platforms; the camera rides 4.5 behind and 2.4 above the bird.
-#include "game/content/Gameplay2Scene.h"
+#include "game/types/jumping1/Gameplay2Scene.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "game/birds/Bird2.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceScenery.h"
@@ -23,11 +22,12 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
-#include "game/race/GameManagerGameplay2.h"
-#include "game/track/DynamicMapGameplay2.h"
-#include "game/track/ObjectGameplay2.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
+#include "game/types/jumping1/Bird2.h"
+#include "game/types/jumping1/DynamicMapGameplay2.h"
+#include "game/types/jumping1/GameManagerGameplay2.h"
+#include "game/types/jumping1/ObjectGameplay2.h"
 
 namespace game::content {
 

@@ -1,4 +1,4 @@
-#include "game/menu/GameTypes.h"
+#include "game/types/GameTypes.h"
 
 namespace game::GameTypes {
 

@@ -1,4 +1,4 @@
-#include "game/birds/Bird1.h"
+#include "game/types/dashing/Bird1.h"
 
 #include "engine/core/Collision.h"
 #include "engine/core/World.h"
