@@ -8,12 +8,7 @@
 #include "game/birds/Bird.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
-#include "game/race/GameManagerGameplay1.h"
-#include "game/types/dashing/Bird1.h"
-#include "game/types/flying/Bird4.h"
-#include "game/types/jumping1/Bird2.h"
-#include "game/types/jumping1/GameManagerGameplay2.h"
-#include "game/types/jumping2/Bird3.h"
+#include "game/race/RaceManager.h"
 
 namespace game {
 
@@ -35,26 +30,14 @@ void AddBird(LiveRace& race, Bird* bird) {
 }
 
 bool FindLiveRace(LiveRace& race) {
-    if (GameManagerGameplay1* manager = GameManagerGameplay1::Instance.Get()) {
-        AddBird(race, manager->mainPlayerBird1.Get());
-        AddBird(race, manager->mainPlayerBird3.Get());
-        AddBird(race, manager->mainPlayerBird4.Get());
-        AddBird(race, manager->mainPlayerBird5.Get());
-        race.online = manager->statusNetwork == GameManagerGameplay1::StatusNetwork::Online;
-        race.coinEndGameText = manager->coinEndGameText;
-        race.coinEndGameLevelModeText = manager->coinEndGameLevelModeText;
-        race.coinEndGameMultiplayerText = manager->coinEndGameMultiplayerText;
-        return true;
-    }
-    if (GameManagerGameplay2* manager = GameManagerGameplay2::Instance.Get()) {
-        AddBird(race, manager->mainPlayer.Get());
-        race.online = manager->statusNetwork == GameManagerGameplay2::StatusNetwork::Online;
-        race.coinEndGameText = manager->coinEndGameText;
-        race.coinEndGameLevelModeText = manager->coinEndGameLevelModeText;
-        race.coinEndGameMultiplayerText = manager->coinEndGameMultiplayerText;
-        return true;
-    }
-    return false;
+    RaceManager* manager = RaceManager::Instance.Get();
+    if (!manager) return false;
+    for (Bird* bird : manager->MainBirds()) AddBird(race, bird);
+    race.online = manager->IsOnline();
+    race.coinEndGameText = manager->coinEndGameText;
+    race.coinEndGameLevelModeText = manager->coinEndGameLevelModeText;
+    race.coinEndGameMultiplayerText = manager->coinEndGameMultiplayerText;
+    return true;
 }
 
 void ShowCoins(const engine::Ref<engine::Text>& text, int coin) {

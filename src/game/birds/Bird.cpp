@@ -6,6 +6,7 @@
 #include "game/ads/AdManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/LevelProgress.h"
 
 namespace game {
 
@@ -27,10 +28,7 @@ int Bird::idView() const {
 
 void Bird::LevelBookkeeping() {
     if (!onceTime) return;
-    int type = PlayerProfile::GetInt(ProfileKeys::TypeGame);
-    int level = PlayerProfile::GetInt(CurrentLevelKey(type));
-    PlayerProfile::SetString(LevelModeKey(type, level + 1), ProfileValues::FlagSet);
-    PlayerProfile::SetInt(CurrentLevelKey(type), level + 1);
+    UnlockNextLevel();
     isWin = true;
     onceTime = false;
 }

@@ -1,7 +1,6 @@
 // The offline end of a race as every bird books it: the result panel of the mode (Endless shows
 // the measure, the best and the coins; Level shows the coins, WIN! or LOSE! and the next-level
-// button on a win) and one more finished race for the rating prompt. Both race managers carry
-// the same panel fields, so the birds of either share this.
+// button on a win) and one more finished race for the rating prompt.
 #pragma once
 
 #include <string>
@@ -13,12 +12,12 @@
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
+#include "game/race/RaceManager.h"
 
 namespace game {
 
-template <class Race>
-void ShowOfflineResult(Race& race, const std::string& measure, const std::string& best, int coin,
-                       bool isWin) {
+inline void ShowOfflineResult(RaceManager& race, const std::string& measure,
+                              const std::string& best, int coin, bool isWin) {
     auto setText = [](auto& text, const std::string& value) {
         if (text) text->SetText(value);
     };
@@ -44,9 +43,8 @@ inline void StoreBest(const char* key, float value) {
 // How a race measured in distance ends for a bird whose coins are paid: online the distance goes
 // to the room; offline the best under `bestKey` is kept and the mode's result panel shows. The
 // main player then sees an interstitial.
-template <class Race>
-void EndDistanceRace(Bird& bird, Race* race, const char* bestKey) {
-    if (race && race->statusNetwork == Race::StatusNetwork::Online) {
+inline void EndDistanceRace(Bird& bird, RaceManager* race, const char* bestKey) {
+    if (race && race->IsOnline()) {
         bird.SyncDistance_RPC(bird.distance);
     } else {
         StoreBest(bestKey, bird.distance);

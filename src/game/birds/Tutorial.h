@@ -1,6 +1,6 @@
 // The controls overlay of a race scene: shown in the first race of each game type until the
 // player's first press, never again once that press is in the profile. The press is not
-// consumed; the bird reads it in the same frame.
+// consumed; the bird reads it in the same frame. The game type is the race manager's.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -13,8 +13,8 @@ class Tutorial : public engine::Behaviour {
     void Update() override;
 
   private:
-    // The game type of the active scene ("Gameplay3" and "Gameplay3Multiplayer" give 2), or -1.
-    static int GameTypeOfActiveScene();
+    // "TypeGame" of the scene's race, or -1 without a race manager.
+    static int GameTypeOfRace();
 };
 
 }  // namespace game

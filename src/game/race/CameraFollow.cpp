@@ -46,10 +46,9 @@ void CameraFollow::LateUpdate() {
     GameManagerGameplay2* jumping = GameManagerGameplay2::Instance.Get();
     if (onceTime1 && followed) {
         bool capture = true;
-        if (engine::SceneManager::GetActiveScene().name == "Gameplay2Multiplayer") {
+        if (jumping && jumping->IsOnline()) {
             // Watching another "JUMPING 1" bird: look from the anchor it carries for that.
-            if (typeCamera == TypeCamera::Type2 && jumping &&
-                jumping->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
+            if (typeCamera == TypeCamera::Type2) {
                 myTransform->SetParent(nullptr);
                 PlaceAtSpectatingAnchor(*followed);
             } else {

@@ -44,13 +44,8 @@ void ExitRace(engine::Behaviour& manager) {
     if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
 }
 
-void ReloadRaceScene(bool online) {
-    ClickRight();
-    const std::string& scene = ActiveScene();
-    for (int i = 1; i <= 5; ++i) {
-        std::string race = "Gameplay" + std::to_string(i) + (online ? "Multiplayer" : "");
-        if (scene == race) engine::SceneManager::LoadScene(scene);
-    }
+void ReloadActiveScene() {
+    engine::SceneManager::LoadScene(ActiveScene());
 }
 
 void BookRating(const engine::Ref<engine::Text>& eloText, int place) {

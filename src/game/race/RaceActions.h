@@ -1,5 +1,5 @@
 // What both race managers do the same way: the small UI steps (click sound, show a panel, set a
-// text), the pause / exit / restart / x5 button handlers, and the names of the race states.
+// text), the pause / exit / restart / x5 button handlers and the bookings of an online race.
 #pragma once
 
 #include <string>
@@ -28,9 +28,8 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value);
 // Button handlers; `manager` runs the time-scale restore.
 void ResumeRace(engine::Behaviour& manager, const engine::Ref<engine::GameObject>& pauseGamePanel);
 void ExitRace(engine::Behaviour& manager);
-// Loads the active scene again when it is an offline race scene ("Gameplay1".."Gameplay5"), or
-// with `online` an online one ("Gameplay1Multiplayer".."Gameplay5Multiplayer").
-void ReloadRaceScene(bool online);
+// Loads the active scene again: a race starts afresh.
+void ReloadActiveScene();
 void WatchCoinsTimesFive();
 
 // The player's rating after an online race: the change for `place` in a room of the stored size
@@ -40,23 +39,5 @@ void BookRating(const engine::Ref<engine::Text>& eloText, int place);
 void PenalizeLeavingARace();
 // One more finished race towards the rating prompt in the menu.
 void CountFinishedRace();
-
-// Both managers nest their own StatusGame with the same values.
-template <class StatusGame>
-const char* StatusGameName(StatusGame status) {
-    switch (status) {
-        case StatusGame::Nothing:
-            return "Nothing";
-        case StatusGame::SearchingForPlayer:
-            return "SearchingForPlayer";
-        case StatusGame::Start:
-            return "Start";
-        case StatusGame::Playing:
-            return "Playing";
-        case StatusGame::End:
-            return "End";
-    }
-    return "?";
-}
 
 }  // namespace game

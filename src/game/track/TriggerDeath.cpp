@@ -45,14 +45,10 @@ void TriggerDeath::OnTriggerEnter(engine::Collider& other) {
     EndBird(bird2);
     EndBird(bird3);
     EndBird(bird4);
-    if (GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get()) {
-        ReleaseCamera(race->cameraFollow.Get(),
-                      race->statusNetwork == GameManagerGameplay1::StatusNetwork::Offline);
+    if (RaceManager* race = RaceManager::Instance.Get())
+        ReleaseCamera(race->cameraFollow.Get(), !race->IsOnline());
+    if (GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get())
         if (race->waterMovement) race->waterMovement->isStart = false;
-    }
-    if (GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get())
-        ReleaseCamera(race->cameraFollow.Get(),
-                      race->statusNetwork == GameManagerGameplay2::StatusNetwork::Offline);
 }
 
 }  // namespace game

@@ -1,9 +1,12 @@
-// The five game types the menu cycles through ("TypeGame" 0..4): the label the player sees and
-// the scene each one races in, offline and online. A stored value outside 0..4 (a profile from
-// another build) has no label and no scene, so the menu shows nothing for it and starts nothing.
+// The five game types the menu cycles through ("TypeGame" 0..4): the label the player sees, the
+// scene each one races in, offline and online, and the race its scenes configure. A stored value
+// outside 0..4 (a profile from another build) has no label and no scene, so the menu shows
+// nothing for it and starts nothing. src/game/README.md maps each type to its classes.
 #pragma once
 
 #include <string>
+
+#include "game/race/RaceSetup.h"
 
 namespace game::GameTypes {
 
@@ -16,5 +19,7 @@ std::string Label(int type);
 std::string OfflineScene(int type);
 // "Gameplay1Multiplayer" ... "Gameplay5Multiplayer"; empty outside 0..4.
 std::string OnlineScene(int type);
+// How the race of `type` is measured, kept and sized.
+RaceSetup Setup(GameType type);
 
 }  // namespace game::GameTypes

@@ -29,7 +29,7 @@ void DynamicMapGameplay1::Start() {
     for (int i = 0; i < kInitialPieces; ++i) PlacePiece(i == 0);
     bool level = PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineLevel;
     Bird1* bird = race->mainPlayerBird1.Get();
-    if (level && goal && bird && engine::SceneManager::GetActiveScene().name == "Gameplay1") {
+    if (level && goal && bird) {
         engine::Vector3 at{bird->transform().position().x + race->roadDistance, 0.f, 0.f};
         world().Instantiate(*goal, at, engine::Math::Euler(0.f, -90.f, 0.f));
     }

@@ -37,6 +37,7 @@
 #include "game/track/DeathObject.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
+#include "game/types/GameTypes.h"
 #include "game/types/dashing/Bird1.h"
 #include "game/types/dashing/DynamicMapGameplay1.h"
 #include "game/types/dashing/ObjectGamePlay1.h"
@@ -348,6 +349,7 @@ void BuildGameplay1(engine::World& world) {
 
     engine::GameObject* manager = world.CreateObject("GameManager");
     auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->setup = GameTypes::Setup(GameType::Dashing);
     race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
     // Offline the race waits in Nothing until the bird's first press makes it Playing.
     race->statusGame = GameManagerGameplay1::StatusGame::Nothing;

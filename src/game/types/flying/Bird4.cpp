@@ -25,14 +25,6 @@ GameManagerGameplay1* Race() {
     return GameManagerGameplay1::Instance.Get();
 }
 
-bool IsFlying1(const std::string& scene) {
-    return scene == "Gameplay4" || scene == "Gameplay4Multiplayer";
-}
-
-bool IsFlying2(const std::string& scene) {
-    return scene == "Gameplay5" || scene == "Gameplay5Multiplayer";
-}
-
 bool IsOnline(const GameManagerGameplay1* race) {
     return race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online;
 }
@@ -76,10 +68,9 @@ void Bird4::StartWater() {
 void Bird4::Update() {
     if (!myTransform) return;
     GameManagerGameplay1* race = Race();
-    std::string scene = ActiveScene();
     float dt = engine::Time::deltaTime();
 
-    if (scene == "Gameplay5Multiplayer" && netView && !isMainPlayer &&
+    if (gameType == GameType::Flying2 && netView && !isMainPlayer &&
         statusPlayer != StatusPlayer::End)
         distance = DistanceNow();
 
@@ -90,8 +81,8 @@ void Bird4::Update() {
         // No press is needed: the bird plays as soon as its input is open.
         if (statusPlayer == StatusPlayer::Ready) statusPlayer = StatusPlayer::Playing;
         if (statusPlayer != StatusPlayer::End) {
-            if (IsFlying2(scene)) distance = DistanceNow();
-            if (IsFlying1(scene)) {
+            if (gameType == GameType::Flying2) distance = DistanceNow();
+            if (gameType == GameType::Flying1) {
                 timeSurvival += dt;
                 hp -= dt;
                 if (IsOnline(race)) SyncHP_RPC(hp);
@@ -126,7 +117,8 @@ void Bird4::Update() {
     }
 
     if (netView && !isMainPlayer && race &&
-        race->statusGame == GameManagerGameplay1::StatusGame::Playing && IsFlying1(scene))
+        race->statusGame == GameManagerGameplay1::StatusGame::Playing &&
+        gameType == GameType::Flying1)
         DrawHealthBar();
 
     if (statusPlayer == StatusPlayer::End && onceTimeAnimation5) HandleEnd();
@@ -172,13 +164,12 @@ void Bird4::FixedUpdate() {
 
 void Bird4::HandleEnd() {
     GameManagerGameplay1* race = Race();
-    std::string scene = ActiveScene();
     Tumble(*myTransform, rigidbody, GetComponent<engine::SphereCollider>(), 0.13f);
     SetAnimation(9);
     onceTimeAnimation5 = false;
     bool offline = race && !IsOnline(race);
 
-    if (IsFlying2(scene)) {
+    if (gameType == GameType::Flying2) {
         PayCoins(CoinAward(distance, 20.f));
         if (offline) {
             StoreBest(ProfileKeys::BestDistanceGameplay5, distance);
@@ -188,7 +179,7 @@ void Bird4::HandleEnd() {
                 isWin);
         }
     }
-    if (IsFlying1(scene)) {
+    if (gameType == GameType::Flying1) {
         PayCoins(CoinAward(timeSurvival, 6.f));
         if (engine::Transform* overhead = myTransform->GetChild(kOverheadChild))
             overhead->gameObject().SetActive(false);

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/birds/Bird.h"
+#include "game/race/RaceSetup.h"
 
 namespace engine {
 class Rigidbody;
@@ -31,6 +32,8 @@ class Bird4 : public Bird {
     static constexpr float kBarWidth = 770.f;
     static constexpr int kOverheadChild = 5;
 
+    // Scene: "FLYING 1" (health, food, time survived) or "FLYING 2" (the climb).
+    GameType gameType = GameType::Flying1;
     engine::Rigidbody* rigidbody = nullptr;
     engine::Animator* animator = nullptr;
     engine::Transform* myTransform = nullptr;

@@ -56,6 +56,7 @@ Bird4* BuildFlyingBird(engine::World& world, engine::Vector3 position, bool with
 
     auto* controller = bird->AddComponent<Bird4>();
     controller->heathBar = bar;
+    controller->gameType = withHealthBar ? GameType::Flying1 : GameType::Flying2;
     return controller;
 }
 

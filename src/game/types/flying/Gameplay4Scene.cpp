@@ -21,6 +21,7 @@
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/ObjectRotation.h"
+#include "game/types/GameTypes.h"
 #include "game/types/flying/Bird4.h"
 #include "game/types/flying/FlyingBirdTemplate.h"
 #include "game/types/flying/SpawnFood.h"
@@ -135,6 +136,7 @@ void BuildGameplay4(engine::World& world) {
 
     engine::GameObject* manager = world.CreateObject("GameManager");
     auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->setup = GameTypes::Setup(GameType::Flying1);
     race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
 
     const Island& start = kIslands[0];

@@ -14,6 +14,7 @@
 #include "game/content/RaceScenery.h"
 #include "game/content/RunLongObjects.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/types/GameTypes.h"
 #include "game/types/flying/Bird4.h"
 #include "game/types/flying/FlyingBirdTemplate.h"
 #include "game/types/shaft/DynamicMapGameplay3.h"
@@ -51,6 +52,7 @@ void BuildGameplay5(engine::World& world) {
 
     engine::GameObject* manager = world.CreateObject("GameManager");
     auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->setup = GameTypes::Setup(GameType::Flying2);
     race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
     race->startPosition = {0.f, kFlyingBirdRadius, 0.f};
 

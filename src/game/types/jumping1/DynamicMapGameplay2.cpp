@@ -35,7 +35,7 @@ void DynamicMapGameplay2::Start() {
     for (int i = 0; i < kInitialPieces; ++i) PlacePiece(i == 0);
     bool level = PlayerProfile::GetString(ProfileKeys::OfflineMode) == ProfileValues::OfflineLevel;
     Bird2* bird = race->mainPlayer.Get();
-    if (level && goal && bird && engine::SceneManager::GetActiveScene().name == "Gameplay2") {
+    if (level && goal && bird) {
         engine::Vector3 at{bird->transform().position().x + race->roadDistance, kGoalY, 0.f};
         world().Instantiate(*goal, at, engine::Math::Euler(0.f, -90.f, 0.f));
     }

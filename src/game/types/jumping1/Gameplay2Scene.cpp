@@ -24,6 +24,7 @@
 #include "game/race/CameraFollow.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
+#include "game/types/GameTypes.h"
 #include "game/types/jumping1/Bird2.h"
 #include "game/types/jumping1/DynamicMapGameplay2.h"
 #include "game/types/jumping1/GameManagerGameplay2.h"
@@ -221,6 +222,7 @@ void BuildGameplay2(engine::World& world) {
 
     engine::GameObject* manager = world.CreateObject("GameManager");
     auto* race = manager->AddComponent<GameManagerGameplay2>();
+    race->setup = GameTypes::Setup(GameType::Jumping1);
     race->statusNetwork = GameManagerGameplay2::StatusNetwork::Offline;
     race->startPosition = {0.f, kPlatformTop + kBirdRadius, 0.f};
 

@@ -24,6 +24,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/types/GameTypes.h"
 #include "game/types/jumping2/Bird3.h"
 #include "game/types/shaft/DynamicMapGameplay3.h"
 #include "game/types/shaft/ShaftScenery.h"
@@ -95,6 +96,7 @@ void BuildGameplay3(engine::World& world) {
 
     engine::GameObject* manager = world.CreateObject("GameManager");
     auto* race = manager->AddComponent<GameManagerGameplay1>();
+    race->setup = GameTypes::Setup(GameType::Jumping2);
     race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
     race->startPosition = {0.f, kBirdRadius, 0.f};
 

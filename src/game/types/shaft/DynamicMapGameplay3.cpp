@@ -56,10 +56,7 @@ void DynamicMapGameplay3::Start() {
 
     if (PlayerProfile::GetString(ProfileKeys::OfflineMode) != ProfileValues::OfflineLevel || !goal)
         return;
-    std::string scene = engine::SceneManager::GetActiveScene().name;
-    Bird* bird = nullptr;
-    if (scene == "Gameplay3") bird = race->mainPlayerBird3.Get();
-    if (scene == "Gameplay5") bird = race->mainPlayerBird5.Get();
+    Bird* bird = race->MainBird();
     if (!bird) return;
     engine::Vector3 at{kGoalX, bird->transform().position().y + race->roadDistance, kGoalZ};
     world().Instantiate(*goal, at, engine::Math::Euler(90.f, -90.f, 0.f));

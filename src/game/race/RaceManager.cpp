@@ -1,0 +1,242 @@
+#include "game/race/RaceManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
+#include "game/birds/Bird.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/RaceActions.h"
+#include "game/race/RaceFormats.h"
+#include "game/race/RaceSequences.h"
+
+namespace game {
+
+const char* RaceManager::StatusGameName(StatusGame status) {
+    switch (status) {
+        case StatusGame::Nothing:
+            return "Nothing";
+        case StatusGame::SearchingForPlayer:
+            return "SearchingForPlayer";
+        case StatusGame::Start:
+            return "Start";
+        case StatusGame::Playing:
+            return "Playing";
+        case StatusGame::End:
+            return "End";
+    }
+    return "?";
+}
+
+void RaceManager::Awake() {
+    Instance = this;
+    if (IsOnline()) return;
+
+    std::string mode = PlayerProfile::GetString(ProfileKeys::OfflineMode);
+    if (mode == ProfileValues::OfflineEndless) {
+        Show(endlessPanel, true);
+        Show(levelPanel, false);
+    } else if (mode == ProfileValues::OfflineLevel) {
+        Show(endlessPanel, false);
+        Show(levelPanel, true);
+    }
+    int type = PlayerProfile::GetInt(ProfileKeys::TypeGame);
+    int level = PlayerProfile::GetInt(CurrentLevelKey(type));
+    SetText(levelText, "LEVEL " + std::to_string(level + 1));
+    if (setup.levelGoal == RaceSetup::LevelGoal::Road)
+        roadDistance = static_cast<float>(setup.LevelLength(level));
+}
+
+void RaceManager::Start() {
+    if (!IsOnline()) {
+        float best = PlayerProfile::GetFloat(setup.bestKey);
+        SetText(bestText, setup.measure == RaceSetup::Measure::Time ? FormatTime(best)
+                                                                    : FormatDistance(best));
+    }
+    if (IsOnline() && timeSearchingForPlayer) {
+        if (engine::Transform* child = timeSearchingForPlayer->transform().GetChild(1))
+            timeSearchingText = child->gameObject().GetComponent<engine::Text>();
+    }
+    StartSequence(TranstationStartScene(1.f));
+    if (AdManager* ads = Ads()) {
+        ads->RequestInterstitialAd();
+        ads->RequestRewardAdNormal();
+    }
+}
+
+float RaceManager::EndlessMeasure(const Bird& bird) const {
+    return bird.distance;
+}
+
+void RaceManager::SetProgressBar(float fraction) {
+    vectorBarHandle = ProgressBarSize(fraction);
+    if (!progressBar) return;
+    if (auto* rect = progressBar->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta({vectorBarHandle.x, vectorBarHandle.y});
+}
+
+void RaceManager::UpdateHud() {
+    Bird* bird = MainBird();
+    bool roadRace = setup.levelGoal == RaceSetup::LevelGoal::Road;
+    if (!IsOnline()) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+            Show(pauseGamePanel, true);
+            engine::Time::SetTimeScale(0.f);
+            ClickRight();
+        }
+        std::string mode = PlayerProfile::GetString(ProfileKeys::OfflineMode);
+        if (mode == ProfileValues::OfflineEndless && distanceText && bird) {
+            float measure = EndlessMeasure(*bird);
+            int v = static_cast<int>(std::trunc(measure));
+            if (v != temp1) {
+                distanceText->SetText(setup.measure == RaceSetup::Measure::Time
+                                          ? FormatTime(measure)
+                                          : FormatDistance(measure));
+                temp1 = v;
+            }
+        }
+        if (mode == ProfileValues::OfflineLevel && bird) {
+            if (roadRace) {
+                SetProgressBar(bird->distance / (roadDistance - 2.f));
+                if (LevelHudKeepsMetres()) temp1 = static_cast<int>(std::trunc(bird->distance));
+            } else {
+                UpdateFoodGoal();
+            }
+        }
+        return;
+    }
+    // Online only the road races show how far the local bird has come.
+    if (progressBar && bird && roadRace) {
+        SetProgressBar(bird->distance / (roadDistance - 2.f));
+        temp1 = static_cast<int>(std::trunc(bird->distance));
+    }
+}
+
+void RaceManager::PauseKey() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        Show(pauseGamePanel, true);
+        ClickRight();
+    }
+}
+
+void RaceManager::Update() {
+    UpdateHud();
+    switch (statusGame) {
+        case StatusGame::Nothing:
+            if (IsOnline()) PauseKey();
+            break;
+        case StatusGame::SearchingForPlayer:
+            if (IsOnline()) PauseKey();
+            timeSearching += engine::Time::deltaTime();
+            SetText(timeSearchingText, FormatTime(timeSearching));
+            SetText(statusNetworkText,
+                    "SEARCHING FOR PLAYER [" + std::to_string(CountPlayer()) + "/" +
+                        std::to_string(PlayerProfile::GetInt(ProfileKeys::SizeRoom)) + "]" +
+                        GetConnectingDots());
+            break;
+        case StatusGame::Start:
+            if (onceTime1) {
+                if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
+                StartSequence(HandleStatusGameStart());
+                onceTime1 = false;
+            }
+            break;
+        case StatusGame::Playing:
+            break;
+        case StatusGame::End:
+            // Offline the bird's own end shows the result panel.
+            if (IsOnline() && onceTime2) {
+                StartSequence(HandleStatusGameEnd());
+                OnOnlineEnd();
+                CountFinishedRace();
+                if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
+                onceTime2 = false;
+            }
+            break;
+    }
+}
+
+void RaceManager::OnApplicationQuit() {
+    if (!IsOnline()) return;
+    if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
+        PenalizeLeavingARace();
+}
+
+void RaceManager::ResumeGame() {
+    ResumeRace(*this, pauseGamePanel);
+}
+
+void RaceManager::ExitGame() {
+    ExitRace(*this);
+}
+
+void RaceManager::RestartGame() {
+    ClickRight();
+    if (!IsOnline()) ReloadActiveScene();
+}
+
+void RaceManager::RestartGameOnlineMode() {
+    ClickRight();
+    if (IsOnline()) ReloadActiveScene();
+}
+
+void RaceManager::WatchAdsX5Coin() {
+    WatchCoinsTimesFive();
+}
+
+std::string RaceManager::GetConnectingDots() const {
+    return ConnectingDots(engine::Time::timeSinceLevelLoad());
+}
+
+engine::Sequence RaceManager::TranstationStartScene(float maxTime) {
+    return FadeInFromBlack(bgTranstation, maxTime);
+}
+
+engine::Sequence RaceManager::HandleStatusGameStart() {
+    return StartCountdown(timeSearchingForPlayer, statusNetworkText,
+                          [this] { statusGame = StatusGame::Playing; });
+}
+
+engine::Sequence RaceManager::ReturnTimeScaleNormal() {
+    return RestoreTimeScale();
+}
+
+int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
+                                 int current) {
+    std::vector<Bird*> present;
+    for (const auto& entry : list)
+        if (Bird* bird = entry.Get()) present.push_back(bird);
+    if (present.size() == 1) return 1;
+    std::stable_sort(present.begin(), present.end(),
+                     [](const Bird* a, const Bird* b) { return a->distance > b->distance; });
+    for (size_t i = 0; i < present.size(); ++i)
+        if (present[i] == local) return static_cast<int>(i) + 1;
+    return current;
+}
+
+// An offline race has no room; online the room manager's count stands here.
+int RaceManager::CountPlayer() const {
+    return 0;
+}
+
+void RaceManager::ReportState(engine::StateFields& out) const {
+    out.Set("statusGame", StatusGameName(statusGame));
+    out.Set("statusNetwork", IsOnline() ? "Online" : "Offline");
+    out.Set("typeGame", setup.TypeNumber());
+    out.Set("roadDistance", roadDistance);
+    out.Set("startPosition", startPosition);
+    out.Set("timeSearching", timeSearching);
+    out.Set("temp1", temp1);
+    out.Set("vectorBarHandle", vectorBarHandle);
+    out.Set("timeStartFocusCamera", timeStartFocusCamera);
+    out.Set("onceTime1", onceTime1);
+    out.Set("onceTime2", onceTime2);
+}
+
+}  // namespace game

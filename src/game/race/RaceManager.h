@@ -1,0 +1,132 @@
+// What both race managers are: GameManagerGameplay1 runs the races of "DASHING", "JUMPING 2" and
+// both "FLYING" types, GameManagerGameplay2 those of "JUMPING 1", and they are built the same way.
+// This holds that shared part: the race state and its per-frame step, the HUD, the offline level
+// length, pause / resume / restart / exit, the quit penalty online, the five-times-coins offer,
+// and the sequences that fade the scene in, start the race and restore the time scale. Each
+// manager adds its own bird fields, backgrounds and online results.
+//
+// The scene's builder gives the manager its `setup` (the game type's row of types/GameTypes.h)
+// and its `statusNetwork`; nothing here asks which scene is active.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/app/StateReport.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/sequence/Sequence.h"
+#include "game/race/RaceSetup.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class Bird;
+class CameraFollow;
+
+class RaceManager : public engine::Behaviour, public engine::StateReporter {
+  public:
+    enum class StatusNetwork { Offline = 0, Online = 1 };
+    enum class StatusGame { Nothing = 0, SearchingForPlayer = 1, Start = 2, Playing = 3, End = 4 };
+
+    // The live race manager of the scene, whichever of the two it is; each also keeps its own
+    // Instance of its own class.
+    static inline engine::Ref<RaceManager> Instance;
+
+    RaceSetup setup;  // scene
+    engine::Ref<engine::GameObject> endlessPanel;
+    engine::Ref<engine::GameObject> levelPanel;
+    engine::Ref<engine::Text> levelText;
+    engine::Ref<CameraFollow> cameraFollow;
+    engine::Ref<engine::GameObject> pauseGamePanel;
+    StatusNetwork statusNetwork = StatusNetwork::Offline;
+    StatusGame statusGame = StatusGame::Start;
+    engine::Vector3 startPosition{0.f};
+    engine::Ref<engine::Text> distanceText;
+    engine::Ref<engine::Text> bestText;
+    engine::Ref<engine::GameObject> endGamePanel;
+    engine::Ref<engine::GameObject> endGameLevelModePanel;
+    engine::Ref<engine::Text> distanceEndGameText;
+    engine::Ref<engine::Text> bestEndGameText;
+    engine::Ref<engine::Text> coinEndGameText;
+    engine::Ref<engine::Text> statusGameLevelModeText;
+    engine::Ref<engine::Text> coinEndGameLevelModeText;
+    engine::Ref<engine::GameObject> nextLevelButtonGO;
+    engine::Ref<engine::Text> statusNetworkText;
+    engine::Ref<engine::GameObject> timeSearchingForPlayer;
+    float timeSearching = 0.f;
+    engine::Ref<engine::Text> timeSearchingText;
+    engine::Ref<engine::Image> progressBar;
+    engine::Vector3 vectorBarHandle{0.f};
+    float roadDistance = 0.f;
+    bool onceTime1 = true;
+    bool onceTime2 = true;
+    engine::Ref<engine::GameObject> endGameMultiplayerPanel;
+    engine::Ref<engine::Text> positionEndGameMultiplayerText;
+    engine::Ref<engine::Text> eloEndGameMultiplayerText;
+    engine::Ref<engine::Text> coinEndGameMultiplayerText;
+    engine::Ref<engine::GameObject> spectatingPanel;
+    bool onceTime3 = false;
+    float timeStartFocusCamera = 0.f;
+    engine::Ref<engine::Image> bgTranstation;
+    int temp1 = -1;
+
+    bool IsOnline() const { return statusNetwork == StatusNetwork::Online; }
+    // The local player's bird of this race, or null.
+    virtual Bird* MainBird() const = 0;
+    // Every main bird field that is set (the x5 reward pays each once).
+    virtual std::vector<Bird*> MainBirds() const { return {MainBird()}; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+
+    // Button handlers.
+    void ResumeGame();
+    void ExitGame();
+    void RestartGame();
+    void RestartGameOnlineMode();
+    void WatchAdsX5Coin();
+    std::string GetConnectingDots() const;
+
+    // Sequences.
+    engine::Sequence TranstationStartScene(float maxTime);
+    engine::Sequence HandleStatusGameStart();
+    virtual engine::Sequence HandleStatusGameEnd() = 0;
+    engine::Sequence ReturnTimeScaleNormal();
+
+    // The place of `local` among `list` by distance, greatest first, equal distances in list
+    // order, vanished entries left out; `current` when `local` is not in the list.
+    static int PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
+                               int current);
+    static const char* StatusGameName(StatusGame status);
+
+    Group StateGroup() const override { return Group::Race; }
+    void ReportState(engine::StateFields& out) const override;
+
+  protected:
+    // What the Endless HUD shows of the main bird: its distance, or the time it survived.
+    virtual float EndlessMeasure(const Bird& bird) const;
+    // The Level HUD of a race towards an amount of food.
+    virtual void UpdateFoodGoal() {}
+    // Whether the Level HUD of a road race remembers the metres it drew ("JUMPING 1" does not).
+    virtual bool LevelHudKeepsMetres() const { return true; }
+    // The once-only work of an online End besides the results sequence.
+    virtual void OnOnlineEnd() {}
+    void SetProgressBar(float fraction);
+    // Players present in the room, for the searching line.
+    int CountPlayer() const;
+
+  private:
+    void UpdateHud();
+    void PauseKey();
+};
+
+}  // namespace game
