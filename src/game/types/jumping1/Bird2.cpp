@@ -23,29 +23,13 @@ GameManagerGameplay2* Race() {
 
 }  // namespace
 
-const char* Bird2::StatusJumpName(StatusJump status) {
-    switch (status) {
-        case StatusJump::Start:
-            return "Start";
-        case StatusJump::Jump:
-            return "Jump";
-        case StatusJump::End:
-            return "End";
-    }
-    return "?";
-}
-
 void Bird2::Awake() {
     // Offline birds have no network view: the scene links them to the race manager and camera.
     isMainPlayer = netView == nullptr;
 }
 
 void Bird2::Start() {
-    myTransform = &transform();
-    rigidbody = GetComponent<engine::Rigidbody>();
-    sphereCollider = GetComponent<engine::SphereCollider>();
-    animator = GetComponent<engine::Animator>();
-    swipe = GetComponent<Swipe>();
+    FindParts();
     isReadyJump = true;
     onceTimeStartJump = true;
     distance = DistanceNow();
@@ -54,20 +38,6 @@ void Bird2::Start() {
 float Bird2::DistanceNow() const {
     GameManagerGameplay2* race = Race();
     return transform().position().x - (race ? race->startPosition.x : 0.f);
-}
-
-int Bird2::Animation() const {
-    return animator ? animator->GetInteger("animation") : 0;
-}
-
-void Bird2::SetAnimation(int value) {
-    if (animator) animator->SetInteger("animation", value);
-}
-
-void Bird2::SetScaleY(float y) {
-    engine::Vector3 scale = myTransform->localScale();
-    handleScale = {scale.x, y, scale.z};
-    myTransform->SetLocalScale(handleScale);
 }
 
 void Bird2::ShowReadyIndicator(bool visible) {
@@ -110,16 +80,9 @@ void Bird2::Update() {
         bool held = engine::Input::GetMouseButton(0);
         bool pressed = engine::Input::GetMouseButtonDown(0);
         bool released = engine::Input::GetMouseButtonUp(0);
-        bool swipedLeft = swipe && swipe->isEventHandleLeft;
-        bool swipedRight = swipe && swipe->isEventHandleRight;
-        if (held) {
-            timeHoldMouse += dt;
-            if (timeHoldMouse < kRotateHold)
-                typeInput = TypeInput::Rotate;
-            else if (!swipedLeft && !swipedRight)
-                typeInput = TypeInput::Jump;
-        }
-        if (released) timeHoldMouse = 0.f;
+        bool swipedLeft = SwipedLeft();
+        bool swipedRight = SwipedRight();
+        ReadHold(held, released, dt);
 
         bool keysAllowed = ReadyIndicatorShown() && isReadyJump;
         bool rotating = typeInput == TypeInput::Rotate;
@@ -140,34 +103,18 @@ void Bird2::Update() {
 
         bool jumping = typeInput == TypeInput::Jump;
         if ((keysAllowed && GetKey(KeyCode::H)) || (held && jumping)) {
-            if (onceTimeStartJump) {
-                if (statusJump == StatusJump::Start) {
-                    statusJump = StatusJump::Jump;
-                    timeJump = 0.f;
-                }
-                onceTimeStartJump = false;
-            }
-            if (statusJump == StatusJump::Jump) {
-                timeJump += dt;
-                if (timeJump <= kMaxCharge) {
-                    float t = engine::Math::Clamp01(timeJump);
-                    forceX = minForceX + t * (maxForceX - minForceX);
-                    forceY = minForceY + t * (maxForceY - minForceY);
-                    SetScaleY(kNormalHeight - 2.25f * t);
-                    if (sphereCollider) sphereCollider->radius = kRadius - 0.09f * t;
-                } else {
-                    // Held too long: it goes with the forces of its last charging frame.
-                    statusJump = StatusJump::End;
-                    firstScaleY = myTransform->localScale().y;
-                    onceTimeStartJump = false;
-                }
+            float t = Charge(dt);
+            if (t >= 0.f) {
+                forceX = minForceX + t * (maxForceX - minForceX);
+                forceY = minForceY + t * (maxForceY - minForceY);
+                SetScaleY(kNormalHeight - 2.25f * t);
+                if (sphereCollider) sphereCollider->radius = kRadius - 0.09f * t;
             }
         }
 
         // Only a bird at rest (animation 1) lets go; a release in the air is ignored.
         if (((keysAllowed && GetKeyUp(KeyCode::H)) || (released && jumping)) && Animation() == 1) {
-            statusJump = StatusJump::End;
-            firstScaleY = myTransform->localScale().y;
+            Release();
             timeHoldMouse = 0.f;
             onceTimeStartJump = false;
         }
@@ -189,41 +136,26 @@ void Bird2::Update() {
                 if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySoundDash();
         }
 
-        if (statusJump == StatusJump::Start && isAnimationForJumping) {
-            timeScale += dt;
-            if (timeScale <= kStretchPhase) {
-                float t = engine::Math::Clamp01(timeScale / kStretchTime);
-                SetScaleY(firstScaleY + (kNormalHeight - firstScaleY) * t);
-                if (onceTimeAnimation1) {
-                    SetAnimation(14);
-                    onceTimeAnimation1 = false;
-                    onceTimeAnimation2 = true;
-                }
-                isReadyJump = false;
-                onceTimeStartJump = false;
-            } else {
-                timeScale = 0.f;
-                isAnimationForJumping = false;
+        if (Stretch(dt, kStretchPhase, kStretchTime, kNormalHeight)) {
+            if (onceTimeAnimation1) {
+                SetAnimation(14);
+                onceTimeAnimation1 = false;
+                onceTimeAnimation2 = true;
             }
+            isReadyJump = false;
+            onceTimeStartJump = false;
         }
 
-        if (rigidbody && rigidbody->IsAtRest()) {
-            if (!isReadyJump) {
-                timeReady += dt;
-                if (timeReady > kRestTime) {
-                    if (onceTimeAnimation2) {
-                        SetAnimation(1);
-                        onceTimeAnimation1 = true;
-                        onceTimeAnimation2 = false;
-                    }
-                    isReadyJump = true;
-                    onceTimeStartJump = true;
-                    timeHoldMouse = 0.f;
-                    ShowReadyIndicator(true);
-                }
+        if (RestedLongEnough(dt, kRestTime)) {
+            if (onceTimeAnimation2) {
+                SetAnimation(1);
+                onceTimeAnimation1 = true;
+                onceTimeAnimation2 = false;
             }
-        } else {
-            timeReady = 0.f;
+            isReadyJump = true;
+            onceTimeStartJump = true;
+            timeHoldMouse = 0.f;
+            ShowReadyIndicator(true);
         }
     }
 
@@ -267,11 +199,7 @@ void Bird2::SetEndGame() {
 }
 
 void Bird2::ReportState(engine::StateFields& out) const {
-    Bird::ReportState(out);
-    out.Set("statusJump", StatusJumpName(statusJump));
-    out.Set("typeInput", typeInput == TypeInput::Rotate ? "Rotate" : "Jump");
-    out.Set("isReadyJump", isReadyJump);
-    out.Set("timeJump", timeJump);
+    JumpingBird::ReportState(out);
     out.Set("forceX", forceX);
     out.Set("forceY", forceY);
     out.Set("yaw", myTransform ? myTransform->eulerAngles().y : 0.f);

@@ -8,7 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/birds/Bird.h"
+#include "game/birds/JumpingBird.h"
 
 namespace engine {
 class Rigidbody;
@@ -23,15 +23,9 @@ namespace game {
 class CameraFollow;
 class Swipe;
 
-class Bird2 : public Bird {
+class Bird2 : public JumpingBird {
   public:
-    enum class StatusJump { Start = 0, Jump = 1, End = 2 };
-    enum class TypeInput { Rotate = 0, Jump = 1 };
-
-    static constexpr float kRotateHold = 0.2f;    // a hold shorter than this only turns
-    static constexpr float kMaxCharge = 1.f;      // a charge releases itself past this
     static constexpr float kNormalHeight = 3.f;   // the bird's y scale when not squashed
-    static constexpr float kRadius = 0.13f;       // collider radius when not squashed
     static constexpr float kRestTime = 0.02f;     // at rest this long: ready again
     static constexpr float kStretchTime = 0.4f;   // back to full height after the push
     static constexpr float kStretchPhase = 0.5f;  // the in-air phase after a push
@@ -40,13 +34,7 @@ class Bird2 : public Bird {
     static constexpr int kSpectatingAnchorChild = 7;
 
     engine::Ref<CameraFollow> mainCamera;  // scene
-    engine::Transform* myTransform = nullptr;
-    engine::Rigidbody* rigidbody = nullptr;
-    engine::SphereCollider* sphereCollider = nullptr;
-    engine::Animator* animator = nullptr;
-    Swipe* swipe = nullptr;
     engine::Vector3 handleRotation{0.f};
-    engine::Vector3 handleScale{0.f};
     engine::Vector3 handleForceX{0.f};
     engine::Vector3 handleForceY{0.f};
     float forceX = 400.f;
@@ -56,21 +44,6 @@ class Bird2 : public Bird {
     float minForceY = 300.f;
     float maxForceY = 800.f;
     float speedRotate = 5.f;  // degrees per second
-    StatusJump statusJump = StatusJump::Start;
-    float timeJump = 0.f;
-    float timeScale = 0.f;
-    bool isAnimationForJumping = false;
-    float firstScaleY = 0.f;
-    bool onceTimeAnimation1 = true;
-    bool onceTimeAnimation2 = true;
-    bool onceTimeAnimation3 = true;
-    float timeReady = 0.f;
-    bool isReadyJump = false;
-    TypeInput typeInput = TypeInput::Rotate;
-    float timeHoldMouse = 0.f;
-    bool onceTimeStartJump = false;
-
-    Bird2() { statusPlayer = StatusPlayer::Playing; }
 
     void Awake() override;
     void Start() override;
@@ -81,13 +54,9 @@ class Bird2 : public Bird {
     void SetEndGame() override;
 
     void ReportState(engine::StateFields& out) const override;
-    static const char* StatusJumpName(StatusJump status);
 
   private:
     float DistanceNow() const;
-    int Animation() const;
-    void SetAnimation(int value);
-    void SetScaleY(float y);
     void ShowReadyIndicator(bool visible);
     bool ReadyIndicatorShown() const;
     void Turn(float degrees);

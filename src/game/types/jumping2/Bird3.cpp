@@ -29,11 +29,7 @@ void Bird3::Awake() {
 }
 
 void Bird3::Start() {
-    rigidbody = GetComponent<engine::Rigidbody>();
-    animator = GetComponent<engine::Animator>();
-    sphereCollider = GetComponent<engine::SphereCollider>();
-    myTransform = &transform();
-    swipe = GetComponent<Swipe>();
+    FindParts();
     onceTimeStartJump = true;
     distance = DistanceNow();
 }
@@ -41,20 +37,6 @@ void Bird3::Start() {
 float Bird3::DistanceNow() const {
     GameManagerGameplay1* race = Race();
     return transform().position().y - (race ? race->startPosition.y : 0.f);
-}
-
-int Bird3::Animation() const {
-    return animator ? animator->GetInteger("animation") : 0;
-}
-
-void Bird3::SetAnimation(int value) {
-    if (animator) animator->SetInteger("animation", value);
-}
-
-void Bird3::SetScaleY(float y) {
-    engine::Vector3 scale = myTransform->localScale();
-    handleScale = {scale.x, y, scale.z};
-    myTransform->SetLocalScale(handleScale);
 }
 
 void Bird3::ShowAimingIndicator(bool visible) {
@@ -87,73 +69,43 @@ void Bird3::Update() {
         // A hold swings for its first 0.2 s; after that it charges unless it was a sideways swipe.
         bool held = engine::Input::GetMouseButton(0);
         bool released = engine::Input::GetMouseButtonUp(0);
-        bool swipedLeft = swipe && swipe->isEventHandleLeft;
-        bool swipedRight = swipe && swipe->isEventHandleRight;
-        if (held) {
-            timeHoldMouse += dt;
-            if (timeHoldMouse < kRotateHold)
-                typeInput = TypeInput::Rotate;
-            else if (!swipedLeft && !swipedRight)
-                typeInput = TypeInput::Jump;
-        }
-        if (released) timeHoldMouse = 0.f;
+        bool swipedLeft = SwipedLeft();
+        bool swipedRight = SwipedRight();
+        ReadHold(held, released, dt);
 
         bool rotating = typeInput == TypeInput::Rotate;
         float swing = speedRotateAround * dt;
         if (GetKey(KeyCode::A) || (held && rotating && swipedLeft)) Swing({0.f, 0.f, -1.f}, swing);
         if (GetKey(KeyCode::D) || (held && rotating && swipedRight)) Swing({0.f, 0.f, 1.f}, swing);
 
-        if (rigidbody && rigidbody->IsAtRest()) {
-            if (!isReadyJump) {
-                timeReady += dt;
-                if (timeReady > kRestTime) {
-                    if (onceTimeAnimation1) {
-                        SetAnimation(1);
-                        onceTimeAnimation1 = false;
-                        onceTimeAnimation2 = true;
-                        ShowAimingIndicator(true);
-                        if (engine::Transform* indicator =
-                                myTransform->GetChild(kAimingIndicatorChild)) {
-                            indicator->SetLocalPosition(kIndicatorRestPosition);
-                            indicator->SetRotation(engine::Math::Identity());
-                        }
-                    }
-                    timeHoldMouse = 0.f;
-                    isReadyJump = true;
-                    onceTimeStartJump = true;
+        if (RestedLongEnough(dt, kRestTime)) {
+            if (onceTimeAnimation1) {
+                SetAnimation(1);
+                onceTimeAnimation1 = false;
+                onceTimeAnimation2 = true;
+                ShowAimingIndicator(true);
+                if (engine::Transform* indicator = myTransform->GetChild(kAimingIndicatorChild)) {
+                    indicator->SetLocalPosition(kIndicatorRestPosition);
+                    indicator->SetRotation(engine::Math::Identity());
                 }
             }
-        } else {
-            timeReady = 0.f;
+            timeHoldMouse = 0.f;
+            isReadyJump = true;
+            onceTimeStartJump = true;
         }
 
         bool jumping = typeInput == TypeInput::Jump;
         if (GetKey(KeyCode::H) || (held && jumping && isReadyJump)) {
-            if (onceTimeStartJump) {
-                if (statusJump == StatusJump::Start) {
-                    statusJump = StatusJump::Jump;
-                    timeJump = 0.f;
-                }
-                onceTimeStartJump = false;
-            }
-            if (statusJump == StatusJump::Jump) {
-                timeJump += dt;
-                if (timeJump <= kMaxCharge) {
-                    float t = engine::Math::Clamp01(timeJump);
-                    forceJump = minForceJump + t * (maxForceJump - minForceJump);
-                    SetScaleY(firstScalePlayer + t * (kSquashedHeight - firstScalePlayer));
-                    if (sphereCollider) sphereCollider->radius = kRadius - 0.09f * t;
-                } else {
-                    statusJump = StatusJump::End;
-                    firstScaleY = myTransform->localScale().y;
-                }
+            float t = Charge(dt);
+            if (t >= 0.f) {
+                forceJump = minForceJump + t * (maxForceJump - minForceJump);
+                SetScaleY(firstScalePlayer + t * (kSquashedHeight - firstScalePlayer));
+                if (sphereCollider) sphereCollider->radius = kRadius - 0.09f * t;
             }
         }
 
-        if ((GetKeyUp(KeyCode::H) || (released && jumping)) && isReadyJump && Animation() == 1) {
-            statusJump = StatusJump::End;
-            firstScaleY = myTransform->localScale().y;
-        }
+        if ((GetKeyUp(KeyCode::H) || (released && jumping)) && isReadyJump && Animation() == 1)
+            Release();
 
         if (statusJump == StatusJump::End && Animation() == 1) {
             if (race && race->waterMovement && !race->waterMovement->isStart)
@@ -174,16 +126,7 @@ void Bird3::Update() {
                 if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySoundDash();
         }
 
-        if (statusJump == StatusJump::Start && isAnimationForJumping) {
-            timeScale += dt;
-            if (timeScale <= kStretchPhase) {
-                float t = engine::Math::Clamp01(timeScale / kStretchTime);
-                SetScaleY(firstScaleY + (firstScalePlayer - firstScaleY) * t);
-            } else {
-                timeScale = 0.f;
-                isAnimationForJumping = false;
-            }
-        }
+        Stretch(dt, kStretchPhase, kStretchTime, firstScalePlayer);
     }
 
     if (statusPlayer == StatusPlayer::End && onceTimeAnimation3) HandleEnd();
@@ -217,13 +160,7 @@ void Bird3::SetEndGame() {
 }
 
 void Bird3::ReportState(engine::StateFields& out) const {
-    Bird::ReportState(out);
-    out.Set("statusJump", statusJump == StatusJump::Start  ? "Start"
-                          : statusJump == StatusJump::Jump ? "Jump"
-                                                           : "End");
-    out.Set("typeInput", typeInput == TypeInput::Rotate ? "Rotate" : "Jump");
-    out.Set("isReadyJump", isReadyJump);
-    out.Set("timeJump", timeJump);
+    JumpingBird::ReportState(out);
     out.Set("forceJump", forceJump);
     if (direction) out.Set("aim", direction->up());
 }

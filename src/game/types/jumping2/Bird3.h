@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/birds/Bird.h"
+#include "game/birds/JumpingBird.h"
 
 namespace engine {
 class Rigidbody;
@@ -21,15 +21,9 @@ namespace game {
 
 class Swipe;
 
-class Bird3 : public Bird {
+class Bird3 : public JumpingBird {
   public:
-    enum class StatusJump { Start = 0, Jump = 1, End = 2 };
-    enum class TypeInput { Rotate = 0, Jump = 1 };
-
-    static constexpr float kRotateHold = 0.2f;
-    static constexpr float kMaxCharge = 1.f;
     static constexpr float kSquashedHeight = 0.75f;  // y scale at full charge
-    static constexpr float kRadius = 0.13f;
     static constexpr float kRestTime = 0.05f;
     static constexpr float kStretchPhase = 0.1f;
     static constexpr float kStretchTime = 0.08f;
@@ -38,11 +32,6 @@ class Bird3 : public Bird {
     // Where the aiming indicator goes, pointing straight up, each time the bird is ready.
     static constexpr engine::Vector3 kIndicatorRestPosition{0.f, 0.441f, 0.f};
 
-    engine::Rigidbody* rigidbody = nullptr;
-    engine::SphereCollider* sphereCollider = nullptr;
-    engine::Animator* animator = nullptr;
-    engine::Transform* myTransform = nullptr;
-    Swipe* swipe = nullptr;
     engine::Ref<engine::Transform> direction;      // scene: the aiming pointer
     engine::Ref<engine::Transform> pointToAround;  // scene: the pivot it swings around
     float speedRotateAround = 40.f;                // degrees per second
@@ -50,22 +39,6 @@ class Bird3 : public Bird {
     float minForceJump = 200.f;
     float maxForceJump = 1000.f;
     float firstScalePlayer = 1.f;  // scene
-    StatusJump statusJump = StatusJump::Start;
-    float timeJump = 0.f;
-    engine::Vector3 handleScale{0.f};
-    bool isAnimationForJumping = false;
-    float timeScale = 0.f;
-    float firstScaleY = 0.f;
-    float timeReady = 0.f;
-    bool isReadyJump = false;
-    bool onceTimeAnimation1 = true;
-    bool onceTimeAnimation2 = true;
-    bool onceTimeAnimation3 = true;
-    TypeInput typeInput = TypeInput::Rotate;
-    float timeHoldMouse = 0.f;
-    bool onceTimeStartJump = false;
-
-    Bird3() { statusPlayer = StatusPlayer::Playing; }
 
     void Awake() override;
     void Start() override;
@@ -79,9 +52,6 @@ class Bird3 : public Bird {
 
   private:
     float DistanceNow() const;
-    int Animation() const;
-    void SetAnimation(int value);
-    void SetScaleY(float y);
     void ShowAimingIndicator(bool visible);
     void Swing(const engine::Vector3& axis, float degrees);
     void HandleEnd();

@@ -16,7 +16,7 @@ using engine::Vector3;
 
 namespace {
 
-class JumpingBird : public testing_support::TypesFixture {
+class Jumping1Bird : public testing_support::TypesFixture {
   protected:
     Bird2* bird = nullptr;
     GameManagerGameplay2* race = nullptr;
@@ -50,7 +50,7 @@ class JumpingBird : public testing_support::TypesFixture {
 
 }  // namespace
 
-TEST_F(JumpingBird, ATapOnlyAttachesAndDetachesTheCameraAndNeverCharges) {
+TEST_F(Jumping1Bird, ATapOnlyAttachesAndDetachesTheCameraAndNeverCharges) {
     EXPECT_TRUE(bird->isReadyJump);
     EXPECT_FALSE(Attached());
     Down();
@@ -67,7 +67,7 @@ TEST_F(JumpingBird, ATapOnlyAttachesAndDetachesTheCameraAndNeverCharges) {
     EXPECT_EQ(Velocity(), Vector3(0.f)) << "nothing pushed the bird";
 }
 
-TEST_F(JumpingBird, ASidewaysSwipeHeldDownKeepsTurningAndNeverCharges) {
+TEST_F(Jumping1Bird, ASidewaysSwipeHeldDownKeepsTurningAndNeverCharges) {
     float yaw = bird->transform().eulerAngles().y;
     Down(960, 540);
     Frames(1);
@@ -88,7 +88,7 @@ TEST_F(JumpingBird, ASidewaysSwipeHeldDownKeepsTurningAndNeverCharges) {
     EXPECT_FALSE(Attached()) << "releasing a turn lets the camera go";
 }
 
-TEST_F(JumpingBird, HalfASecondOfChargeSetsTheForcesAndTheSquash) {
+TEST_F(Jumping1Bird, HalfASecondOfChargeSetsTheForcesAndTheSquash) {
     ChargeFor(0.5f);
     float t = bird->timeJump;
     EXPECT_NEAR(t, 0.5f, 1.f / 60.f);
@@ -115,7 +115,7 @@ TEST_F(JumpingBird, HalfASecondOfChargeSetsTheForcesAndTheSquash) {
     EXPECT_FLOAT_EQ(bird->transform().localScale().y, 3.f) << "stretched back in the air";
 }
 
-TEST_F(JumpingBird, AChargeHeldPastOneSecondGoesByItselfWithItsLastForces) {
+TEST_F(Jumping1Bird, AChargeHeldPastOneSecondGoesByItselfWithItsLastForces) {
     ChargeFor(0.99f);
     Frames(3);  // the button is still down
     EXPECT_EQ(bird->statusJump, Bird2::StatusJump::Start) << "released itself and pushed";
@@ -128,7 +128,7 @@ TEST_F(JumpingBird, AChargeHeldPastOneSecondGoesByItselfWithItsLastForces) {
     Up();
 }
 
-TEST_F(JumpingBird, AReleaseInTheAirIsIgnored) {
+TEST_F(Jumping1Bird, AReleaseInTheAirIsIgnored) {
     ChargeFor(0.3f);
     Up();
     Frames(5);
@@ -143,7 +143,7 @@ TEST_F(JumpingBird, AReleaseInTheAirIsIgnored) {
     EXPECT_NEAR(Velocity().x, before.x, 0.05f);
 }
 
-TEST_F(JumpingBird, LandingMakesTheBirdReadyAgainAndTheNextJumpGoes) {
+TEST_F(Jumping1Bird, LandingMakesTheBirdReadyAgainAndTheNextJumpGoes) {
     ChargeFor(0.5f);
     Up();
     Frames(2);
@@ -160,7 +160,7 @@ TEST_F(JumpingBird, LandingMakesTheBirdReadyAgainAndTheNextJumpGoes) {
     EXPECT_GT(bird->distance, landed + 0.5f) << "the second jump left";
 }
 
-TEST_F(JumpingBird, HoldingThroughALandingStartsAFreshTurnThenAFreshCharge) {
+TEST_F(Jumping1Bird, HoldingThroughALandingStartsAFreshTurnThenAFreshCharge) {
     ChargeFor(0.4f);
     Up();
     Frames(5);
@@ -173,7 +173,7 @@ TEST_F(JumpingBird, HoldingThroughALandingStartsAFreshTurnThenAFreshCharge) {
     Up();
 }
 
-TEST_F(JumpingBird, KeysAimAndChargeOnlyWhileReady) {
+TEST_F(Jumping1Bird, KeysAimAndChargeOnlyWhileReady) {
     float yaw = bird->transform().eulerAngles().y;
     world->input().KeyDown(engine::KeyCode::D);
     Frames(30);
@@ -197,7 +197,7 @@ TEST_F(JumpingBird, KeysAimAndChargeOnlyWhileReady) {
     EXPECT_FLOAT_EQ(bird->transform().eulerAngles().y, yaw);
 }
 
-TEST_F(JumpingBird, APlayerWhoseBirdIsOutWatchesAnotherFromItsAnchor) {
+TEST_F(Jumping1Bird, APlayerWhoseBirdIsOutWatchesAnotherFromItsAnchor) {
     // Another player's bird, as the room would place it: child 7 is the view to watch it from.
     engine::GameObject* other = world->CreateObject("OtherBird");
     other->transform().SetPosition({30.f, -3.6f, 2.f});
@@ -220,7 +220,7 @@ TEST_F(JumpingBird, APlayerWhoseBirdIsOutWatchesAnotherFromItsAnchor) {
     EXPECT_EQ(camera->cameraOffset, anchor->position() - other->transform().position());
 }
 
-TEST_F(JumpingBird, TheGoalLetsGoOfTheCameraTheBirdCarriesAfterAChargedJump) {
+TEST_F(Jumping1Bird, TheGoalLetsGoOfTheCameraTheBirdCarriesAfterAChargedJump) {
     ChargeFor(0.4f);
     Up();
     Frames(10);
