@@ -1,8 +1,8 @@
-// The UI of a race scene of the jumping and flying game types: the Endless HUD (measure and
+// The UI of a race scene of every game type: the Endless HUD (measure and
 // best), the Level HUD (level number and progress bar), the pause panel, the two offline result
 // panels with their restart, menu, next-level and five-times-coins buttons, the controls overlay
 // of a first race and the fade layer. Objects carry the race manager's field names, so tests and
-// the headless state find them; LinkHud hands them to either race manager.
+// the headless state find them; LinkHud hands them to the race manager.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/race/RaceManager.h"
 
 namespace engine {
 class World;
@@ -53,15 +54,13 @@ struct RaceHud {
 
 RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions);
 
-template <class Race>
-RaceHudActions ActionsOf(Race& race) {
-    Race* r = &race;
+inline RaceHudActions ActionsOf(RaceManager& race) {
+    RaceManager* r = &race;
     return {[r] { r->ResumeGame(); }, [r] { r->RestartGame(); }, [r] { r->ExitGame(); },
             [r] { r->WatchAdsX5Coin(); }};
 }
 
-template <class Race>
-void LinkHud(Race& race, const RaceHud& hud) {
+inline void LinkHud(RaceManager& race, const RaceHud& hud) {
     race.endlessPanel = hud.endlessPanel;
     race.levelPanel = hud.levelPanel;
     race.levelText = hud.levelText;

@@ -19,11 +19,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/birds/Tutorial.h"
 #include "game/content/BirdSkins.h"
+#include "game/content/RaceHud.h"
 #include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
@@ -33,7 +32,6 @@
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/Swipe.h"
-#include "game/race/UIPanel.h"
 #include "game/track/DeathObject.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
@@ -51,12 +49,6 @@ constexpr float kPipeWidth = 0.9f;
 constexpr float kGroundTop = -3.3f;
 constexpr float kBackgroundWidth = 30.f;
 constexpr float kBackgroundDepth = 18.f;
-
-const Vector4 kPanelColor{0.08f, 0.12f, 0.22f, 0.88f};
-const Vector4 kGreenButton{0.2f, 0.65f, 0.3f, 1.f};
-const Vector4 kBlueButton{0.2f, 0.45f, 0.85f, 1.f};
-const Vector4 kOrangeButton{0.95f, 0.55f, 0.15f, 1.f};
-const Vector4 kGold{1.f, 0.85f, 0.25f, 1.f};
 
 struct PipeLook {
     const char* name;
@@ -222,117 +214,6 @@ Bird1* BuildBird(engine::World& world) {
     return controller;
 }
 
-void BuildHud(engine::World& world, GameManagerGameplay1& race, UIPanel*& pausePanel) {
-    engine::GameObject* canvas = MakeCanvas(world, "Canvas", 0);
-
-    // Endless mode: distance at the top, the best beside it.
-    engine::GameObject* endless = MakeUi(world, canvas, "endlessPanel", UiPlace::FullScreen());
-    race.distanceText = MakeText(world, endless, "distanceText", "0M",
-                                 UiPlace::At({0.5f, 1.f}, {0, -90}, {600, 120}), 96);
-    race.bestText = MakeText(world, endless, "bestText", "0M",
-                             UiPlace::At({0.f, 1.f}, {230, -70}, {360, 80}), 48, kGold);
-    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -130}, {360, 60}),
-             34);
-    endless->SetActive(false);
-
-    // Level mode: level number and the progress bar towards the goal.
-    engine::GameObject* level = MakeUi(world, canvas, "levelPanel", UiPlace::FullScreen());
-    race.levelText = MakeText(world, level, "levelText", "LEVEL 1",
-                              UiPlace::At({0.5f, 1.f}, {0, -60}, {600, 90}), 64);
-    MakeImage(world, level, "progressBarBack", UiPlace::At({0.5f, 1.f}, {0, -140}, {790, 56}),
-              {0.f, 0.f, 0.f, 0.45f});
-    race.progressBar =
-        MakeImage(world, level, "progressBar",
-                  {{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.5f}, {-385, -140}, {0, 40}}, kGold);
-    level->SetActive(false);
-    race.endlessPanel = endless;
-    race.levelPanel = level;
-
-    // Pause panel: opened by Escape (time stops), closed by its buttons.
-    engine::GameObject* pause =
-        &MakeImage(world, canvas, "pauseGamePanel", UiPlace::FullScreen(), kPanelColor)
-             ->gameObject();
-    pausePanel = pause->AddComponent<UIPanel>();
-    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 300}, {800, 140}), 110);
-    GameManagerGameplay1* r = &race;
-    UIPanel* panel = pausePanel;
-    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 100}, {520, 130}),
-               kGreenButton, [r] { r->ResumeGame(); });
-    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -60}, {520, 130}),
-               kBlueButton, [r] { r->RestartGame(); });
-    MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -220}, {520, 130}),
-               kOrangeButton, [r] { r->ExitGame(); });
-    MakeButton(
-        world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 330}, {110, 110}),
-        kOrangeButton, [panel] { panel->ClosePanel(); }, 60);
-    pause->SetActive(false);
-    race.pauseGamePanel = pause;
-
-    // Endless result.
-    engine::GameObject* end =
-        &MakeImage(world, canvas, "endGamePanel", UiPlace::FullScreen(), kPanelColor)->gameObject();
-    MakeText(world, end, "endGameTitle", "GAME OVER", UiPlace::Centre({0, 360}, {900, 140}), 110);
-    MakeText(world, end, "distanceLabel", "DISTANCE", UiPlace::Centre({-250, 200}, {400, 70}), 44);
-    race.distanceEndGameText = MakeText(world, end, "distanceEndGameText", "0M",
-                                        UiPlace::Centre({250, 200}, {400, 90}), 64);
-    MakeText(world, end, "bestEndLabel", "BEST", UiPlace::Centre({-250, 100}, {400, 70}), 44);
-    race.bestEndGameText = MakeText(world, end, "bestEndGameText", "0M",
-                                    UiPlace::Centre({250, 100}, {400, 90}), 64, kGold);
-    MakeText(world, end, "coinEndLabel", "COINS", UiPlace::Centre({-250, 0}, {400, 70}), 44);
-    race.coinEndGameText = MakeText(world, end, "coinEndGameText", "0",
-                                    UiPlace::Centre({250, 0}, {400, 90}), 64, kGold);
-    MakeButton(world, end, "buttonX5Coin", "COINS X5", UiPlace::Centre({0, -140}, {560, 120}),
-               kGreenButton, [r] { r->WatchAdsX5Coin(); });
-    MakeButton(world, end, "buttonRestartEndless", "RESTART",
-               UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, [r] { r->RestartGame(); });
-    MakeButton(world, end, "buttonMenuEndless", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
-               kOrangeButton, [r] { r->ExitGame(); });
-    end->SetActive(false);
-    race.endGamePanel = end;
-
-    // Level result.
-    engine::GameObject* levelEnd =
-        &MakeImage(world, canvas, "endGameLevelModePanel", UiPlace::FullScreen(), kPanelColor)
-             ->gameObject();
-    race.statusGameLevelModeText = MakeText(world, levelEnd, "statusGameLevelModeText", "LOSE!",
-                                            UiPlace::Centre({0, 330}, {900, 160}), 130, kGold);
-    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-250, 150}, {400, 70}),
-             44);
-    race.coinEndGameLevelModeText = MakeText(world, levelEnd, "coinEndGameLevelModeText", "0",
-                                             UiPlace::Centre({250, 150}, {400, 90}), 64, kGold);
-    MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
-               UiPlace::Centre({0, 10}, {560, 120}), kGreenButton, [r] { r->WatchAdsX5Coin(); });
-    race.nextLevelButtonGO =
-        &MakeButton(world, levelEnd, "nextLevelButtonGO", "NEXT LEVEL",
-                    UiPlace::Centre({0, -140}, {560, 120}), kGreenButton, [r] { r->RestartGame(); })
-             ->gameObject();
-    MakeButton(world, levelEnd, "buttonRestartLevel", "RESTART",
-               UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, [r] { r->RestartGame(); });
-    MakeButton(world, levelEnd, "buttonMenuLevel", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
-               kOrangeButton, [r] { r->ExitGame(); });
-    levelEnd->SetActive(false);
-    race.endGameLevelModePanel = levelEnd;
-
-    // The controls overlay of a first race; it goes with the first press.
-    engine::GameObject* tutorial = MakeUi(world, canvas, "tutorialOverlay", UiPlace::FullScreen());
-    tutorial->AddComponent<Tutorial>();
-    auto* shade = tutorial->AddComponent<engine::Image>();
-    shade->SetColor({0.f, 0.f, 0.f, 0.35f});
-    shade->SetRaycastTarget(false);
-    MakeText(world, tutorial, "tutorialTap", "TAP TO HOP", UiPlace::Centre({0, 120}, {1400, 120}),
-             90);
-    MakeText(world, tutorial, "tutorialSwipe", "SWIPE RIGHT (OR J) TO DASH",
-             UiPlace::Centre({0, -20}, {1600, 100}), 64);
-    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES", UiPlace::Centre({0, -130}, {1400, 80}),
-             44);
-
-    // The fade layer over everything.
-    engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);
-    race.bgTranstation =
-        MakeImage(world, fadeCanvas, "bgTranstation", UiPlace::FullScreen(), {0, 0, 0, 1});
-    race.bgTranstation->SetRaycastTarget(false);
-}
-
 }  // namespace
 
 void RegisterGameplay1Templates() {
@@ -381,8 +262,8 @@ void BuildGameplay1(engine::World& world) {
     map->firstPosition = {10.f, 0.f, 0.f};  // the first level's goal (at 8) comes before any pipe
     map->distanceToSpawn = 20.f;
 
-    UIPanel* pausePanel = nullptr;
-    BuildHud(world, *race, pausePanel);
+    RaceHudLook look{"DISTANCE", "0M", "GOAL", {"TAP TO HOP", "SWIPE RIGHT (OR J) TO DASH"}};
+    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
 }
 
 }  // namespace game::content
