@@ -7,6 +7,7 @@
 
 #include "engine/physics/Collider.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/race/RaceManager.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
 #include "game/types/TypesFixture.h"
@@ -337,4 +338,38 @@ TEST_F(TypesCourse, AMarkerRecyclesTheJumpingRingItsElementBelongsTo) {
     Frames(4);
     std::rotate(order.begin(), order.begin() + 1, order.end());
     EXPECT_EQ(farRing->thuTuElement, order);
+}
+
+TEST_F(TypesCourse, EveryTypeSizesItsLevelsByItsOwnRule) {
+    struct Case {
+        const char* scene;
+        int type;
+        int slope, base;  // the length of level index L is slope x L + base
+        bool food;        // "FLYING 1" counts food instead of a road
+    };
+    const Case cases[] = {{"Gameplay1", 0, 3, 8, false},
+                          {"Gameplay2", 1, 2, 17, false},
+                          {"Gameplay3", 2, 1, 5, false},
+                          {"Gameplay4", 3, 1, 1, true},
+                          {"Gameplay5", 4, 4, 11, false}};
+    for (const Case& c : cases) {
+        for (int level : {0, 3, 9}) {
+            SCOPED_TRACE(std::string(c.scene) + " level index " + std::to_string(level));
+            PlayerProfile::SetInt(ProfileKeys::TypeGame, c.type);
+            PlayerProfile::SetInt(CurrentLevelKey(c.type), level);
+            world.reset();
+            StartScene(c.scene, "Level");
+            RaceManager* race = RaceManager::Instance.Get();
+            ASSERT_NE(race, nullptr);
+            EXPECT_EQ(race->setup.TypeNumber(), c.type);
+            EXPECT_EQ(TextOf("levelText"), "LEVEL " + std::to_string(level + 1));
+            int expected = c.slope * level + c.base;
+            if (c.food) {
+                EXPECT_EQ(GameManagerGameplay1::Instance->maxCountFood, expected);
+                EXPECT_FLOAT_EQ(race->roadDistance, 0.f);
+            } else {
+                EXPECT_FLOAT_EQ(race->roadDistance, static_cast<float>(expected));
+            }
+        }
+    }
 }
