@@ -16,14 +16,13 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/content/BirdSkins.h"
 #include "game/content/RaceHud.h"
-#include "game/content/RunLongObjects.h"
+#include "game/content/RaceManagerObject.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
 #include "game/content/art/Scenery.h"
@@ -35,7 +34,6 @@
 #include "game/track/DeathObject.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
-#include "game/types/GameTypes.h"
 #include "game/types/dashing/Bird1.h"
 #include "game/types/dashing/DynamicMapGameplay1.h"
 #include "game/types/dashing/ObjectGamePlay1.h"
@@ -222,16 +220,8 @@ void RegisterGameplay1Templates() {
 }
 
 void BuildGameplay1(engine::World& world) {
-    AddRunLongObjects(world);
-
-    engine::GameObject* sun = world.CreateObject("Sun");
-    sun->transform().SetEulerAngles({45.f, 30.f, 0.f});
-    sun->AddComponent<engine::Light>();
-
-    engine::GameObject* manager = world.CreateObject("GameManager");
-    auto* race = manager->AddComponent<GameManagerGameplay1>();
-    race->setup = GameTypes::Setup(GameType::Dashing);
-    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    auto* race =
+        BuildRaceManager<GameManagerGameplay1>(world, GameType::Dashing, false, {45.f, 30.f, 0.f});
     // Offline the race waits in Nothing until the bird's first press makes it Playing.
     race->statusGame = GameManagerGameplay1::StatusGame::Nothing;
     race->startPosition = {0.f, 0.f, 0.f};

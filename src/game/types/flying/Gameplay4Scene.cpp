@@ -13,15 +13,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "game/content/RaceHud.h"
+#include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
-#include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/ObjectRotation.h"
-#include "game/types/GameTypes.h"
 #include "game/types/flying/Bird4.h"
 #include "game/types/flying/FlyingBirdTemplate.h"
 #include "game/types/flying/SpawnFood.h"
@@ -128,16 +126,8 @@ void RegisterGameplay4Templates() {
 }
 
 void BuildGameplay4(engine::World& world) {
-    AddRunLongObjects(world);
-
-    engine::GameObject* sun = world.CreateObject("Sun");
-    sun->transform().SetEulerAngles({40.f, 200.f, 0.f});
-    sun->AddComponent<engine::Light>();
-
-    engine::GameObject* manager = world.CreateObject("GameManager");
-    auto* race = manager->AddComponent<GameManagerGameplay1>();
-    race->setup = GameTypes::Setup(GameType::Flying1);
-    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    auto* race =
+        BuildRaceManager<GameManagerGameplay1>(world, GameType::Flying1, false, {40.f, 200.f, 0.f});
 
     const Island& start = kIslands[0];
     Bird4* bird = BuildFlyingBird(world, {start.x, start.top + kFlyingBirdRadius, 0.f}, true);

@@ -9,12 +9,10 @@
 #include "game/types/flying/Gameplay5Scene.h"
 
 #include "engine/core/World.h"
-#include "engine/render/Light.h"
 #include "game/content/RaceHud.h"
+#include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
-#include "game/content/RunLongObjects.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/types/GameTypes.h"
 #include "game/types/flying/Bird4.h"
 #include "game/types/flying/FlyingBirdTemplate.h"
 #include "game/types/shaft/DynamicMapGameplay3.h"
@@ -44,16 +42,8 @@ void RegisterGameplay5Templates() {
 }
 
 void BuildGameplay5(engine::World& world) {
-    AddRunLongObjects(world);
-
-    engine::GameObject* sun = world.CreateObject("Sun");
-    sun->transform().SetEulerAngles({40.f, 200.f, 0.f});
-    sun->AddComponent<engine::Light>();
-
-    engine::GameObject* manager = world.CreateObject("GameManager");
-    auto* race = manager->AddComponent<GameManagerGameplay1>();
-    race->setup = GameTypes::Setup(GameType::Flying2);
-    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    auto* race =
+        BuildRaceManager<GameManagerGameplay1>(world, GameType::Flying2, false, {40.f, 200.f, 0.f});
     race->startPosition = {0.f, kFlyingBirdRadius, 0.f};
 
     Bird4* bird = BuildFlyingBird(world, {0.f, kFlyingBirdRadius, 0.f}, false);

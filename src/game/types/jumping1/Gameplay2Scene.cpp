@@ -12,11 +12,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
+#include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
-#include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
 #include "game/profile/PlayerProfile.h"
@@ -24,7 +23,6 @@
 #include "game/race/CameraFollow.h"
 #include "game/track/ParallaxBackground.h"
 #include "game/track/TriggerBackground.h"
-#include "game/types/GameTypes.h"
 #include "game/types/jumping1/Bird2.h"
 #include "game/types/jumping1/DynamicMapGameplay2.h"
 #include "game/types/jumping1/GameManagerGameplay2.h"
@@ -214,16 +212,8 @@ void RegisterGameplay2Templates() {
 }
 
 void BuildGameplay2(engine::World& world) {
-    AddRunLongObjects(world);
-
-    engine::GameObject* sun = world.CreateObject("Sun");
-    sun->transform().SetEulerAngles({50.f, 60.f, 0.f});
-    sun->AddComponent<engine::Light>();
-
-    engine::GameObject* manager = world.CreateObject("GameManager");
-    auto* race = manager->AddComponent<GameManagerGameplay2>();
-    race->setup = GameTypes::Setup(GameType::Jumping1);
-    race->statusNetwork = GameManagerGameplay2::StatusNetwork::Offline;
+    auto* race =
+        BuildRaceManager<GameManagerGameplay2>(world, GameType::Jumping1, false, {50.f, 60.f, 0.f});
     race->startPosition = {0.f, kPlatformTop + kBirdRadius, 0.f};
 
     // The camera rides behind the bird looking along the course; it turns with the aim.

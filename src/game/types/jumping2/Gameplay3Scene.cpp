@@ -14,17 +14,15 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Light.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
+#include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
-#include "game/content/RunLongObjects.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
-#include "game/types/GameTypes.h"
 #include "game/types/jumping2/Bird3.h"
 #include "game/types/shaft/DynamicMapGameplay3.h"
 #include "game/types/shaft/ShaftScenery.h"
@@ -88,16 +86,8 @@ void RegisterGameplay3Templates() {
 }
 
 void BuildGameplay3(engine::World& world) {
-    AddRunLongObjects(world);
-
-    engine::GameObject* sun = world.CreateObject("Sun");
-    sun->transform().SetEulerAngles({40.f, 200.f, 0.f});
-    sun->AddComponent<engine::Light>();
-
-    engine::GameObject* manager = world.CreateObject("GameManager");
-    auto* race = manager->AddComponent<GameManagerGameplay1>();
-    race->setup = GameTypes::Setup(GameType::Jumping2);
-    race->statusNetwork = GameManagerGameplay1::StatusNetwork::Offline;
+    auto* race = BuildRaceManager<GameManagerGameplay1>(world, GameType::Jumping2, false,
+                                                        {40.f, 200.f, 0.f});
     race->startPosition = {0.f, kBirdRadius, 0.f};
 
     Bird3* bird = BuildBird(world);
