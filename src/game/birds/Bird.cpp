@@ -1,12 +1,19 @@
 #include "game/birds/Bird.h"
 
+#include <cmath>
+
+#include "engine/app/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
+#include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/LevelProgress.h"
+#include "net/NetworkView.h"
 
 namespace game {
 
@@ -23,7 +30,92 @@ const char* Bird::StatusPlayerName(StatusPlayer status) {
 }
 
 int Bird::idView() const {
-    return 0;
+    return netView ? netView->viewId() : 0;
+}
+
+void Bird::SetUpNetwork() {
+    netView = GetComponent<net::NetworkView>();
+    isMainPlayer = netView == nullptr || netView->isMine();
+    if (!netView) {
+        idSkinBody = PlayerProfile::GetInt(ProfileKeys::IDSkinBody);
+        idSkinFace = PlayerProfile::GetInt(ProfileKeys::IDSkinFace);
+        return;
+    }
+    netView->RegisterRpc<>("SetEndGame", [this] { SetEndGame(); });
+    netView->RegisterRpc<int32_t>("SetDeathPlayer", [this](int32_t id) { SetDeathPlayer(id); });
+    netView->RegisterRpc<int32_t, float>(
+        "SyncDistance", [this](int32_t id, float value) { SyncDistance(id, value); });
+    netView->RegisterRpc<int32_t, int32_t, int32_t, int32_t, std::string>(
+        "SetIDStartPositionAndSkin",
+        [this](int32_t id, int32_t start, int32_t body, int32_t face, const std::string& name) {
+            SetIDStartPositionAndSkin(id, start, body, face, name);
+        });
+    if (isMainPlayer) BecomeMainPlayer();
+}
+
+void Bird::SetEndGame_RPC() {
+    if (netView)
+        netView->Rpc("SetEndGame", net::RpcTarget::All);
+    else
+        SetEndGame();
+}
+
+void Bird::SetDeathPlayer_RPC() {
+    if (netView)
+        netView->Rpc("SetDeathPlayer", net::RpcTarget::All, {idView()});
+    else
+        SetDeathPlayer(idView());
+}
+
+void Bird::SyncDistance_RPC(float value) {
+    if (netView)
+        netView->Rpc("SyncDistance", net::RpcTarget::All, {idView(), value});
+    else
+        SyncDistance(idView(), value);
+}
+
+void Bird::SetIDStartPositionAndSkin_RPC(int idStart, int idSkinBody, int idSkinFace,
+                                         const std::string& namePlayer) {
+    if (netView)
+        netView->Rpc("SetIDStartPositionAndSkin", net::RpcTarget::AllBuffered,
+                     {idView(), idStart, idSkinBody, idSkinFace, namePlayer});
+    else
+        SetIDStartPositionAndSkin(idView(), idStart, idSkinBody, idSkinFace, namePlayer);
+}
+
+void Bird::SetDeathPlayer(int id) {
+    if (id == idView()) statusPlayer = StatusPlayer::End;
+}
+
+void Bird::SyncDistance(int id, float value) {
+    if (id != idView()) return;
+    // A distance pays coins into the profile: nothing but a real number gets that far.
+    if (!std::isfinite(value)) {
+        engine::Debug::LogWarning("SyncDistance for " + gameObject().name() +
+                                  " ignored: the distance is not a number");
+        return;
+    }
+    distance = value;
+}
+
+void Bird::SetIDStartPositionAndSkin(int id, int idStart, int idSkinBody, int idSkinFace,
+                                     const std::string& namePlayer) {
+    if (id != idView()) return;
+    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
+    if (!room) return;
+    this->idSkinBody = idSkinBody;
+    this->idSkinFace = idSkinFace;
+    this->namePlayer = namePlayer;
+    if (engine::Text* text = NameText()) text->SetText(namePlayer);
+    // The slot, its colours and the skins; a slot that is out of range or already another
+    // bird's is not taken (the room manager settles such clashes).
+    room->TakeSlot(*this, idStart);
+}
+
+engine::Text* Bird::NameText() const {
+    engine::Transform* tag = transform().GetChild(NameTagChild());
+    engine::Transform* text = tag ? tag->GetChild(0) : nullptr;
+    return text ? text->gameObject().GetComponent<engine::Text>() : nullptr;
 }
 
 void Bird::LevelBookkeeping() {
@@ -62,6 +154,8 @@ void Bird::ReportState(engine::StateFields& out) const {
     out.Set("idStartPosition", idStartPosition);
     out.Set("positionGoal", positionGoal);
     out.Set("isWin", isWin);
+    out.Set("idSkinBody", idSkinBody);
+    out.Set("idSkinFace", idSkinFace);
 }
 
 }  // namespace game

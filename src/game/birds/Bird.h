@@ -1,6 +1,10 @@
 // What every bird controller shares: its player state, ownership, the measured distance, the
 // coins of its race, its name and start slot, its finishing place and the offline goal result.
 // The race managers, the course and the online code talk to birds through this contract.
+//
+// Online, every peer holds a copy of every player's bird, each with the same network view. The
+// copy the local player owns is its main player and reads input; the others follow the stream.
+// The shared calls below travel through the view: a sender runs its own copy at once.
 #pragma once
 
 #include <string>
@@ -9,6 +13,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+class Text;
 class Rigidbody;
 class SphereCollider;
 class Transform;
@@ -34,24 +39,29 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     int positionGoal = 0;
     bool isWin = false;
     bool onceTime = true;  // cleared when the offline level bookkeeping has run
+    // The skins announced for this bird online (the player's own offline).
+    int idSkinBody = 0;
+    int idSkinFace = 0;
 
     bool IsAlive() const { return statusPlayer != StatusPlayer::End; }
     // The view id of the bird's network view; 0 offline.
     int idView() const;
 
     // The shared room messages. A sender runs this copy's receiver at once, then every other
-    // peer's; a receiver given a view id acts only when it is its own.
-    void SetEndGame_RPC() { SetEndGame(); }
-    void SetDeathPlayer_RPC() { SetDeathPlayer(idView()); }
-    void SyncDistance_RPC(float value) { SyncDistance(idView(), value); }
+    // peer's; a receiver given a view id acts only when it is its own. Offline they only run here.
+    void SetEndGame_RPC();
+    void SetDeathPlayer_RPC();
+    void SyncDistance_RPC(float value);
+    void SetIDStartPositionAndSkin_RPC(int idStart, int idSkinBody, int idSkinFace,
+                                       const std::string& namePlayer);
     // The bird is out and the race is over; each bird tells its own race manager.
     virtual void SetEndGame() { statusPlayer = StatusPlayer::End; }
-    void SetDeathPlayer(int id) {
-        if (id == idView()) statusPlayer = StatusPlayer::End;
-    }
-    void SyncDistance(int id, float value) {
-        if (id == idView()) distance = value;
-    }
+    void SetDeathPlayer(int id);
+    void SyncDistance(int id, float value);
+    // The bird takes start slot `idStart` in the room manager's player list, the slot's colours
+    // with the given skins, and shows the name.
+    void SetIDStartPositionAndSkin(int id, int idStart, int idSkinBody, int idSkinFace,
+                                   const std::string& namePlayer);
 
     // Offline goal contact: unlocks and selects the next level of the current game type once.
     void LevelBookkeeping();
@@ -64,10 +74,22 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     static void Tumble(engine::Transform& body, engine::Rigidbody* rigidbody,
                        engine::SphereCollider* collider, float radius);
 
+    // The name tag's text above the bird, or null.
+    engine::Text* NameText() const;
+
     Group StateGroup() const override { return Group::Bird; }
     void ReportState(engine::StateFields& out) const override;
 
     static const char* StatusPlayerName(StatusPlayer status);
+
+  protected:
+    // Every bird's Awake starts here: the network view, if any, and its calls; offline, or on the
+    // owner's peer, the bird is the main player.
+    void SetUpNetwork();
+    // The owner's copy online: the race manager's main bird field of this bird and the camera.
+    virtual void BecomeMainPlayer() {}
+    // Which child carries the name tag (its child 0 is the text).
+    virtual int NameTagChild() const { return 4; }
 };
 
 }  // namespace game

@@ -29,8 +29,15 @@ void PlayDash() {
 }  // namespace
 
 void Bird1::Awake() {
-    // Offline birds have no network view: the scene links them to the race manager and camera.
-    isMainPlayer = netView == nullptr;
+    // Offline the scene links the bird to the race manager and the camera.
+    SetUpNetwork();
+}
+
+void Bird1::BecomeMainPlayer() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!race) return;
+    race->mainPlayerBird1 = this;
+    if (CameraFollow* camera = race->cameraFollow.Get()) camera->target = &transform();
 }
 
 void Bird1::Start() {

@@ -63,6 +63,9 @@ class Bird1 : public Bird {
     void SetPitch(float pitch);
     void SetAnimation(int value);
     void HandleEnd();
+
+  protected:
+    void BecomeMainPlayer() override;
 };
 
 }  // namespace game

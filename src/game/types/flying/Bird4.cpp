@@ -1,5 +1,8 @@
 #include "game/types/flying/Bird4.h"
 
+#include <cmath>
+
+#include "engine/app/Log.h"
 #include "engine/core/Collision.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -16,6 +19,7 @@
 #include "game/race/RaceFormats.h"
 #include "game/track/WaterMovement.h"
 #include "game/types/flying/SpawnFood.h"
+#include "net/NetworkView.h"
 
 namespace game {
 
@@ -32,8 +36,21 @@ bool IsOnline(const GameManagerGameplay1* race) {
 }  // namespace
 
 void Bird4::Awake() {
-    // Offline birds have no network view: the scene links them to the race manager and camera.
-    isMainPlayer = netView == nullptr;
+    // Offline the scene links the bird to the race manager and the camera.
+    SetUpNetwork();
+    if (netView)
+        netView->RegisterRpc<int32_t, float>(
+            "SyncHP", [this](int32_t id, float value) { SyncHP(id, value); });
+}
+
+void Bird4::BecomeMainPlayer() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!race) return;
+    if (gameType == GameType::Flying1)
+        race->mainPlayerBird4 = this;
+    else
+        race->mainPlayerBird5 = this;
+    if (CameraFollow* camera = race->cameraFollow.Get()) camera->target = &transform();
 }
 
 void Bird4::Start() {
@@ -224,7 +241,10 @@ void Bird4::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Bird4::SyncHP_RPC(float value) {
-    SyncHP(idView(), value);
+    if (netView)
+        netView->Rpc("SyncHP", net::RpcTarget::All, {idView(), value});
+    else
+        SyncHP(idView(), value);
 }
 
 void Bird4::SetEndGame() {
@@ -234,7 +254,13 @@ void Bird4::SetEndGame() {
 }
 
 void Bird4::SyncHP(int id, float value) {
-    if (id == idView()) hp = value;
+    if (id != idView()) return;
+    if (!std::isfinite(value)) {
+        engine::Debug::LogWarning("SyncHP for " + gameObject().name() +
+                                  " ignored: the health is not a number");
+        return;
+    }
+    hp = value;
 }
 
 void Bird4::ReportState(engine::StateFields& out) const {

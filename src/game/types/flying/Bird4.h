@@ -72,6 +72,9 @@ class Bird4 : public Bird {
     void DrawHealthBar();
     void StartWater();
     void HandleEnd();
+
+  protected:
+    void BecomeMainPlayer() override;
 };
 
 }  // namespace game

@@ -24,8 +24,15 @@ GameManagerGameplay2* Race() {
 }  // namespace
 
 void Bird2::Awake() {
-    // Offline birds have no network view: the scene links them to the race manager and camera.
-    isMainPlayer = netView == nullptr;
+    // Offline the scene links the bird to the race manager and the camera.
+    SetUpNetwork();
+}
+
+void Bird2::BecomeMainPlayer() {
+    GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get();
+    if (!race) return;
+    race->mainPlayer = this;
+    if (CameraFollow* camera = race->cameraFollow.Get()) camera->target = &transform();
 }
 
 void Bird2::Start() {

@@ -61,6 +61,10 @@ class Bird2 : public JumpingBird {
     bool ReadyIndicatorShown() const;
     void Turn(float degrees);
     void HandleEnd();
+
+  protected:
+    void BecomeMainPlayer() override;
+    int NameTagChild() const override { return kNameChild; }
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/render/Animator.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
+#include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/Swipe.h"
@@ -24,8 +25,15 @@ GameManagerGameplay1* Race() {
 }  // namespace
 
 void Bird3::Awake() {
-    // Offline birds have no network view: the scene links them to the race manager and camera.
-    isMainPlayer = netView == nullptr;
+    // Offline the scene links the bird to the race manager and the camera.
+    SetUpNetwork();
+}
+
+void Bird3::BecomeMainPlayer() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!race) return;
+    race->mainPlayerBird3 = this;
+    if (CameraFollow* camera = race->cameraFollow.Get()) camera->target = &transform();
 }
 
 void Bird3::Start() {

@@ -55,6 +55,10 @@ class Bird3 : public JumpingBird {
     void ShowAimingIndicator(bool visible);
     void Swing(const engine::Vector3& axis, float degrees);
     void HandleEnd();
+
+  protected:
+    void BecomeMainPlayer() override;
+    int NameTagChild() const override { return kNameChild; }
 };
 
 }  // namespace game
