@@ -1,7 +1,9 @@
 #include "game/track/CourseExtension.h"
 
 #include "engine/app/Random.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "net/RoomClient.h"
 
 namespace game {
 
@@ -15,14 +17,27 @@ bool ExtensionDue(float remaining, float distanceToSpawn, bool& armed) {
     return true;
 }
 
+engine::GameObject* PlaceCoursePiece(engine::World& world, const engine::Template& piece,
+                                     const engine::Vector3& position,
+                                     const engine::Quaternion& rotation, bool room) {
+    if (!room) return world.Instantiate(piece, position, rotation);
+    return net::RoomClient::Of(world).InstantiateRoomObject(piece.name, position, rotation);
+}
+
+bool BuildsOnlineCourse() {
+    return net::RoomClient::Current().IsMasterClient();
+}
+
 engine::Vector3 PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,
                               const engine::Vector3& firstPosition,
-                              const engine::Vector3& lastPosition, float minGap, float maxGap) {
+                              const engine::Vector3& lastPosition, float minGap, float maxGap,
+                              bool room) {
     engine::Vector3 position = firstPosition;
     if (!first)
         position = {lastPosition.x + engine::Random::Range(minGap, maxGap), lastPosition.y,
                     lastPosition.z};
-    engine::GameObject* copy = world.Instantiate(piece, position, engine::Math::Identity());
+    engine::GameObject* copy =
+        PlaceCoursePiece(world, piece, position, engine::Math::Identity(), room);
     return copy ? copy->transform().position() : lastPosition;
 }
 

@@ -1,10 +1,12 @@
-// What the course generators share: the arming rule of an extension and the placing of a piece in
-// a row along +x.
+// What the course generators share: the arming rule of an extension, the placing of a piece (a
+// local copy offline; online a networked object of the room, which every peer in the room gets,
+// later joiners too) and the placing of a piece in a row along +x.
 #pragma once
 
 #include "engine/core/Math.h"
 
 namespace engine {
+class GameObject;
 class World;
 struct Template;
 }  // namespace engine
@@ -16,11 +18,21 @@ namespace game {
 // extension is disarmed by the call).
 bool ExtensionDue(float remaining, float distanceToSpawn, bool& armed);
 
+// A copy of `piece` at `position`: local, or with `room` a room object made from the resource of
+// the template's name (the master client's to make). Null when it could not be made.
+engine::GameObject* PlaceCoursePiece(engine::World& world, const engine::Template& piece,
+                                     const engine::Vector3& position,
+                                     const engine::Quaternion& rotation, bool room);
+
+// True for the peer that builds an online course: the master client, in a room.
+bool BuildsOnlineCourse();
+
 // Places a copy of `piece`: the first at `firstPosition`, any later one a random gap in
 // [minGap, maxGap] further along x from `lastPosition`. Returns where it went (`lastPosition` when
 // it could not be made).
 engine::Vector3 PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,
                               const engine::Vector3& firstPosition,
-                              const engine::Vector3& lastPosition, float minGap, float maxGap);
+                              const engine::Vector3& lastPosition, float minGap, float maxGap,
+                              bool room = false);
 
 }  // namespace game

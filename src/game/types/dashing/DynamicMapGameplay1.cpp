@@ -16,11 +16,20 @@ bool IsOffline(const GameManagerGameplay1* race) {
 }
 }  // namespace
 
-void DynamicMapGameplay1::PlacePiece(bool first) {
+void DynamicMapGameplay1::PlacePiece(bool first, bool room) {
     if (listObject.empty()) return;
     int index = engine::Random::Range(0, static_cast<int>(listObject.size()));
     lastPosition = PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first,
-                                 firstPosition, lastPosition, kMinGap, kMaxGap);
+                                 firstPosition, lastPosition, kMinGap, kMaxGap, room);
+}
+
+void DynamicMapGameplay1::OnJoinedRoom() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!race || !race->IsOnline() || !BuildsOnlineCourse()) return;
+    for (int i = 0; i < kOnlinePieces; ++i) PlacePiece(i == 0, true);
+    if (goal)
+        PlaceCoursePiece(world(), *goal, {race->startPosition.x + race->roadDistance, 0.f, 0.f},
+                         engine::Math::Euler(0.f, -90.f, 0.f), true);
 }
 
 void DynamicMapGameplay1::Start() {

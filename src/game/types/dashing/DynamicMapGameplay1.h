@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "net/RoomListener.h"
 
 namespace engine {
 struct Template;
@@ -15,7 +16,7 @@ struct Template;
 
 namespace game {
 
-class DynamicMapGameplay1 : public engine::Behaviour {
+class DynamicMapGameplay1 : public engine::Behaviour, public net::RoomListener {
   public:
     static constexpr int kInitialPieces = 5;
     static constexpr int kBatchPieces = 5;
@@ -32,9 +33,11 @@ class DynamicMapGameplay1 : public engine::Behaviour {
 
     void Start() override;
     void Update() override;
+    // Online the room's creator lays the whole course once, with the goal, as room objects.
+    void OnJoinedRoom() override;
 
   private:
-    void PlacePiece(bool first);
+    void PlacePiece(bool first, bool room = false);
 };
 
 }  // namespace game

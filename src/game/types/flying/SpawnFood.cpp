@@ -6,6 +6,7 @@
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/track/CourseExtension.h"
 
 namespace game {
 
@@ -32,7 +33,20 @@ int SpawnFood::DrawSpawnPoint() {
     return index;
 }
 
+void SpawnFood::OnJoinedRoom() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (race && race->IsOnline() && BuildsOnlineCourse()) SpawnOnline(maxNumberFoodSpawn);
+}
+
 void SpawnFood::Spawn(int number) {
+    Place(number, false);
+}
+
+void SpawnFood::SpawnOnline(int number) {
+    Place(number, true);
+}
+
+void SpawnFood::Place(int number, bool online) {
     if (listPositionSpawn.empty() || listFood.empty()) {
         engine::Debug::LogError("SpawnFood on '" + gameObject().name() +
                                 "': no spawn points or no food templates");
@@ -41,9 +55,10 @@ void SpawnFood::Spawn(int number) {
     for (int i = 0; i < number; ++i) {
         int index = DrawSpawnPoint();
         const engine::Template* food = listFood[static_cast<size_t>(countIDFood)];
-        if (food) {
+        if (food && (!online || BuildsOnlineCourse())) {
             engine::Vector3 p = listPositionSpawn[static_cast<size_t>(index)];
-            world().Instantiate(*food, {p.x, p.y, food->rootPosition.z}, food->rootRotation);
+            PlaceCoursePiece(world(), *food, {p.x, p.y, food->rootPosition.z}, food->rootRotation,
+                             online);
         }
         countIDFood += 1;
         if (countIDFood >= static_cast<int>(listFood.size())) countIDFood = 0;

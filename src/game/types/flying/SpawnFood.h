@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "net/RoomListener.h"
 
 namespace engine {
 struct Template;
@@ -16,7 +17,7 @@ struct Template;
 
 namespace game {
 
-class SpawnFood : public engine::Behaviour {
+class SpawnFood : public engine::Behaviour, public net::RoomListener {
   public:
     static constexpr int kMinWave = 4;
 
@@ -32,11 +33,18 @@ class SpawnFood : public engine::Behaviour {
     void Awake() override;
     void Start() override;
 
+    // Online the room's creator places the first wave when it joins.
+    void OnJoinedRoom() override;
+
     void Spawn(int number);
+    // The same choice of points and templates; only the master client creates the items, as
+    // room objects, while every peer keeps its indices in step.
+    void SpawnOnline(int number);
     // Starts the next wave once the current one has been eaten.
     void SetMaxNumberFoodAndSpawn();
 
   private:
+    void Place(int number, bool online);
     // The next unused spawn point of the cycle (a new cycle once all are used).
     int DrawSpawnPoint();
 };

@@ -17,11 +17,25 @@ bool IsOffline(const GameManagerGameplay2* race) {
 }
 }  // namespace
 
-void DynamicMapGameplay2::PlacePiece(bool first) {
+void DynamicMapGameplay2::PlacePiece(bool first, bool room) {
     int index =
         first ? kFirstTemplate : engine::Random::Range(0, static_cast<int>(listObject.size()));
     lastPosition = PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first,
-                                 firstPosition, lastPosition, kMinGap, kMaxGap);
+                                 firstPosition, lastPosition, kMinGap, kMaxGap, room);
+}
+
+void DynamicMapGameplay2::OnJoinedRoom() {
+    GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get();
+    if (!race || !race->IsOnline() || !BuildsOnlineCourse()) return;
+    if (static_cast<int>(listObject.size()) <= kFirstTemplate) {
+        engine::Debug::LogError("DynamicMapGameplay2 on '" + gameObject().name() +
+                                "': the course needs at least seven templates");
+        return;
+    }
+    for (int i = 0; i < kOnlinePieces; ++i) PlacePiece(i == 0, true);
+    if (goal)
+        PlaceCoursePiece(world(), *goal, {race->startPosition.x + race->roadDistance, kGoalY, 0.f},
+                         engine::Math::Euler(0.f, -90.f, 0.f), true);
 }
 
 void DynamicMapGameplay2::Start() {

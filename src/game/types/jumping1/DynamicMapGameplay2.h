@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "net/RoomListener.h"
 
 namespace engine {
 struct Template;
@@ -14,7 +15,7 @@ struct Template;
 
 namespace game {
 
-class DynamicMapGameplay2 : public engine::Behaviour {
+class DynamicMapGameplay2 : public engine::Behaviour, public net::RoomListener {
   public:
     static constexpr int kInitialPieces = 15;
     static constexpr int kBatchPieces = 15;
@@ -33,9 +34,11 @@ class DynamicMapGameplay2 : public engine::Behaviour {
 
     void Start() override;
     void Update() override;
+    // Online the room's creator lays the whole course once, with the goal, as room objects.
+    void OnJoinedRoom() override;
 
   private:
-    void PlacePiece(bool first);
+    void PlacePiece(bool first, bool room = false);
 };
 
 }  // namespace game

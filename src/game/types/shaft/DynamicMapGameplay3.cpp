@@ -2,6 +2,7 @@
 
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
+#include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
@@ -27,10 +28,11 @@ DynamicMapGameplay3::Column DynamicMapGameplay3::Middle() {
     return {listObjectMiddle, lastPosition3, onceTime3, kMiddleMinGap, kMiddleMaxGap, true};
 }
 
-void DynamicMapGameplay3::PlaceBatch(const Column& column, const engine::Vector3* first) {
+void DynamicMapGameplay3::PlaceBatch(const Column& column, const engine::Vector3* first, int count,
+                                     bool room) {
     if (column.templates.empty()) return;
     size_t index = 0;
-    for (int i = 0; i < kBatchPieces; ++i) {
+    for (int i = 0; i < count; ++i) {
         const engine::Template* piece = column.templates[index];
         index = (index + 1) % column.templates.size();
         engine::Vector3 position;
@@ -42,9 +44,35 @@ void DynamicMapGameplay3::PlaceBatch(const Column& column, const engine::Vector3
         }
         engine::Quaternion rotation =
             column.ownRotation ? piece->rootRotation : engine::Math::Identity();
-        if (engine::GameObject* copy = world().Instantiate(*piece, position, rotation))
+        if (engine::GameObject* copy = PlaceCoursePiece(world(), *piece, position, rotation, room))
             column.last = copy->transform().position();
     }
+}
+
+void DynamicMapGameplay3::OnJoinedRoom() {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
+    if (!race || !race->IsOnline() || !room || !BuildsOnlineCourse()) return;
+    int right = 0, left = 0, middle = 0;
+    if (room->typeGameplay == RoomNetworkManager::TypeGameplay::Gameplay3)
+        right = left = middle = 20;
+    if (room->typeGameplay == RoomNetworkManager::TypeGameplay::Gameplay5) {
+        right = left = 47;
+        middle = 40;
+    }
+    if (right == 0) return;
+    // One running position serves the three columns in turn.
+    bool unused = false;
+    PlaceBatch({listObjectWallRight1, lastPosition, unused, kWallMinGap, kWallMaxGap, false},
+               &firstPositionRight1, right, true);
+    PlaceBatch({listObjectWallLeft1, lastPosition, unused, kWallMinGap, kWallMaxGap, false},
+               &firstPositionLeft1, left, true);
+    PlaceBatch({listObjectMiddle, lastPosition, unused, kMiddleMinGap, kMiddleMaxGap, true},
+               &firstPositionMiddle, middle, true);
+    if (goal)
+        PlaceCoursePiece(world(), *goal,
+                         {kGoalX, race->startPosition.y + race->roadDistance, kGoalZ},
+                         engine::Math::Euler(90.f, -90.f, 0.f), true);
 }
 
 void DynamicMapGameplay3::Start() {

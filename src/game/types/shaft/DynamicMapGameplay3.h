@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "net/RoomListener.h"
 
 namespace engine {
 struct Template;
@@ -16,7 +17,7 @@ struct Template;
 
 namespace game {
 
-class DynamicMapGameplay3 : public engine::Behaviour {
+class DynamicMapGameplay3 : public engine::Behaviour, public net::RoomListener {
   public:
     static constexpr int kBatchPieces = 10;
     static constexpr float kWallMinGap = 2.3f;
@@ -44,6 +45,8 @@ class DynamicMapGameplay3 : public engine::Behaviour {
 
     void Start() override;
     void Update() override;
+    // Online the room's creator lays the whole course once, with the goal, as room objects.
+    void OnJoinedRoom() override;
 
   private:
     struct Column {
@@ -56,8 +59,10 @@ class DynamicMapGameplay3 : public engine::Behaviour {
     Column Right();
     Column Left();
     Column Middle();
-    // Places a batch; the first piece of the initial build goes to `first` when given.
-    void PlaceBatch(const Column& column, const engine::Vector3* first);
+    // Places `count` pieces (a batch offline) from the column's first template on; the first piece
+    // goes to `first` when given. With `room` they are room objects.
+    void PlaceBatch(const Column& column, const engine::Vector3* first, int count = kBatchPieces,
+                    bool room = false);
     void CheckColumns(float birdDistance);
 };
 
