@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/content/BirdSkins.h"
+#include "game/content/NetworkedResource.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
 #include "game/content/SceneKit.h"
@@ -103,7 +104,7 @@ engine::GameObject* MakeGround(engine::World& world, engine::Transform* parent, 
 }
 
 void RegisterObstaclePair(const PipeLook& look) {
-    engine::TemplateRegistry::Global().Register(
+    RegisterNetworkedResource(
         {std::string("Gameplay1/") + look.name,
          {},
          engine::Math::Identity(),
@@ -122,7 +123,7 @@ void RegisterObstaclePair(const PipeLook& look) {
 }
 
 void RegisterGoal() {
-    engine::TemplateRegistry::Global().Register(
+    RegisterNetworkedResource(
         {"Gameplay1/Goal",
          {},
          engine::Math::Identity(),

@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "game/content/NetworkedResource.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
@@ -52,21 +53,20 @@ struct Island {
 const Island kIslands[] = {{0.f, -2.5f, 2.4f}, {-9.f, -1.f, 2.f}, {9.f, 0.5f, 2.f}};
 
 void RegisterFood(const FoodLook& food) {
-    engine::TemplateRegistry::Global().Register(
-        {std::string("Gameplay4/") + food.name,
-         {},
-         engine::Math::Identity(),
-         {1, 1, 1},
-         "Food",
-         [food](engine::GameObject& root) {
-             art::SceneryLook look = RaceLook();
-             look.berry = MakeMaterial(food.name, food.color);
-             art::BuildFood(root, food.size, look);
-             auto* trigger = root.AddComponent<engine::SphereCollider>();
-             trigger->radius = kFoodRadius;
-             trigger->isTrigger = true;
-             root.AddComponent<ObjectRotation>()->speed = 90.f;
-         }});
+    RegisterNetworkedResource({std::string("Gameplay4/") + food.name,
+                               {},
+                               engine::Math::Identity(),
+                               {1, 1, 1},
+                               "Food",
+                               [food](engine::GameObject& root) {
+                                   art::SceneryLook look = RaceLook();
+                                   look.berry = MakeMaterial(food.name, food.color);
+                                   art::BuildFood(root, food.size, look);
+                                   auto* trigger = root.AddComponent<engine::SphereCollider>();
+                                   trigger->radius = kFoodRadius;
+                                   trigger->isTrigger = true;
+                                   root.AddComponent<ObjectRotation>()->speed = 90.f;
+                               }});
 }
 
 // The spawn points: four rows across the field, the rows shifted against each other, leaving

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "game/content/NetworkedResource.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
@@ -70,41 +71,40 @@ void BuildPad(engine::GameObject& root, float width, float depth) {
 }
 
 void RegisterPad(const PadShape& shape) {
-    engine::TemplateRegistry::Global().Register(
-        {std::string("Gameplay2/") + shape.name,
-         {0.f, kPlatformTop, 0.f},
-         engine::Math::Identity(),
-         {1, 1, 1},
-         "Untagged",
-         [shape](engine::GameObject& root) {
-             BuildPad(root, shape.width, shape.depth);
-             auto* random = root.AddComponent<ObjectGameplay2>();
-             random->minY = shape.onLine ? kPlatformTop : kPlatformTop - 0.4f;
-             random->maxY = shape.onLine ? kPlatformTop : kPlatformTop + 0.4f;
-             random->minZ = shape.onLine ? 0.f : -1.6f;
-             random->maxZ = shape.onLine ? 0.f : 1.6f;
-         }});
+    RegisterNetworkedResource({std::string("Gameplay2/") + shape.name,
+                               {0.f, kPlatformTop, 0.f},
+                               engine::Math::Identity(),
+                               {1, 1, 1},
+                               "Untagged",
+                               [shape](engine::GameObject& root) {
+                                   BuildPad(root, shape.width, shape.depth);
+                                   auto* random = root.AddComponent<ObjectGameplay2>();
+                                   random->minY = shape.onLine ? kPlatformTop : kPlatformTop - 0.4f;
+                                   random->maxY = shape.onLine ? kPlatformTop : kPlatformTop + 0.4f;
+                                   random->minZ = shape.onLine ? 0.f : -1.6f;
+                                   random->maxZ = shape.onLine ? 0.f : 1.6f;
+                               }});
 }
 
 void RegisterGoal() {
-    engine::TemplateRegistry::Global().Register(
-        {"Gameplay2/Goal",
-         {},
-         engine::Math::Identity(),
-         {1, 1, 1},
-         "Goal",
-         [](engine::GameObject& root) {
-             engine::World& world = root.world();
-             BuildPad(root, 4.f, 4.f);
-             // A gate across the course (the goal stands turned a quarter): jumping into it or
-             // landing on its pad both finish.
-             engine::GameObject* gate = world.CreateObject("Gate", &root.transform());
-             gate->SetTag("Goal");
-             auto* wall = gate->AddComponent<engine::BoxCollider>();
-             wall->size = {4.2f, 8.f, 0.4f};
-             wall->center = {0.f, 4.f, 0.f};
-             art::BuildGoalArch(*gate, 3.6f, 4.5f, RaceLook());
-         }});
+    RegisterNetworkedResource({"Gameplay2/Goal",
+                               {},
+                               engine::Math::Identity(),
+                               {1, 1, 1},
+                               "Goal",
+                               [](engine::GameObject& root) {
+                                   engine::World& world = root.world();
+                                   BuildPad(root, 4.f, 4.f);
+                                   // A gate across the course (the goal stands turned a quarter):
+                                   // jumping into it or landing on its pad both finish.
+                                   engine::GameObject* gate =
+                                       world.CreateObject("Gate", &root.transform());
+                                   gate->SetTag("Goal");
+                                   auto* wall = gate->AddComponent<engine::BoxCollider>();
+                                   wall->size = {4.2f, 8.f, 0.4f};
+                                   wall->center = {0.f, 4.f, 0.f};
+                                   art::BuildGoalArch(*gate, 3.6f, 4.5f, RaceLook());
+                               }});
 }
 
 engine::GameObject* MakeMarker(engine::World& world, engine::Transform* element, float x,

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "game/content/NetworkedResource.h"
 #include "game/content/RaceScenery.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/Scenery.h"
@@ -39,7 +40,7 @@ void RegisterWallPiece(const ShaftLayout& shaft, const ShaftLedge& ledge, float 
     std::string name = shaft.prefix + (side > 0 ? "WallRight" : "WallLeft") + ledge.name;
     float thickness = shaft.ledgeThickness;
     bool sloped = shaft.sloped;
-    engine::TemplateRegistry::Global().Register(
+    RegisterNetworkedResource(
         {name,
          {},
          engine::Math::Identity(),
@@ -69,7 +70,7 @@ void RegisterMiddlePiece(const ShaftLayout& shaft, const ShaftLedge& ledge) {
     ShaftLayout layout = shaft;
     float thickness = shaft.sloped ? ledge.width : shaft.ledgeThickness;
     float drop = shaft.sloped ? 0.f : thickness / 2.f;
-    engine::TemplateRegistry::Global().Register(
+    RegisterNetworkedResource(
         {shaft.prefix + ledge.name,
          {},
          shaft.sloped ? engine::Math::Euler(0.f, 0.f, 45.f) : engine::Math::Identity(),
@@ -101,7 +102,7 @@ void RegisterMiddlePiece(const ShaftLayout& shaft, const ShaftLedge& ledge) {
 // to world z, its local y to world -x and its local z to world -y.
 void RegisterGoal(const ShaftLayout& shaft) {
     float span = 2.f * shaft.halfWidth + 1.f;
-    engine::TemplateRegistry::Global().Register(
+    RegisterNetworkedResource(
         {shaft.prefix + "Goal",
          {},
          engine::Math::Identity(),
