@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 #include "engine/sequence/Sequence.h"
 
@@ -32,7 +33,7 @@ class Bird;
 
 class AdManager : public engine::Behaviour {
   public:
-    static inline engine::Ref<AdManager> Instance;
+    static inline engine::InstanceSlot<AdManager> Instance;
     static inline std::shared_ptr<engine::ads::BannerView> _bannerView;
     static inline std::shared_ptr<engine::ads::InterstitialAd> interstitialAd;
     static inline std::shared_ptr<engine::ads::RewardedAd> rewardedAd;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 
 namespace game {
 
 class DynamicResolution : public engine::Behaviour {
   public:
-    static inline engine::Ref<DynamicResolution> Instance;
+    static inline engine::InstanceSlot<DynamicResolution> Instance;
 
     float m_widthScale = 1.f;
     float m_heightScale = 1.f;

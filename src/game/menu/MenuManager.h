@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 #include "engine/sequence/Sequence.h"
 
@@ -29,7 +30,7 @@ class StoreLinks;
 
 class MenuManager : public engine::Behaviour {
   public:
-    static inline engine::Ref<MenuManager> Instance;
+    static inline engine::InstanceSlot<MenuManager> Instance;
 
     engine::Ref<SelectLevel> selectLevel;  // scene
     engine::Ref<engine::GameObject> panelSetting, panelMoreGames, panelModeGame, panelEnterName,

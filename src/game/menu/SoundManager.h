@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class SoundManager : public engine::Behaviour {
   public:
     static constexpr float kOneShotLifetime = 1.5f;
 
-    static inline engine::Ref<SoundManager> Instance;
+    static inline engine::InstanceSlot<SoundManager> Instance;
 
     engine::Transform* listBackgroundMusic = nullptr;
     engine::AudioSource* audioSource = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/sequence/Sequence.h"
@@ -49,7 +50,7 @@ class RoomNetworkManager : public engine::Behaviour, public net::RoomListener {
         Gameplay5 = 4
     };
 
-    static inline engine::Ref<RoomNetworkManager> Instance;
+    static inline engine::InstanceSlot<RoomNetworkManager> Instance;
 
     // Scene: the bird template of each game type; its name is the networked resource's.
     const engine::Template* birdGameplay1 = nullptr;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 #include "game/race/RaceManager.h"
 
@@ -19,7 +20,7 @@ class WaterMovement;
 
 class GameManagerGameplay1 : public RaceManager {
   public:
-    static inline engine::Ref<GameManagerGameplay1> Instance;
+    static inline engine::InstanceSlot<GameManagerGameplay1> Instance;
 
     engine::Ref<ParallaxBackground> parallaxBackground;
     engine::Ref<Bird1> mainPlayerBird1;

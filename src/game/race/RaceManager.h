@@ -14,6 +14,7 @@
 
 #include "engine/app/StateReport.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/sequence/Sequence.h"
@@ -37,7 +38,7 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
 
     // The live race manager of the scene, whichever of the two it is; each also keeps its own
     // Instance of its own class.
-    static inline engine::Ref<RaceManager> Instance;
+    static inline engine::InstanceSlot<RaceManager> Instance;
 
     RaceSetup setup;  // scene
     engine::Ref<engine::GameObject> endlessPanel;

@@ -1,7 +1,10 @@
 // Scene loading at the end of a frame, survivors, self-destroying duplicates and templates.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/app/Log.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -105,4 +108,33 @@ TEST(Worlds, TheNewestLiveWorldIsCurrentWhateverOrderTheyEnd) {
     EXPECT_EQ(&World::Current(), b.get());
     b->Frame(1.0 / 60);
     EXPECT_EQ(&World::Current(), b.get());
+}
+
+namespace {
+
+class Hub : public Behaviour {
+  public:
+    static inline InstanceSlot<Hub> Instance;
+    void Awake() override { Instance = this; }
+};
+
+}  // namespace
+
+// Game instances side by side in one process each reach their own scene-wide instance.
+TEST(InstanceSlot, EachWorldSeesItsOwnInstanceUntilItGoes) {
+    auto first = std::make_unique<World>();
+    Hub* firstHub = first->CreateObject("hub")->AddComponent<Hub>();
+    auto second = std::make_unique<World>();  // the newest world is current
+    Hub* secondHub = second->CreateObject("hub")->AddComponent<Hub>();
+
+    EXPECT_EQ(Hub::Instance.Get(), secondHub);
+    first->MakeCurrent();
+    EXPECT_EQ(Hub::Instance.Get(), firstHub);
+    second->MakeCurrent();
+    EXPECT_EQ(Hub::Instance.Get(), secondHub);
+
+    second->DestroyImmediate(&secondHub->gameObject());
+    EXPECT_EQ(Hub::Instance.Get(), nullptr) << "the slot empties with its instance";
+    first->MakeCurrent();
+    EXPECT_EQ(Hub::Instance.Get(), firstHub) << "another world's instance is untouched";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "net/RoomListener.h"
@@ -21,7 +22,7 @@ class SpawnFood : public engine::Behaviour, public net::RoomListener {
   public:
     static constexpr int kMinWave = 4;
 
-    static inline engine::Ref<SpawnFood> Instance;
+    static inline engine::InstanceSlot<SpawnFood> Instance;
 
     std::vector<engine::Vector3> listPositionSpawn;  // scene
     std::vector<const engine::Template*> listFood;   // scene

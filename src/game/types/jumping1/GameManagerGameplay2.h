@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 #include "game/race/RaceManager.h"
 
@@ -15,7 +16,7 @@ class ParallaxBackground;
 
 class GameManagerGameplay2 : public RaceManager {
   public:
-    static inline engine::Ref<GameManagerGameplay2> Instance;
+    static inline engine::InstanceSlot<GameManagerGameplay2> Instance;
 
     engine::Ref<ParallaxBackground> parallaxBackground1;
     engine::Ref<ParallaxBackground> parallaxBackground2;
