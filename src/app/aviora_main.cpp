@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     window.seconds = options.seconds;
     window.start = options.start;
     if (*screenshotOption) window.screenshotPath = screenshot;
-    if (options.server) engine::Settings::Set("net.server", *options.server);
+    if (options.server) {
+        // A server named on the command line is the one to use, never one of our own.
+        engine::Settings::Set("net.server", *options.server);
+        engine::Settings::Set("net.localServer", "off");
+    }
     return frontend::RunWindowed(window);
 }

@@ -3,6 +3,9 @@
 //   net.server          HOST or HOST:PORT
 //   net.applicationId   the application identity the server admits
 //   net.region          the region asked for (shown in log lines)
+//   net.localServer     "auto" (the default): with a server on this machine's loopback address
+//                       and nothing there yet, the game starts one inside itself
+//                       (LocalRoomServer.h); "off": only ever connect
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,9 @@ struct ClientSettings {
     uint16_t serverPort = protocol::kDefaultPort;
     std::string applicationId = "aviora";
     std::string region = "local";
+    // Start a room server in this process when none is there yet (LocalRoomServer.h). Off unless
+    // the run settings leave it on, so a client that names its server only ever connects.
+    bool startLocalServer = false;
 
     // The defaults above overridden by whatever the run settings say; a malformed server
     // address is logged and the default kept.

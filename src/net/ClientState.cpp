@@ -6,8 +6,8 @@ const char* ClientStateName(ClientState state) {
     switch (state) {
         case ClientState::Disconnected:
             return "Disconnected";
-        case ClientState::Connecting:
-            return "Connecting";
+        case ClientState::ConnectingToMaster:
+            return "ConnectingToMaster";
         case ClientState::Authenticating:
             return "Authenticating";
         case ClientState::ConnectedToMaster:

@@ -6,7 +6,7 @@ namespace net {
 
 enum class ClientState {
     Disconnected,
-    Connecting,         // the transport is being set up
+    ConnectingToMaster,  // the transport to the server is being set up
     Authenticating,     // Hello sent, waiting for the server's welcome
     ConnectedToMaster,  // on the server, in no room
     JoiningLobby,

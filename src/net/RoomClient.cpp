@@ -5,6 +5,7 @@
 #include "engine/app/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "net/LocalRoomServer.h"
 #include "net/ViewIds.h"
 
 namespace net {
@@ -75,7 +76,8 @@ bool RoomClient::ConnectUsingSettings() {
     region_ = settings_.region;
     lastCause_ = DisconnectCause::None;
     ++connection_;
-    state_ = ClientState::Connecting;
+    state_ = ClientState::ConnectingToMaster;
+    if (settings_.startLocalServer) EnsureLocalRoomServer(settings_);
     engine::EngineLog().info("Connecting to the room server at {}:{} (region {})",
                              settings_.serverHost, settings_.serverPort, settings_.region);
     if (!session_->Connect(settings_.serverHost, settings_.serverPort))

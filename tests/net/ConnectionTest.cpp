@@ -20,7 +20,7 @@ TEST_F(ConnectionTest, StatesRunFromConnectingToConnectedAndBackWithTheCauseRepo
     EXPECT_STREQ(p.client.StateName(), "Disconnected");
     p.Connect();
     EXPECT_TRUE(p.client.IsConnected());  // true from the moment the attempt is made
-    EXPECT_STREQ(p.client.StateName(), "Connecting");
+    EXPECT_STREQ(p.client.StateName(), "ConnectingToMaster");
     EXPECT_FALSE(p.client.ConnectUsingSettings());  // one attempt at a time
     ASSERT_TRUE(PumpUntil([&] { return p.recorder.Has("ConnectedToMaster"); }));
     EXPECT_STREQ(p.client.StateName(), "ConnectedToMaster");

@@ -1,8 +1,10 @@
 #include "frontend/headless/HeadlessRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -12,6 +14,7 @@
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/HeadlessUi.h"
 #include "frontend/headless/InputScript.h"
+#include "net/RoomClient.h"
 
 namespace frontend {
 
@@ -69,6 +72,36 @@ void Apply(engine::World& world, const ScriptAction& action, bool& quit) {
     }
 }
 
+// Offline a run goes as fast as the machine allows. Once the game talks to a room server, the
+// server and the other peers live in real time, so from then on each frame starts 1/fps seconds
+// after the one before on the wall clock; the frame time the game sees stays the same.
+class WallClockPacing {
+  public:
+    explicit WallClockPacing(double frameTime) : frameTime_(frameTime) {}
+
+    bool Started() const { return started_; }
+    // After each frame: starts pacing once the game has a connection, then sleeps out the frame.
+    void AfterFrame(engine::World& world) {
+        if (!started_) {
+            net::RoomClient* client = world.FindModule<net::RoomClient>();
+            if (!client || !client->IsConnected()) return;
+            started_ = true;
+            start_ = Clock::now();
+        }
+        ++frames_;
+        std::this_thread::sleep_until(
+            start_ + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(frames_ * frameTime_)));
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    double frameTime_;
+    bool started_ = false;
+    Clock::time_point start_;
+    long long frames_ = 0;
+};
+
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
@@ -101,7 +134,11 @@ int RunHeadless(const HeadlessOptions& options) {
         for (const auto& s : scenes.All()) known += "\n  " + s.name;
         return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known), 2;
     }
-    if (options.server) engine::Settings::Set("net.server", *options.server);
+    if (options.server) {
+        // A server named on the command line is the one to use, never one of our own.
+        engine::Settings::Set("net.server", *options.server);
+        engine::Settings::Set("net.localServer", "off");
+    }
 
     engine::PrefsStore& store = engine::PrefsStore::Current();
     store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
@@ -117,6 +154,7 @@ int RunHeadless(const HeadlessOptions& options) {
     world.LoadSceneNow(sceneName);
 
     RunClock clock;
+    WallClockPacing pacing(frameTime);
     size_t next = 0;
     bool quit = false;
     for (long long i = 0; i < frameLimit && !quit; ++i) {
@@ -128,7 +166,9 @@ int RunHeadless(const HeadlessOptions& options) {
         ++clock.frame;
         clock.time = static_cast<double>(clock.frame) * frameTime;
         if (engine::Application::IsQuitRequested()) quit = true;
+        if (!quit && i + 1 < frameLimit) pacing.AfterFrame(world);
     }
+    clock.online = pacing.Started();
 
     world.NotifyApplicationQuit();
     if (options.printState) {

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "frontend/headless/HeadlessUi.h"
+#include "net/RoomClient.h"
 
 namespace frontend {
 
@@ -48,6 +49,24 @@ nlohmann::json Profile() {
     return out;
 }
 
+// Where the room client stands: enough to check an online run from outside.
+nlohmann::json Room(const net::RoomClient& client) {
+    const net::RoomInfo* room = client.CurrentRoom();
+    // The game's rooms carry one property, the matchmaking label, as key and value.
+    std::string label = room && !room->customProperties.empty()
+                            ? room->customProperties.begin()->first
+                            : std::string();
+    return {{"state", client.StateName()},
+            {"inRoom", client.InRoom()},
+            {"name", room ? room->name : std::string()},
+            {"isMaster", client.IsMasterClient()},
+            {"actorNumber", client.LocalActorNumber()},
+            {"players", client.PlayerList().size()},
+            {"maxPlayers", room ? room->maxPlayers : 0},
+            {"open", room ? room->isOpen : false},
+            {"label", label}};
+}
+
 }  // namespace
 
 nlohmann::json DescribeState(engine::World& world, const RunClock& clock) {
@@ -72,6 +91,9 @@ nlohmann::json DescribeState(engine::World& world, const RunClock& clock) {
             }
         }
     }
+
+    if (net::RoomClient* client = world.FindModule<net::RoomClient>(); client && clock.online)
+        state["room"] = Room(*client);
 
     state["texts"] = VisibleTexts(world);
     state["buttons"] = ButtonStates(world);

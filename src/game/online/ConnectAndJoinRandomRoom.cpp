@@ -1,0 +1,80 @@
+#include "game/online/ConnectAndJoinRandomRoom.h"
+
+#include "engine/app/Log.h"
+#include "engine/core/World.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "net/RoomClient.h"
+
+namespace game {
+
+namespace {
+
+net::RoomProperties LabelProperty(const std::string& label) {
+    return {{label, net::Value(label)}};
+}
+
+}  // namespace
+
+std::string ConnectAndJoinRandomRoom::MatchmakingLabel(int typeGame, int sizeRoom) {
+    return "AvioraTypeGame" + std::to_string(typeGame) + "SizeRoom" + std::to_string(sizeRoom);
+}
+
+void ConnectAndJoinRandomRoom::Start() {
+    sizeRoom = PlayerProfile::GetInt(ProfileKeys::SizeRoom);
+    PlayerProfile::SetString(ProfileKeys::ModeGame,
+                             MatchmakingLabel(PlayerProfile::GetInt(ProfileKeys::TypeGame),
+                                              PlayerProfile::GetInt(ProfileKeys::SizeRoom)));
+}
+
+void ConnectAndJoinRandomRoom::Update() {
+    net::RoomClient& client = net::RoomClient::Of(world());
+    if (!ConnectInUpdate || !AutoConnect || client.IsConnected()) return;
+    engine::EngineLog().info(
+        "Online scene loaded: connecting to the room server's master with the configured "
+        "settings");
+    ConnectInUpdate = false;
+    client.ConnectUsingSettings();
+    client.SetGameVersion(std::to_string(Version) + "." +
+                          std::to_string(world().activeScene().buildIndex));
+}
+
+void ConnectAndJoinRandomRoom::JoinRandomRoom() {
+    net::RoomClient::Of(world()).JoinRandomRoom(
+        LabelProperty(PlayerProfile::GetString(ProfileKeys::ModeGame)),
+        static_cast<uint8_t>(sizeRoom));
+}
+
+void ConnectAndJoinRandomRoom::OnConnectedToMaster() {
+    engine::EngineLog().info("Connected to the master in region {}: joining a random room",
+                             net::RoomClient::Of(world()).CurrentRegion());
+    JoinRandomRoom();
+}
+
+void ConnectAndJoinRandomRoom::OnJoinedLobby() {
+    engine::EngineLog().info("In the lobby of region {}: joining a random room",
+                             net::RoomClient::Of(world()).CurrentRegion());
+    JoinRandomRoom();
+}
+
+void ConnectAndJoinRandomRoom::OnJoinRandomFailed(short returnCode, const std::string& message) {
+    engine::EngineLog().info("No random room free in region {} ({}): creating one",
+                             net::RoomClient::Of(world()).CurrentRegion(), message);
+    std::string label = PlayerProfile::GetString(ProfileKeys::ModeGame);
+    net::RoomOptions options;
+    options.maxPlayers = static_cast<uint8_t>(sizeRoom);
+    options.customProperties = LabelProperty(label);
+    options.propertiesListedInLobby = {label};
+    net::RoomClient::Of(world()).CreateRoom(options);
+}
+
+void ConnectAndJoinRandomRoom::OnJoinedRoom() {
+    engine::EngineLog().info("In a room in region {}", net::RoomClient::Of(world()).CurrentRegion());
+}
+
+void ConnectAndJoinRandomRoom::OnDisconnected(net::DisconnectCause cause) {
+    engine::EngineLog().info("Disconnected from the room server: {}",
+                             net::DisconnectCauseName(cause));
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "game/online/ShowStatusNetwork.h"
+
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+#include "game/online/RaceManagerLink.h"
+#include "game/race/RaceActions.h"
+#include "game/race/RaceFormats.h"
+#include "net/RoomClient.h"
+
+namespace game {
+
+std::string ShowStatusNetwork::SpacedStateName(const std::string& name) {
+    std::string spaced;
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z') spaced += ' ';
+        spaced += c;
+    }
+    return spaced;
+}
+
+void ShowStatusNetwork::Update() {
+    net::RoomClient& client = net::RoomClient::Of(world());
+    std::string line =
+        SpacedStateName(client.StateName()) + ConnectingDots(engine::Time::timeSinceLevelLoad());
+    SetRaceStatusNetworkText(line);
+    SetText(statusNetworkText, line);
+    if (client.InRoom()) {
+        SetEnabled(false);
+        StartSearchingForPlayer();
+    }
+}
+
+}  // namespace game
