@@ -43,8 +43,8 @@ ClientSettings ClientSettings::FromRunSettings() {
     s.applicationId = engine::Settings::Get("net.applicationId", s.applicationId);
     s.region = engine::Settings::Get("net.region", s.region);
     ReadServer(s);
-    s.startLocalServer = IsLoopbackHost(s.serverHost) &&
-                         engine::Settings::Get("net.localServer", "auto") != "off";
+    s.startLocalServer =
+        IsLoopbackHost(s.serverHost) && engine::Settings::Get("net.localServer", "auto") != "off";
     return s;
 }
 

@@ -7,8 +7,8 @@ namespace net {
 enum class ClientState {
     Disconnected,
     ConnectingToMaster,  // the transport to the server is being set up
-    Authenticating,     // Hello sent, waiting for the server's welcome
-    ConnectedToMaster,  // on the server, in no room
+    Authenticating,      // Hello sent, waiting for the server's welcome
+    ConnectedToMaster,   // on the server, in no room
     JoiningLobby,
     JoinedLobby,
     Joining,  // a random join or a room creation is on its way

@@ -58,8 +58,8 @@ bool EnsureLocalRoomServer(const ClientSettings& settings) {
     auto server = std::make_unique<RoomServer>(serverSettings);
     if (!server->Start()) {
         engine::EngineLog().error(
-            "No room server answers at {}:{} and the game could not start its own there",
-            address, settings.serverPort);
+            "No room server answers at {}:{} and the game could not start its own there", address,
+            settings.serverPort);
         return false;
     }
     engine::EngineLog().info(

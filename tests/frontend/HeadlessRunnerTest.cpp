@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,8 @@
 #include "engine/ui/Text.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/InputScript.h"
+#include "net/RoomClient.h"
+#include "net/server/RoomServer.h"
 
 using namespace engine;
 using frontend::HeadlessOptions;
@@ -290,4 +293,66 @@ TEST_F(HeadlessRunner, BadInputStopsBeforeTheFirstFrameAndWritesNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(frontend::RunHeadless(s), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2"), std::string::npos);
+}
+
+namespace {
+
+// Connects as soon as the scene runs and makes a room of two with one labelled property.
+class RoomProbe : public Behaviour, public net::RoomListener {
+  public:
+    void Start() override {
+        net::RoomClient& client = net::RoomClient::Of(world());
+        client.SetSettings(net::ClientSettings::FromRunSettings());
+        client.ConnectUsingSettings();
+    }
+    void OnConnectedToMaster() override {
+        net::RoomOptions options;
+        options.maxPlayers = 2;
+        options.customProperties = {{"AvioraTypeGame0SizeRoom2", "AvioraTypeGame0SizeRoom2"}};
+        options.propertiesListedInLobby = {"AvioraTypeGame0SizeRoom2"};
+        net::RoomClient::Of(world()).CreateRoom(options);
+    }
+};
+
+}  // namespace
+
+TEST_F(HeadlessRunner, OnlineRunsKeepToTheWallClockAndShowTheRoom) {
+    net::ServerSettings settings;
+    settings.port = 0;
+    net::RoomServer server(settings);
+    ASSERT_TRUE(server.Start());
+    SceneRegistry::Global().Register(
+        "RoomProbeScene", [](World& w) { w.CreateObject("probe")->AddComponent<RoomProbe>(); });
+
+    auto o = Options();
+    o.scene = "RoomProbeScene";
+    o.fps = 30;
+    o.frames = 30;
+    o.server = "127.0.0.1:" + std::to_string(server.Port());
+    auto began = std::chrono::steady_clock::now();
+    nlohmann::json state = Run(o);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    // 29 frames after the one that connected, each 1/30 s after the one before.
+    EXPECT_GE(seconds, 29.0 / 30.0 - 0.01);
+    EXPECT_EQ(state["frame"], 30);
+    EXPECT_DOUBLE_EQ(state["time"].get<double>(), 1.0);
+    const nlohmann::json& room = state["room"];
+    EXPECT_EQ(room["state"], "Joined");
+    EXPECT_EQ(room["inRoom"], true);
+    EXPECT_FALSE(room["name"].get<std::string>().empty());
+    EXPECT_EQ(room["isMaster"], true);
+    EXPECT_GE(room["actorNumber"].get<int>(), 1);
+    EXPECT_EQ(room["players"], 1);
+    EXPECT_EQ(room["maxPlayers"], 2);
+    EXPECT_EQ(room["open"], true);
+    EXPECT_EQ(room["label"], "AvioraTypeGame0SizeRoom2");
+    server.Stop();
+
+    // An offline run has no room to show.
+    auto offline = Options();
+    offline.scene = "ProbeScene";
+    offline.frames = 3;
+    EXPECT_FALSE(Run(offline).contains("room"));
 }

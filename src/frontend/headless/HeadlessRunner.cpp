@@ -89,9 +89,9 @@ class WallClockPacing {
             start_ = Clock::now();
         }
         ++frames_;
-        std::this_thread::sleep_until(
-            start_ + std::chrono::duration_cast<Clock::duration>(
-                          std::chrono::duration<double>(frames_ * frameTime_)));
+        std::this_thread::sleep_until(start_ +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(frames_ * frameTime_)));
     }
 
   private:

@@ -11,7 +11,7 @@ namespace frontend {
 
 struct RunClock {
     unsigned long long frame = 0;
-    double time = 0.0;  // seconds of run time (frames / fps)
+    double time = 0.0;    // seconds of run time (frames / fps)
     bool online = false;  // the run talked to a room server: the state shows the room
 };
 

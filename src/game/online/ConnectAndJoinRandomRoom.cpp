@@ -69,7 +69,8 @@ void ConnectAndJoinRandomRoom::OnJoinRandomFailed(short returnCode, const std::s
 }
 
 void ConnectAndJoinRandomRoom::OnJoinedRoom() {
-    engine::EngineLog().info("In a room in region {}", net::RoomClient::Of(world()).CurrentRegion());
+    engine::EngineLog().info("In a room in region {}",
+                             net::RoomClient::Of(world()).CurrentRegion());
 }
 
 void ConnectAndJoinRandomRoom::OnDisconnected(net::DisconnectCause cause) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/race/RaceActions.h"
 #include "net/RoomClient.h"
