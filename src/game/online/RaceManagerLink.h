@@ -1,17 +1,14 @@
-// How the online behaviours reach the scene's race managers: through the managers' Instance
-// slots, and only when that instance belongs to the world that is running (several worlds share
-// one process in tests and tools). Kept in one place so every online behaviour finds "the race
-// manager of the scene" the same way, whichever managers a scene carries.
+// How the connection's status display hands the race over: the scene's race manager (either
+// class) is reached through its Instance slot, which is the running world's own.
 #pragma once
 
 #include <string>
 
 namespace game {
 
-// Writes the status line of each race manager of the scene.
+// Writes the race manager's status line.
 void SetRaceStatusNetworkText(const std::string& text);
-// The client is in a room: each race manager of the scene shows its searching panel and
-// waits for players.
+// The client is in a room: the race manager shows its searching panel and waits for players.
 void StartSearchingForPlayer();
 
 }  // namespace game
