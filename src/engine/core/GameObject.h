@@ -23,6 +23,9 @@ class GameObject : public Object {
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    // The collision layer, 0 .. 31; the physics can be told that two layers never meet.
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer < 0 || layer > 31 ? 0 : layer; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -99,6 +102,7 @@ class GameObject : public Object {
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     bool activeSelf_ = true;
     int sceneHandle_ = 0;
     Transform* transform_ = nullptr;

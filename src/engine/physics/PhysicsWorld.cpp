@@ -72,6 +72,20 @@ int MaskOf(int group) {
 // What a Bullet object's user pointer points at.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
+int LayerOf(const btBroadphaseProxy* proxy);
+
+// The broadphase groups above, and the layers that were told to ignore each other.
+struct LayerFilter : btOverlapFilterCallback {
+    uint32_t ignored[32] = {};  // per layer, the layers it passes through
+
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        return !(ignored[LayerOf(a)] & (1u << LayerOf(b)));
+    }
+};
+
 btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};
 }
@@ -172,6 +186,21 @@ struct BodyProxy {
     int restSteps = 0;
 };
 
+namespace {
+
+int LayerOf(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!object || !object->getUserPointer()) return 0;
+    if (object->getUserIndex() == kColliderObject) {
+        const auto* c = static_cast<const ColliderProxy*>(object->getUserPointer());
+        return c->collider ? c->collider->gameObject().layer() : 0;
+    }
+    const auto* b = static_cast<const BodyProxy*>(object->getUserPointer());
+    return b->rigidbody ? b->rigidbody->gameObject().layer() : 0;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     using Role = ColliderProxy::Role;
     using Pose = ColliderProxy::Pose;
@@ -189,8 +218,11 @@ struct PhysicsWorld::Impl {
     bool topologyChanged = false;  // bodies came or went: colliders look for theirs again
     ContactPairs pairs;
 
+    LayerFilter layers;
+
     Impl() {
         world.setGravity(ToBt(gravity));
+        world.getPairCache()->setOverlapFilterCallback(&layers);
         // Static colliders only get new bounds when they move; the hundreds of obstacle pieces
         // of a course would otherwise be recomputed every step.
         world.setForceUpdateAllAabbs(false);
@@ -759,6 +791,22 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 const Vector3& PhysicsWorld::gravity() const {
     return impl_->gravity;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        EngineLog().error("PhysicsWorld.IgnoreLayerCollision: layers {} and {} are not in 0..31", a,
+                          b);
+        return;
+    }
+    auto set = [&](int from, int to) {
+        if (ignore)
+            impl_->layers.ignored[from] |= 1u << to;
+        else
+            impl_->layers.ignored[from] &= ~(1u << to);
+    };
+    set(a, b);
+    set(b, a);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {

@@ -43,6 +43,9 @@ class PhysicsWorld : public EngineModule {
     const Vector3& gravity() const;
     void SetGravity(const Vector3& gravity);
 
+    // Colliders on objects of these layers pass through each other (solid or trigger).
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+
     void OnFixedStep(float step) override;
     void OnComponentDestroyed(Component& component) override;
 
