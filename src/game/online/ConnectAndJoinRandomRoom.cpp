@@ -22,9 +22,9 @@ std::string ConnectAndJoinRandomRoom::MatchmakingLabel(int typeGame, int sizeRoo
 
 void ConnectAndJoinRandomRoom::Start() {
     sizeRoom = PlayerProfile::GetInt(ProfileKeys::SizeRoom);
-    PlayerProfile::SetString(ProfileKeys::ModeGame,
-                             MatchmakingLabel(PlayerProfile::GetInt(ProfileKeys::TypeGame),
-                                              PlayerProfile::GetInt(ProfileKeys::SizeRoom)));
+    PlayerProfile::SetString(
+        ProfileKeys::ModeGame,
+        MatchmakingLabel(PlayerProfile::GetInt(ProfileKeys::TypeGame), sizeRoom));
 }
 
 void ConnectAndJoinRandomRoom::Update() {

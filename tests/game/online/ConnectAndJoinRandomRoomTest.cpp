@@ -36,6 +36,11 @@ TEST_F(OnlineTest, TheSameGameTypeAndSizeMeetInTheRoomTheFirstCreated) {
               "AvioraTypeGame0SizeRoom2");
     int buildIndex = engine::SceneRegistry::Global().Find(kProbeScene)->buildIndex;
     EXPECT_EQ(second.client.gameVersion(), "1." + std::to_string(buildIndex));
+    // Each instance's own race manager now waits for players.
+    PumpFor(std::chrono::milliseconds(50));
+    for (Instance* instance : {&first, &second})
+        EXPECT_EQ(instance->world.FindObjectOfType<game::GameManagerGameplay1>()->statusGame,
+                  game::RaceManager::StatusGame::SearchingForPlayer);
 }
 
 TEST_P(NeverMeetTest, AnotherSizeOrGameTypeGetsARoomOfItsOwn) {
