@@ -191,3 +191,18 @@ TEST_F(PhysicsTest, TriggerOnAChildFollowsTheBodyAndIgnoresItsOwnBody) {
     EXPECT_EQ(journal.lines.size(), 3u);
     EXPECT_EQ(bird->velocity, Vector3(5, 0, 0));
 }
+
+TEST_F(PhysicsTest, LayersToldToIgnoreEachOtherPassThroughAndOthersStillMeet) {
+    world.Module<PhysicsWorld>().IgnoreLayerCollision(8, 8);
+    GameObject* ground = Box("ground", {0, 0, 0});
+    Rigidbody* ghost = Ball("ghost", {0, 2, 0});  // falls through a ground of its own layer
+    Rigidbody* ball = Ball("ball", {3, 2, 0});
+    GameObject* floor = Box("floor", {3, 0, 0});
+    ground->SetLayer(8);
+    ghost->gameObject().SetLayer(8);
+    floor->SetLayer(0);
+    ball->gameObject().SetLayer(8);  // layer 8 still meets layer 0
+    Steps(75);
+    EXPECT_LT(ghost->transform().position().y, -1.f);
+    EXPECT_NEAR(ball->transform().position().y, 1.f, 0.02f);
+}
