@@ -50,7 +50,12 @@ void Bird::SetUpNetwork() {
         [this](int32_t id, int32_t start, int32_t body, int32_t face, const std::string& name) {
             SetIDStartPositionAndSkin(id, start, body, face, name);
         });
-    if (isMainPlayer) BecomeMainPlayer();
+    if (isMainPlayer) {
+        BecomeMainPlayer();
+    } else if (auto* body = GetComponent<engine::Rigidbody>()) {
+        // Physics runs on the owner's copy only; this one follows the stream.
+        body->isKinematic = true;
+    }
 }
 
 void Bird::SetEndGame_RPC() {

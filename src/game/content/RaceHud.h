@@ -54,9 +54,12 @@ struct RaceHud {
 
 RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions);
 
+// Online, restarting looks for a new room.
 inline RaceHudActions ActionsOf(RaceManager& race) {
     RaceManager* r = &race;
-    return {[r] { r->ResumeGame(); }, [r] { r->RestartGame(); }, [r] { r->ExitGame(); },
+    std::function<void()> restart = [r] { r->RestartGame(); };
+    if (race.IsOnline()) restart = [r] { r->RestartGameOnlineMode(); };
+    return {[r] { r->ResumeGame(); }, restart, [r] { r->ExitGame(); },
             [r] { r->WatchAdsX5Coin(); }};
 }
 

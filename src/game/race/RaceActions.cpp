@@ -8,6 +8,7 @@
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
+#include "net/RoomClient.h"
 
 namespace game {
 
@@ -63,6 +64,11 @@ void PenalizeLeavingARace() {
 void CountFinishedRace() {
     PlayerProfile::SetInt(ProfileKeys::CountRateGame,
                           PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
+}
+
+void LeaveRoomService() {
+    net::RoomClient& client = net::RoomClient::Current();
+    if (client.IsConnected()) client.Disconnect();
 }
 
 void WatchCoinsTimesFive() {

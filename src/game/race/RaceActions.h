@@ -31,6 +31,8 @@ void ExitRace(engine::Behaviour& manager);
 // Loads the active scene again: a race starts afresh.
 void ReloadActiveScene();
 void WatchCoinsTimesFive();
+// Leaves the room and the room server, if this peer is connected.
+void LeaveRoomService();
 
 // The player's rating after an online race: the change for `place` in a room of the stored size
 // is added and kept as the last result, and `eloText` shows both.

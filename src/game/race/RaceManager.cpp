@@ -166,6 +166,7 @@ void RaceManager::OnApplicationQuit() {
     if (!IsOnline()) return;
     if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
         PenalizeLeavingARace();
+    LeaveRoomService();
 }
 
 void RaceManager::ResumeGame() {
@@ -174,6 +175,7 @@ void RaceManager::ResumeGame() {
 
 void RaceManager::ExitGame() {
     ExitRace(*this);
+    LeaveRoomService();
 }
 
 void RaceManager::RestartGame() {
@@ -183,6 +185,7 @@ void RaceManager::RestartGame() {
 
 void RaceManager::RestartGameOnlineMode() {
     ClickRight();
+    LeaveRoomService();
     if (IsOnline()) ReloadActiveScene();
 }
 
