@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -70,8 +69,10 @@ std::string ImmutableUri(const fs::path& file) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char byte : file.string()) {
-        if (std::isalnum(byte) || byte == '/' || byte == '-' || byte == '.' || byte == '_' ||
-            byte == '~') {
+        bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                     (byte >= '0' && byte <= '9') ||
+                     std::string_view("/-._~").find(byte) != std::string_view::npos;
+        if (plain) {
             uri += static_cast<char>(byte);
         } else {
             uri += '%';

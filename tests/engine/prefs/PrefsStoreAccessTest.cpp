@@ -136,7 +136,8 @@ TEST_P(PrefsStoreAccessTest, IntactProfileIsShownWhereItCanBeReadAndNeverMoved) 
     const AccessCase& c = GetParam();
     TempDir dir;
     SetMode(dir.Path(), 0755);
-    fs::path folder = dir.Path() / "aviora";
+    // Characters that mean something in a URI: a read-only open must take them as a name.
+    fs::path folder = dir.Path() / "odd ?mode=rwc#%41 name";
     fs::create_directory(folder);
     std::string path = (folder / "profile.db").string();
     if (c.fileMode >= 0) {
