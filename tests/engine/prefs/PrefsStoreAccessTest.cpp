@@ -140,11 +140,12 @@ TEST_P(PrefsStoreAccessTest, IntactProfileIsShownWhereItCanBeReadAndNeverMoved) 
     fs::path folder = dir.Path() / "odd ?mode=rwc#%41 name";
     fs::create_directory(folder);
     std::string path = (folder / "profile.db").string();
+    std::string before;
     if (c.fileMode >= 0) {
         MakeProfile(path, 7);
+        before = ReadBytes(path);
         SetMode(path, c.fileMode);
     }
-    std::string before = ReadBytes(path);
     SetMode(folder, c.folderMode);
 
     std::string told = InChild([&] {
@@ -165,6 +166,7 @@ TEST_P(PrefsStoreAccessTest, IntactProfileIsShownWhereItCanBeReadAndNeverMoved) 
         EXPECT_FALSE(fs::exists(path));
         return;
     }
+    SetMode(path, 0644);  // readable again by whoever runs the tests
     EXPECT_TRUE(ReadBytes(path) == before) << "the profile file was changed";
     PrefsStore reopened;
     ASSERT_TRUE(reopened.Open(path));
