@@ -60,6 +60,18 @@ void BM_RewriteSameValue(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteSameValue);
 
+// The end of a race: coins, best and finished-race count in one transaction, the whole booking
+// timed as one.
+void BM_BookRace(benchmark::State& state) {
+    MeasureWrites(state, [](int32_t i) {
+        PlayerProfile::Transaction booking;
+        PlayerProfile::SetInt(game::ProfileKeys::Coin, i);
+        PlayerProfile::SetFloat(game::ProfileKeys::BestDistanceGameplay1, static_cast<float>(i));
+        PlayerProfile::SetInt(game::ProfileKeys::CountRateGame, i);
+    });
+}
+BENCHMARK(BM_BookRace);
+
 void BM_ReadInt(benchmark::State& state) {
     PlayerProfile::SetInt(game::ProfileKeys::Coin, 42);
     for (auto _ : state) benchmark::DoNotOptimize(PlayerProfile::GetInt(game::ProfileKeys::Coin));

@@ -2,14 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 #include "engine/app/Log.h"
 
 namespace engine {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Two game processes on one file wait this long for each other's write before a write fails.
 constexpr int kBusyTimeoutMs = 2000;
@@ -34,12 +39,48 @@ PrefsDatabase::Fault FaultOf(int code) {
     switch (code & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-            return PrefsDatabase::Fault::BadFile;
+            return PrefsDatabase::Fault::Damaged;
         default:
             return PrefsDatabase::Fault::Unavailable;
     }
+}
+
+// SQLite's message, with the system's own reason where the file system said no (a permission, a
+// full disk), which is what a player can act on.
+std::string Describe(sqlite3* db, int code) {
+    if (code == SQLITE_READONLY_DIRECTORY) return "its folder cannot be written";
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    int primary = code & 0xff;
+    int error = db ? sqlite3_system_errno(db) : 0;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && error != 0) {
+        text += " (" + std::system_category().message(error) + ")";
+    }
+    return text;
+}
+
+bool IsPermissionError(sqlite3* db) {
+    int error = db ? sqlite3_system_errno(db) : 0;
+    return error == EACCES || error == EPERM;
+}
+
+// A URI that opens the file read-only and immutable: SQLite then takes no locks and needs no
+// "-shm" beside it. Every byte that could mean something in a URI is escaped.
+std::string ImmutableUri(const fs::path& file) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char byte : file.string()) {
+        bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                     (byte >= '0' && byte <= '9') ||
+                     std::string_view("/-._~").find(byte) != std::string_view::npos;
+        if (plain) {
+            uri += static_cast<char>(byte);
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 std::string ColumnString(sqlite3_stmt* row, int column) {
@@ -124,69 +165,92 @@ bool DecodeRow(sqlite3_stmt* row, PrefsStore::Entry& entry, std::string& problem
 }  // namespace
 
 PrefsDatabase::Opened PrefsDatabase::OpenFile(const std::string& path) {
-    return Open(path, false);
+    Opened opened = Attempt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Access::Write);
+    if (opened.fault == Fault::None || opened.fault == Fault::Damaged ||
+        opened.fault == Fault::NotOurs) {
+        return opened;
+    }
+    // The file, its folder or the disk refuses writes (or the file even reads): a profile that
+    // can still be read is shown as it is.
+    Opened view = OpenForReading(path);
+    if (view.fault == Fault::Unavailable) return opened;
+    if (view.fault == Fault::None) view.reason = opened.reason;
+    return view;
+}
+
+PrefsDatabase::Opened PrefsDatabase::OpenForReading(const std::string& path) {
+    Opened opened = Attempt(path, SQLITE_OPEN_READONLY, Access::Read);
+    if (opened.fault != Fault::Unavailable) return opened;
+    // Reading a WAL file takes its "-shm" index, which a read-only folder or a full disk does not
+    // let anyone create. The file alone is the whole profile as long as no change waits in a
+    // "-wal" beside it (an immutable open would not see one), so it is then read directly.
+    std::error_code error;
+    uintmax_t waiting = fs::file_size(path + "-wal", error);
+    if (error ? error != std::errc::no_such_file_or_directory : waiting > 0) return opened;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) return opened;
+    Opened direct =
+        Attempt(ImmutableUri(absolute), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Access::Read);
+    if (direct.fault == Fault::Unavailable) return opened;
+    return direct;
 }
 
 PrefsDatabase::Opened PrefsDatabase::OpenInMemory() {
-    return Open(":memory:", true);
+    return Attempt(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Access::Memory);
 }
 
-PrefsDatabase::Opened PrefsDatabase::Open(const std::string& path, bool inMemory) {
+PrefsDatabase::Opened PrefsDatabase::Attempt(const std::string& name, int flags, Access access) {
     Opened opened;
     sqlite3* db = nullptr;
-    int code =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     // The handle exists even when the open failed, so it is owned from here on.
     std::unique_ptr<PrefsDatabase> database(new PrefsDatabase(db));
     if (code != SQLITE_OK) {
-        opened.fault = FaultOf(code);
-        opened.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        opened.reason = Describe(db, code);
+        opened.fault = (code & 0xff) == SQLITE_CANTOPEN && IsPermissionError(db)
+                           ? Fault::NoPermission
+                           : FaultOf(code);
         return opened;
     }
     sqlite3_extended_result_codes(db, 1);
-    opened.fault = database->Start(inMemory, opened.entries, opened.reason);
-    if (opened.fault == Fault::None) opened.database = std::move(database);
+    opened.fault = database->Start(access, opened);
+    if (opened.fault == Fault::None && !opened.readOnly) opened.database = std::move(database);
     return opened;
 }
 
-PrefsDatabase::Fault PrefsDatabase::Start(bool inMemory, std::vector<PrefsStore::Entry>& entries,
-                                          std::string& reason) {
+PrefsDatabase::Fault PrefsDatabase::Start(Access access, Opened& opened) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-    // Only reads until the file is known to be a sound profile, so one that is not is moved aside
-    // exactly as it was found. The first read is where garbage and foreign files fail.
+    // Only reads until the file is known to be a sound profile, so one that is not is left (or
+    // moved aside) exactly as it was found. The first read is where garbage fails.
     std::string check;
     int code = QueryText(db_, "PRAGMA quick_check(1)", check);
     if (code != SQLITE_OK) {
-        reason = sqlite3_errmsg(db_);
+        opened.reason = Describe(db_, code);
         return FaultOf(code);
     }
     if (check != "ok") {
-        reason = "integrity check failed: " + check;
-        return Fault::BadFile;
+        opened.reason = "integrity check failed: " + check;
+        return Fault::Damaged;
     }
-    Fault fault = CheckLayout(reason);
+    bool hasTable = false;
+    Fault fault = CheckOwnership(hasTable, opened.reason);
     if (fault != Fault::None) return fault;
 
-    // A file we may read but not write (made by another user, say) still shows the player's
-    // profile; every write then fails and is logged, and the file is left as it is.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        EngineLog().warn("profile: the file is read-only; changes made in this run are not kept");
-        code = PrepareWrite();
-        if (code != SQLITE_OK) {
-            reason = sqlite3_errmsg(db_);
-            return FaultOf(code);
-        }
-        return LoadRows(entries, reason);
+    // SQLite quietly opens a file it may not write (its mode, a read-only mount) for reading.
+    if (access == Access::Read || sqlite3_db_readonly(db_, "main") == 1) {
+        if (access != Access::Read) opened.reason = "the file is read-only";
+        opened.readOnly = true;
+        return hasTable ? LoadRows(opened.entries, opened.reason) : Fault::None;
     }
 
     std::string journalMode;
     code = SwitchToWal(db_, journalMode);
     if (code != SQLITE_OK) {
-        reason = sqlite3_errmsg(db_);
+        opened.reason = Describe(db_, code);
         return FaultOf(code);
     }
-    if (!inMemory && journalMode != "wal") {
+    if (access != Access::Memory && journalMode != "wal") {
         EngineLog().warn("profile: the file system refused the WAL journal (got '{}')",
                          journalMode);
     }
@@ -203,42 +267,62 @@ PrefsDatabase::Fault PrefsDatabase::Start(bool inMemory, std::vector<PrefsStore:
                             "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)",
                             nullptr, nullptr, nullptr);
     }
-    if (code == SQLITE_OK) code = PrepareWrite();
+    if (code == SQLITE_OK) code = PrepareWrites();
     if (code != SQLITE_OK) {
-        reason = sqlite3_errmsg(db_);
+        opened.reason = Describe(db_, code);
         return FaultOf(code);
     }
-    return LoadRows(entries, reason);
+    return LoadRows(opened.entries, opened.reason);
 }
 
-int PrefsDatabase::PrepareWrite() {
-    return sqlite3_prepare_v3(db_,
-                              "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                              "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, "
-                              "value = excluded.value",
-                              -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+int PrefsDatabase::PrepareWrites() {
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {"INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+         &upsert_},
+        // IMMEDIATE takes the write lock up front, waiting for another game's write like a
+        // single write does, instead of failing half way when a read lock cannot be upgraded.
+        {"BEGIN IMMEDIATE", &begin_},
+        {"COMMIT", &commit_},
+        {"ROLLBACK", &rollback_},
+    };
+    for (const auto& [sql, statement] : statements) {
+        int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+        if (code != SQLITE_OK) return code;
+    }
+    return SQLITE_OK;
 }
 
-PrefsDatabase::Fault PrefsDatabase::CheckLayout(std::string& reason) {
+// Ours is a file with our prefs table, or with nothing in it at all (new, or emptied by hand).
+// A database that holds anything else belongs to some other program.
+PrefsDatabase::Fault PrefsDatabase::CheckOwnership(bool& hasTable, std::string& reason) {
+    std::string others;
+    int code =
+        QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE tbl_name <> 'prefs'", others);
     sqlite3_stmt* info = nullptr;
-    int code = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &info, nullptr);
+    if (code == SQLITE_OK) {
+        code = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &info, nullptr);
+    }
     std::vector<std::string> columns;
     while (code == SQLITE_OK && (code = sqlite3_step(info)) == SQLITE_ROW) {
         bool primaryKey = sqlite3_column_int(info, 5) != 0;
         columns.push_back(ColumnString(info, 1) + (primaryKey ? " (primary key)" : ""));
         code = SQLITE_OK;
     }
+    if (code != SQLITE_DONE) reason = Describe(db_, code);
     sqlite3_finalize(info);
-    if (code != SQLITE_DONE) {
-        reason = sqlite3_errmsg(db_);
-        return FaultOf(code);
+    if (code != SQLITE_DONE) return FaultOf(code);
+
+    hasTable = !columns.empty();
+    if (!hasTable) {
+        if (others == "0") return Fault::None;
+        reason = "it holds other tables and no prefs table";
+        return Fault::NotOurs;
     }
-    // No table yet: a fresh file.
-    if (columns.empty()) return Fault::None;
     const std::vector<std::string> expected = {"key (primary key)", "kind", "value"};
     if (columns != expected) {
         reason = "its prefs table has another layout";
-        return Fault::BadFile;
+        return Fault::NotOurs;
     }
     return Fault::None;
 }
@@ -248,7 +332,7 @@ PrefsDatabase::Fault PrefsDatabase::LoadRows(std::vector<PrefsStore::Entry>& ent
     sqlite3_stmt* select = nullptr;
     int code = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
     if (code != SQLITE_OK) {
-        reason = sqlite3_errmsg(db_);
+        reason = Describe(db_, code);
         return FaultOf(code);
     }
     while ((code = sqlite3_step(select)) == SQLITE_ROW) {
@@ -260,17 +344,45 @@ PrefsDatabase::Fault PrefsDatabase::LoadRows(std::vector<PrefsStore::Entry>& ent
             EngineLog().warn("profile: ignoring stored key '{}': {}", entry.key, problem);
         }
     }
-    if (code != SQLITE_DONE) reason = sqlite3_errmsg(db_);
+    if (code != SQLITE_DONE) reason = Describe(db_, code);
     sqlite3_finalize(select);
     return code == SQLITE_DONE ? Fault::None : FaultOf(code);
 }
 
 PrefsDatabase::~PrefsDatabase() {
-    sqlite3_finalize(upsert_);
+    for (sqlite3_stmt* statement : {upsert_, begin_, commit_, rollback_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(db_);
 }
 
-bool PrefsDatabase::Write(const PrefsStore::Entry& entry, std::string& reason) {
+bool PrefsDatabase::Write(std::span<const PrefsStore::Entry> entries, std::string& reason) {
+    if (entries.empty()) return true;
+    // A single value is a transaction of its own already.
+    if (entries.size() == 1) return Upsert(entries[0], reason);
+    if (!Run(begin_, reason)) return false;
+    bool written = true;
+    for (const PrefsStore::Entry& entry : entries) {
+        written = Upsert(entry, reason);
+        if (!written) break;
+    }
+    if (written) written = Run(commit_, reason);
+    // Some failures (a full disk, say) have rolled the transaction back already.
+    if (!written && sqlite3_get_autocommit(db_) == 0) {
+        sqlite3_step(rollback_);
+        sqlite3_reset(rollback_);
+    }
+    return written;
+}
+
+bool PrefsDatabase::Run(sqlite3_stmt* statement, std::string& reason) {
+    int code = sqlite3_step(statement);
+    if (code != SQLITE_DONE) reason = Describe(db_, code);
+    sqlite3_reset(statement);
+    return code == SQLITE_DONE;
+}
+
+bool PrefsDatabase::Upsert(const PrefsStore::Entry& entry, std::string& reason) {
     int code = sqlite3_bind_text64(upsert_, 1, entry.key.data(), entry.key.size(), SQLITE_STATIC,
                                    SQLITE_UTF8);
     if (code == SQLITE_OK)
@@ -291,7 +403,7 @@ bool PrefsDatabase::Write(const PrefsStore::Entry& entry, std::string& reason) {
         }
     }
     if (code == SQLITE_OK) code = sqlite3_step(upsert_);
-    if (code != SQLITE_DONE) reason = sqlite3_errmsg(db_);
+    if (code != SQLITE_DONE) reason = Describe(db_, code);
     sqlite3_reset(upsert_);
     // The bindings point into `entry`, which the caller is free to destroy.
     sqlite3_clear_bindings(upsert_);

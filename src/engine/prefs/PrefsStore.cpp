@@ -1,5 +1,9 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,7 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Renames an unusable profile out of the way, with its journal files, which belong to it: a stale
+// A name is free when nothing at all, not even a dangling link, answers to it.
+bool IsFree(const fs::path& name, std::error_code& error) {
+    fs::file_status status = fs::symlink_status(name, error);
+    if (status.type() == fs::file_type::not_found) {
+        error.clear();
+        return true;
+    }
+    return false;
+}
+
+// Renames a damaged profile out of the way, with its journal files, which belong to it: a stale
 // "-wal" left beside the fresh file would be replayed into it. Nothing is ever deleted, so the old
 // profile can still be rescued by hand.
 bool MoveAside(const std::string& path, std::string& aside, std::string& reason) {
@@ -24,22 +38,40 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& reason)
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string base = path + ".corrupt-" + stamp;
     aside = base;
-    for (int copy = 2; fs::exists(aside); ++copy) aside = base + "-" + std::to_string(copy);
-
     std::error_code error;
+    for (int copy = 2; !IsFree(aside, error); ++copy) {
+        if (error || copy > 1000) {
+            reason = error ? error.message() : "no free name beside it";
+            return false;
+        }
+        aside = base + "-" + std::to_string(copy);
+    }
+
     fs::rename(path, aside, error);
     if (error) {
         reason = error.message();
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
-        if (!fs::exists(path + suffix)) continue;
-        fs::rename(path + suffix, aside + suffix, error);
+        if (IsFree(path + suffix, error)) continue;
+        if (!error) fs::rename(path + suffix, aside + suffix, error);
         if (error) {
             EngineLog().error("profile: could not move {}{} aside: {}", path, suffix,
                               error.message());
         }
     }
+    return true;
+}
+
+// Makes the new profile file here rather than leaving it to SQLite, which reports a refused create
+// only as "unable to open": the player is told what the system said.
+bool CreateEmpty(const std::string& path, std::error_code& error) {
+    int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0 && errno != EEXIST) {
+        error.assign(errno, std::system_category());
+        return false;
+    }
+    if (file >= 0) ::close(file);
     return true;
 }
 
@@ -83,7 +115,17 @@ bool PrefsStore::Open(const std::string& path) {
         return false;
     }
     fs::file_status status = fs::status(file, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    bool exists = status.type() != fs::file_type::not_found;
+    if (error && exists) {
+        // A symlink loop, say: whatever the path leads to is the player's, untouched.
+        EngineLog().error(
+            "profile: cannot use '{}': {}; left it alone, this run keeps the profile in "
+            "memory only",
+            path, error.message());
+        UseMemory();
+        return false;
+    }
+    if (exists && !fs::is_regular_file(status)) {
         // A folder or a device given by mistake is the player's own: never move it.
         EngineLog().error(
             "profile: '{}' is not a file; left it alone, this run keeps the profile "
@@ -93,39 +135,72 @@ bool PrefsStore::Open(const std::string& path) {
         return false;
     }
 
+    if (!exists && !CreateEmpty(path, error)) {
+        EngineLog().error(
+            "profile: cannot create '{}': {}; this run keeps the profile in memory only", path,
+            error.message());
+        UseMemory();
+        return false;
+    }
+
     PrefsDatabase::Opened opened = PrefsDatabase::OpenFile(path);
-    if (opened.fault == PrefsDatabase::Fault::BadFile && fs::exists(file)) {
+    if (opened.fault == PrefsDatabase::Fault::Damaged) {
         std::string aside;
         std::string reason;
         if (!MoveAside(path, aside, reason)) {
             EngineLog().error(
-                "profile: '{}' is unusable ({}) and cannot be moved aside ({}); "
+                "profile: '{}' is damaged ({}) and cannot be moved aside ({}); "
                 "this run keeps the profile in memory only",
                 path, opened.reason, reason);
             UseMemory();
             return false;
         }
         EngineLog().error(
-            "profile: '{}' is unusable ({}); kept it as '{}' and started a fresh "
+            "profile: '{}' is damaged ({}); kept it as '{}' and started a fresh "
             "profile",
             path, opened.reason, aside);
         opened = PrefsDatabase::OpenFile(path);
     }
-    if (!opened.database) {
-        EngineLog().error(
-            "profile: cannot use '{}' ({}); this run keeps the profile in memory only", path,
-            opened.reason);
+    if (opened.fault != PrefsDatabase::Fault::None) {
+        if (opened.fault == PrefsDatabase::Fault::NotOurs) {
+            EngineLog().error(
+                "profile: '{}' is another program's database ({}); left it untouched, this run "
+                "keeps the profile in memory only",
+                path, opened.reason);
+        } else if (opened.fault == PrefsDatabase::Fault::NoPermission) {
+            EngineLog().error(
+                "profile: no permission to open '{}' ({}); left it where it is, this run keeps "
+                "the profile in memory only",
+                path, opened.reason);
+        } else {
+            EngineLog().error(
+                "profile: cannot use '{}' ({}); left it where it is, this run keeps the profile "
+                "in memory only",
+                path, opened.reason);
+        }
         UseMemory();
         return false;
     }
 
-    database_ = std::move(opened.database);
+    if (opened.database) {
+        database_ = std::move(opened.database);
+    } else {
+        UseMemory();
+        readOnly_ = true;
+    }
     for (Entry& entry : opened.entries) {
         std::string key = entry.key;
         values_.insert_or_assign(std::move(key), std::move(entry));
     }
     path_ = path;
-    EngineLog().info("profile: opened '{}' ({} keys)", path, values_.size());
+    if (readOnly_) {
+        EngineLog().warn(
+            "profile: opened '{}' read-only ({} keys): {}; the progress of this run will not "
+            "be saved",
+            path, values_.size(), opened.reason);
+    } else {
+        EngineLog().info("profile: opened '{}' ({} keys)", path, values_.size());
+    }
     return true;
 }
 
@@ -133,16 +208,17 @@ void PrefsStore::Close() {
     database_.reset();
     values_.clear();
     path_.clear();
+    readOnly_ = false;
+    batched_.clear();
 }
 
+// Only the file side: the values stay as they are.
 void PrefsStore::UseMemory() {
     PrefsDatabase::Opened opened = PrefsDatabase::OpenInMemory();
     if (!opened.database) {
         EngineLog().error("profile: cannot start an in-memory profile: {}", opened.reason);
     }
     database_ = std::move(opened.database);
-    values_.clear();
-    path_.clear();
 }
 
 const PrefsStore::Entry* PrefsStore::Find(const std::string& key, PrefKind kind) const {
@@ -201,15 +277,34 @@ void PrefsStore::Write(Entry entry) {
             entry.key);
         UseMemory();
     }
-    std::string reason;
-    if (database_ && !database_->Write(entry, reason)) {
-        EngineLog().error(
-            "profile: could not store '{}' in '{}': {}; the value holds for this "
-            "run only",
-            entry.key, path_.empty() ? "memory" : path_, reason);
+    if (batchDepth_ > 0) {
+        batched_.push_back(entry);
+    } else {
+        Store({&entry, 1});
     }
     std::string key = entry.key;
     values_.insert_or_assign(std::move(key), std::move(entry));
+}
+
+void PrefsStore::Store(std::span<const Entry> entries) {
+    std::string reason;
+    if (!database_ || database_->Write(entries, reason)) return;
+    std::string keys;
+    for (const Entry& entry : entries) keys += (keys.empty() ? "'" : ", '") + entry.key + "'";
+    EngineLog().error("profile: could not store {} in '{}': {}; the {} for this run only", keys,
+                      path_.empty() ? "memory" : path_, reason,
+                      entries.size() == 1 ? "value holds" : "values hold");
+}
+
+PrefsStore::Batch::Batch(PrefsStore& store) : store_(store) {
+    ++store_.batchDepth_;
+}
+
+PrefsStore::Batch::~Batch() {
+    if (--store_.batchDepth_ > 0) return;
+    std::vector<Entry> entries = std::move(store_.batched_);
+    store_.batched_.clear();
+    store_.Store(entries);
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::All() const {

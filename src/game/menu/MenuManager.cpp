@@ -265,6 +265,7 @@ void MenuManager::ButtonBuy() {
         ClickWrong();
         return;
     }
+    PlayerProfile::Transaction purchase;  // the coins and the skin together
     PlayerProfile::SetInt(ProfileKeys::Coin, coins - price);
     SetText(coinText, std::to_string(coins - price));
     PlayerProfile::SetFlag(SkinBodyKey(PlayerProfile::GetInt(ProfileKeys::IDSkinBody)), true);

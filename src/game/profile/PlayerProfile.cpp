@@ -43,4 +43,6 @@ int32_t PlayerProfile::GetTimeIDTry(int skin) {
     return GetInt(TimeIDTryKey(skin), ProfileValues::NoTrial);
 }
 
+PlayerProfile::Transaction::Transaction() : batch_(PrefsStore::Current()) {}
+
 }  // namespace game

@@ -1,10 +1,13 @@
 // The player profile as the game sees it: every read answers with the catalogue's default when
 // the key is absent (or holds another kind), so no caller ever asks whether a key exists. Writes
-// are visible to every later read at once and are already on disk when they return.
+// are visible to every later read at once and are already on disk when they return (inside a
+// Transaction: when it ends).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "engine/prefs/PrefsStore.h"
 
 namespace game {
 
@@ -26,6 +29,17 @@ class PlayerProfile {
     // Start of the running trial of a body skin in seconds since local midnight, or
     // ProfileValues::NoTrial. 0 is a real start (just after midnight), hence the -1 default.
     static int32_t GetTimeIDTry(int skin);
+
+    // Books the writes of one event (a race's coins, best and finished-race count; a purchase)
+    // as one: a kill or a failed write leaves the file with all of them or none. They reach the
+    // file as the outermost Transaction ends, still before the booking code returns.
+    class Transaction {
+      public:
+        Transaction();
+
+      private:
+        engine::PrefsStore::Batch batch_;
+    };
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 namespace game {
 
 void UnlockNextLevel() {
+    PlayerProfile::Transaction booking;
     int type = PlayerProfile::GetInt(ProfileKeys::TypeGame);
     int level = PlayerProfile::GetInt(CurrentLevelKey(type));
     PlayerProfile::SetString(LevelModeKey(type, level + 1), ProfileValues::FlagSet);

@@ -50,6 +50,7 @@ void ReloadActiveScene() {
 }
 
 void BookRating(const engine::Ref<engine::Text>& eloText, int place) {
+    PlayerProfile::Transaction booking;
     int change = RatingChange(PlayerProfile::GetInt(ProfileKeys::SizeRoom), place);
     int elo = PlayerProfile::GetInt(ProfileKeys::Elo) + change;
     PlayerProfile::SetInt(ProfileKeys::Elo, elo);

@@ -164,6 +164,35 @@ TEST_F(PrefsStoreTest, UnreadableRowsAreSkippedWithAWarning) {
     EXPECT_TRUE(LogMentions("'Odd'"));
 }
 
+// A batch's writes read back at once and reach the file together, when the outermost one ends.
+TEST_F(PrefsStoreTest, BatchedWritesReachTheFileAsTheOutermostBatchEnds) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(path));
+    auto inFile = [&](const char* key) {
+        PrefsStore other;
+        EXPECT_TRUE(other.Open(path));
+        return other.GetInt(key).has_value();
+    };
+    {
+        PrefsStore::Batch outer(store);
+        store.SetInt("Coin", 5);
+        {
+            PrefsStore::Batch inner(store);
+            store.SetInt("CountRateGame", 1);
+            store.SetInt("Coin", 6);
+        }
+        EXPECT_EQ(store.GetInt("Coin"), 6);
+        EXPECT_EQ(store.GetInt("CountRateGame"), 1);
+        EXPECT_FALSE(inFile("Coin"));
+        EXPECT_FALSE(inFile("CountRateGame"));
+    }
+    PrefsStore reopened;
+    ASSERT_TRUE(reopened.Open(path));
+    EXPECT_EQ(reopened.GetInt("Coin"), 6);
+    EXPECT_EQ(reopened.GetInt("CountRateGame"), 1);
+    EXPECT_FALSE(LogMentions("[error]"));
+}
+
 TEST(PrefsStoreCurrentTest, WritesBeforeAnyOpenLiveInMemoryWithAWarning) {
     PrefsStore& store = PrefsStore::Current();
     store.Close();

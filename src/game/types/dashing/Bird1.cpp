@@ -183,6 +183,8 @@ void Bird1::Update() {
 }
 
 void Bird1::HandleEnd() {
+    // The race's coins, best and finished-race count are one booking.
+    PlayerProfile::Transaction booking;
     Tumble(*myTransform, rigidbody, GetComponent<engine::SphereCollider>(), kCruiseRadius);
     SetAnimation(9);
     onceTimeAnimation2 = false;

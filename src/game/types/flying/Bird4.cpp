@@ -180,6 +180,8 @@ void Bird4::FixedUpdate() {
 }
 
 void Bird4::HandleEnd() {
+    // The race's coins, best and finished-race count are one booking.
+    PlayerProfile::Transaction booking;
     GameManagerGameplay1* race = Race();
     Tumble(*myTransform, rigidbody, GetComponent<engine::SphereCollider>(), 0.13f);
     SetAnimation(9);

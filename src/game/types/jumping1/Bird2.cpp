@@ -170,6 +170,8 @@ void Bird2::Update() {
 }
 
 void Bird2::HandleEnd() {
+    // The race's coins, best and finished-race count are one booking.
+    PlayerProfile::Transaction booking;
     myTransform->SetLocalScale(engine::Vector3(kNormalHeight));
     Tumble(*myTransform, rigidbody, sphereCollider, kRadius);
     SetAnimation(9);

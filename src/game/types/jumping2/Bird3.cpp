@@ -141,6 +141,8 @@ void Bird3::Update() {
 }
 
 void Bird3::HandleEnd() {
+    // The race's coins, best and finished-race count are one booking.
+    PlayerProfile::Transaction booking;
     myTransform->SetLocalScale(engine::Vector3(firstScalePlayer));
     Tumble(*myTransform, rigidbody, sphereCollider, kRadius);
     SetAnimation(9);
