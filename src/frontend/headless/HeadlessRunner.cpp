@@ -170,9 +170,16 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     clock.online = pacing.Started();
 
+    // The scene as the run left it: quitting leaves the room (its birds and the room go), but what
+    // quitting books, a rating penalty say, shows in the profile and the log.
+    nlohmann::json state;
+    if (options.printState) state = DescribeState(world, clock);
     world.NotifyApplicationQuit();
     if (options.printState) {
-        std::cout << DescribeState(world, clock).dump() << std::endl;
+        nlohmann::json after = DescribeState(world, clock);
+        state["profile"] = after["profile"];
+        state["log"] = after["log"];
+        std::cout << state.dump() << std::endl;
     }
     return 0;
 }

@@ -82,7 +82,11 @@ nlohmann::json DescribeState(engine::World& world, const RunClock& clock) {
     for (auto* reporter : world.FindObjectsOfType<engine::StateReporter>(true)) {
         nlohmann::json fields = Fields(*reporter);
         if (reporter->StateGroup() == engine::StateReporter::Group::Race) {
-            if (state["race"].is_null()) state["race"] = fields;
+            // The race manager and the room manager beside it report as one race.
+            if (state["race"].is_null())
+                state["race"] = fields;
+            else
+                state["race"].update(fields);
         } else {
             if (auto* component = dynamic_cast<const engine::Component*>(reporter)) {
                 nlohmann::json bird = {{"class", engine::ClassName(*component)}};

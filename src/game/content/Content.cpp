@@ -30,6 +30,7 @@ void RegisterContent() {
     scenes.Register("Gameplay3", content::BuildGameplay3);
     scenes.Register("Gameplay4", content::BuildGameplay4);
     scenes.Register("Gameplay5", content::BuildGameplay5);
+    scenes.Register("Gameplay1Multiplayer", content::BuildGameplay1Multiplayer);
 }
 
 }  // namespace game

@@ -312,6 +312,12 @@ void RoomNetworkManager::CountPlayersAndStart() {
     }
 }
 
+void RoomNetworkManager::ReportState(engine::StateFields& out) const {
+    out.Set("countPlayer", countPlayer);
+    out.Set("currentID", currentID);
+    out.Set("typeGameplay", static_cast<int>(typeGameplay));
+}
+
 void RoomNetworkManager::Update() {
     if (onceTime) {
         CreateLocalBird();

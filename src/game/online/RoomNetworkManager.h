@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/StateReport.h"
 #include "engine/core/Component.h"
 #include "engine/core/InstanceSlot.h"
 #include "engine/core/Math.h"
@@ -40,7 +41,9 @@ class Bird2;
 class Bird3;
 class Bird4;
 
-class RoomNetworkManager : public engine::Behaviour, public net::RoomListener {
+class RoomNetworkManager : public engine::Behaviour,
+                           public net::RoomListener,
+                           public engine::StateReporter {
   public:
     enum class TypeGameplay {
         Gameplay1 = 0,
@@ -93,6 +96,9 @@ class RoomNetworkManager : public engine::Behaviour, public net::RoomListener {
     std::vector<Bird*> Players() const;
     // Filled entries of the scene's player list.
     int CountFilled() const;
+
+    Group StateGroup() const override { return Group::Race; }
+    void ReportState(engine::StateFields& out) const override;
 
   private:
     const engine::Template* BirdTemplate() const;

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/BirdSkins.h"
 #include "game/content/NetworkedResource.h"
+#include "game/content/OnlineRoom.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
 #include "game/content/SceneKit.h"
@@ -48,6 +49,8 @@ constexpr float kPipeWidth = 0.9f;
 constexpr float kGroundTop = -3.3f;
 constexpr float kBackgroundWidth = 30.f;
 constexpr float kBackgroundDepth = 18.f;
+constexpr float kOnlineRoadDistance = 150.f;
+constexpr const char* kOnlineBird = "Gameplay1/Bird1";
 
 struct PipeLook {
     const char* name;
@@ -172,11 +175,10 @@ ParallaxBackground* BuildBackground(engine::World& world) {
     return background;
 }
 
-Bird1* BuildBird(engine::World& world) {
-    engine::GameObject* bird = world.CreateObject("Bird");
+// The bird on `bird`, in the player's skins; online every slot is coloured on arrival.
+Bird1* DressBird(engine::GameObject& root) {
+    engine::GameObject* bird = &root;
     bird->SetTag("Player");
-    bird->transform().SetPosition({0.f, 0.f, 0.f});
-    bird->transform().SetEulerAngles({0.f, 90.f, 0.f});
     auto* body = bird->AddComponent<engine::Rigidbody>();
     body->mass = 1.f;
     body->constraints = engine::RigidbodyConstraints::FreezeRotation |
@@ -204,31 +206,44 @@ Bird1* BuildBird(engine::World& world) {
     controller->forceY = 200.f;
     controller->velocityX = 3.f;
     controller->velocityXDash = 7.f;
-
-    // The perch the bird waits on before the first press.
-    engine::GameObject* perch = world.CreateObject("Perch");
-    perch->transform().SetPosition({-0.2f, -Bird1::kCruiseRadius - 0.1f, 0.f});
-    art::BuildPlatform(*perch, {1.2f, 0.2f, 0.6f}, Look());
-    perch->AddComponent<engine::BoxCollider>()->size = {1.2f, 0.2f, 0.6f};
     return controller;
 }
 
-}  // namespace
-
-void RegisterGameplay1Templates() {
-    for (const PipeLook& look : kPipeLooks) RegisterObstaclePair(look);
-    RegisterGoal();
+// The perch a bird waits on before its first press, under its start position.
+void BuildPerch(engine::World& world, engine::Vector3 start) {
+    engine::GameObject* perch = world.CreateObject("Perch");
+    perch->transform().SetPosition(start + Vector3{-0.2f, -Bird1::kCruiseRadius - 0.1f, 0.f});
+    art::BuildPlatform(*perch, {1.2f, 0.2f, 0.6f}, Look());
+    perch->AddComponent<engine::BoxCollider>()->size = {1.2f, 0.2f, 0.6f};
 }
 
-void BuildGameplay1(engine::World& world) {
+// Online slots share the start line, a little apart in depth but all within the pipes' reach.
+std::vector<Vector3> StartSlots() {
+    std::vector<Vector3> slots;
+    const float depths[kRoomSlots] = {0.f, 0.12f, -0.12f, 0.24f, -0.24f, 0.3f};
+    for (float z : depths) slots.push_back({0.f, 0.f, z});
+    return slots;
+}
+
+void BuildRace(engine::World& world, bool online) {
     auto* race =
-        BuildRaceManager<GameManagerGameplay1>(world, GameType::Dashing, false, {45.f, 30.f, 0.f});
+        BuildRaceManager<GameManagerGameplay1>(world, GameType::Dashing, online, {45.f, 30.f, 0.f});
     // Offline the race waits in Nothing until the bird's first press makes it Playing.
     race->statusGame = GameManagerGameplay1::StatusGame::Nothing;
     race->startPosition = {0.f, 0.f, 0.f};
 
-    Bird1* bird = BuildBird(world);
-    race->mainPlayerBird1 = bird;
+    Bird1* bird = nullptr;
+    if (online) {
+        // The online course is 30 pieces long; its goal stands before the last of them.
+        race->roadDistance = kOnlineRoadDistance;
+        BuildPerch(world, {0.f, 0.f, 0.f});
+    } else {
+        engine::GameObject* object = world.CreateObject("Bird");
+        object->transform().SetEulerAngles({0.f, 90.f, 0.f});
+        bird = DressBird(*object);
+        race->mainPlayerBird1 = bird;
+        BuildPerch(world, {0.f, 0.f, 0.f});
+    }
     MakeGround(world, nullptr, -1.f, 18.f);
 
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
@@ -240,7 +255,7 @@ void BuildGameplay1(engine::World& world) {
     art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
     auto* follow = cameraObject->AddComponent<CameraFollow>();
     follow->typeCamera = CameraFollow::TypeCamera::Type1;
-    follow->target = &bird->transform();
+    if (bird) follow->target = &bird->transform();
     race->cameraFollow = follow;
 
     race->parallaxBackground = BuildBackground(world);
@@ -254,7 +269,27 @@ void BuildGameplay1(engine::World& world) {
     map->distanceToSpawn = 20.f;
 
     RaceHudLook look{"DISTANCE", "0M", "GOAL", {"TAP TO HOP", "SWIPE RIGHT (OR J) TO DASH"}};
-    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+    RaceHud hud = BuildRaceHud(world, look, ActionsOf(*race));
+    LinkHud(*race, hud);
+    if (online)
+        BuildOnlineRoom(world, *race, hud,
+                        {RoomNetworkManager::TypeGameplay::Gameplay1, kOnlineBird, StartSlots()});
+}
+
+}  // namespace
+
+void RegisterGameplay1Templates() {
+    for (const PipeLook& look : kPipeLooks) RegisterObstaclePair(look);
+    RegisterGoal();
+    RegisterOnlineBird(kOnlineBird, [](engine::GameObject& root) { DressBird(root); });
+}
+
+void BuildGameplay1(engine::World& world) {
+    BuildRace(world, false);
+}
+
+void BuildGameplay1Multiplayer(engine::World& world) {
+    BuildRace(world, true);
 }
 
 }  // namespace game::content

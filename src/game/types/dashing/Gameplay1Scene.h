@@ -1,4 +1,5 @@
-// The offline "DASHING" race scene and its course-piece templates.
+// The "DASHING" race scenes, offline and online, and their templates: the course pieces, the goal
+// and the online bird.
 #pragma once
 
 namespace engine {
@@ -9,5 +10,6 @@ namespace game::content {
 
 void RegisterGameplay1Templates();
 void BuildGameplay1(engine::World& world);
+void BuildGameplay1Multiplayer(engine::World& world);
 
 }  // namespace game::content
