@@ -31,6 +31,10 @@ void RegisterContent() {
     scenes.Register("Gameplay4", content::BuildGameplay4);
     scenes.Register("Gameplay5", content::BuildGameplay5);
     scenes.Register("Gameplay1Multiplayer", content::BuildGameplay1Multiplayer);
+    scenes.Register("Gameplay2Multiplayer", content::BuildGameplay2Multiplayer);
+    scenes.Register("Gameplay3Multiplayer", content::BuildGameplay3Multiplayer);
+    scenes.Register("Gameplay4Multiplayer", content::BuildGameplay4Multiplayer);
+    scenes.Register("Gameplay5Multiplayer", content::BuildGameplay5Multiplayer);
 }
 
 }  // namespace game

@@ -15,9 +15,15 @@ namespace game::content {
 
 engine::GameObject* BuildRaceBird(engine::World& world, const RaceBirdBody& body) {
     engine::GameObject* bird = world.CreateObject("Bird");
-    bird->SetTag("Player");
     bird->transform().SetPosition(body.position);
     bird->transform().SetEulerAngles(body.euler);
+    DressRaceBird(*bird, body);
+    return bird;
+}
+
+void DressRaceBird(engine::GameObject& object, const RaceBirdBody& body) {
+    engine::GameObject* bird = &object;
+    bird->SetTag("Player");
     bird->transform().SetLocalScale(engine::Vector3(body.scale));
     auto* rigidbody = bird->AddComponent<engine::Rigidbody>();
     rigidbody->mass = body.mass;
@@ -36,7 +42,6 @@ engine::GameObject* BuildRaceBird(engine::World& world, const RaceBirdBody& body
     if (face < 0 || face >= static_cast<int>(faces.size())) face = 0;
     art::BuildBirdModel(*bird, art::MakeBodyMaterial(bodies[static_cast<size_t>(skin)]),
                         art::MakeFaceMaterial(faces[static_cast<size_t>(face)]));
-    return bird;
 }
 
 engine::GameObject* AddWaterSensor(engine::World& world, engine::GameObject& bird,

@@ -25,6 +25,9 @@ struct RaceBirdBody {
 };
 
 engine::GameObject* BuildRaceBird(engine::World& world, const RaceBirdBody& body);
+// The same on an existing object (an online bird's template root); `body`'s position and Euler
+// angles are the builder's to give.
+void DressRaceBird(engine::GameObject& bird, const RaceBirdBody& body);
 
 // The sensor as the bird's next child, with a TriggerDeath on it; position and radius are in the
 // bird's own (scaled) space.

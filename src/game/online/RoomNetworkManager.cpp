@@ -204,9 +204,15 @@ bool RoomNetworkManager::TakeSlot(Bird& bird, int slot) {
         if (birdWins) Paint(bird, slot);
         if (loser.isMainPlayer) {
             int free = FirstEmptySlot();
-            if (free >= 0)
+            if (free >= 0) {
+                // The owner moves its bird to the new slot's start; the others see it there
+                // through its stream.
+                if (typeGameplay != TypeGameplay::Gameplay4 &&
+                    free < static_cast<int>(startPositionPlayer.size()))
+                    loser.transform().SetPosition(startPositionPlayer[static_cast<size_t>(free)]);
                 loser.SetIDStartPositionAndSkin_RPC(free, loser.idSkinBody, loser.idSkinFace,
                                                     loser.namePlayer);
+            }
         }
         return birdWins;
     }

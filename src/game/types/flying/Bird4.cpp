@@ -58,6 +58,10 @@ void Bird4::Start() {
     animator = GetComponent<engine::Animator>();
     myTransform = &transform();
     distance = DistanceNow();
+    // Online the bird hangs where it was placed until the race starts, instead of dropping into
+    // the water while the room fills.
+    if (netView && isMainPlayer && rigidbody && statusPlayer == StatusPlayer::Ready)
+        rigidbody->isKinematic = true;
 }
 
 float Bird4::DistanceNow() const {
@@ -96,7 +100,10 @@ void Bird4::Update() {
         (isMainPlayer && race && race->statusGame == GameManagerGameplay1::StatusGame::Playing);
     if (owned) {
         // No press is needed: the bird plays as soon as its input is open.
-        if (statusPlayer == StatusPlayer::Ready) statusPlayer = StatusPlayer::Playing;
+        if (statusPlayer == StatusPlayer::Ready) {
+            statusPlayer = StatusPlayer::Playing;
+            if (netView && rigidbody) rigidbody->isKinematic = false;
+        }
         if (statusPlayer != StatusPlayer::End) {
             if (gameType == GameType::Flying2) distance = DistanceNow();
             if (gameType == GameType::Flying1) {

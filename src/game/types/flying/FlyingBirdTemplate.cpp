@@ -36,14 +36,21 @@ engine::Image* BuildHealthBar(engine::World& world, engine::GameObject& overhead
 }  // namespace
 
 Bird4* BuildFlyingBird(engine::World& world, engine::Vector3 position, bool withHealthBar) {
+    engine::GameObject* bird = world.CreateObject("Bird");
+    bird->transform().SetPosition(position);
+    return DressFlyingBird(*bird, withHealthBar);
+}
+
+Bird4* DressFlyingBird(engine::GameObject& root, bool withHealthBar) {
+    engine::World& world = root.world();
     RaceBirdBody body;
-    body.position = position;
     body.scale = kFlyingBirdScale;
     body.mass = 1.8f;
     body.drag = 0.7f;
     body.constraints = engine::RigidbodyConstraints::FreezeRotation |
                        engine::RigidbodyConstraints::FreezePositionZ;
-    engine::GameObject* bird = BuildRaceBird(world, body);
+    engine::GameObject* bird = &root;
+    DressRaceBird(*bird, body);
 
     // Child 4: the name tag.
     art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));

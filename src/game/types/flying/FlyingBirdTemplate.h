@@ -9,8 +9,9 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class GameObject;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 class Bird4;
@@ -22,5 +23,7 @@ constexpr float kFlyingBirdScale = 2.5f;
 constexpr float kFlyingBirdRadius = 0.13f * kFlyingBirdScale;
 
 Bird4* BuildFlyingBird(engine::World& world, engine::Vector3 position, bool withHealthBar);
+// The same bird on an existing object (the online bird's template root).
+Bird4* DressFlyingBird(engine::GameObject& root, bool withHealthBar);
 
 }  // namespace game::content

@@ -14,6 +14,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "game/content/NetworkedResource.h"
+#include "game/content/OnlineRoom.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
@@ -33,6 +34,7 @@ constexpr float kFieldHalfWidth = 15.f;
 constexpr float kCeiling = 5.f;
 constexpr float kWaterSurface = -5.f;
 constexpr float kFoodRadius = 0.45f;
+constexpr const char* kOnlineBird = "Gameplay4/Bird4";
 
 struct FoodLook {
     const char* name;
@@ -119,20 +121,17 @@ void BuildField(engine::World& world) {
     art::BuildClouds(*clouds, 50.f, 29u, RaceLook());
 }
 
-}  // namespace
-
-void RegisterGameplay4Templates() {
-    for (const FoodLook& food : kFoods) RegisterFood(food);
-}
-
-void BuildGameplay4(engine::World& world) {
-    auto* race =
-        BuildRaceManager<GameManagerGameplay1>(world, GameType::Flying1, false, {40.f, 200.f, 0.f});
+void BuildRace(engine::World& world, bool online) {
+    auto* race = BuildRaceManager<GameManagerGameplay1>(world, GameType::Flying1, online,
+                                                        {40.f, 200.f, 0.f});
 
     const Island& start = kIslands[0];
-    Bird4* bird = BuildFlyingBird(world, {start.x, start.top + kFlyingBirdRadius, 0.f}, true);
-    race->mainPlayerBird4 = bird;
-    race->startPosition = bird->transform().position();
+    race->startPosition = {start.x, start.top + kFlyingBirdRadius, 0.f};
+    Bird4* bird = nullptr;
+    if (!online) {
+        bird = BuildFlyingBird(world, race->startPosition, true);
+        race->mainPlayerBird4 = bird;
+    }
     BuildField(world);
     // Still water: a bird that sinks to it is out, and comes to rest on the bed.
     engine::GameObject* water = BuildWater(world, {0.f, kWaterSurface, 0.f}, {80.f, 6.f, 40.f},
@@ -153,7 +152,7 @@ void BuildGameplay4(engine::World& world) {
     follow->typeCamera = CameraFollow::TypeCamera::Type4;
     follow->minX = -4.5f;
     follow->maxX = 4.5f;
-    follow->target = &bird->transform();
+    if (bird) follow->target = &bird->transform();
     race->cameraFollow = follow;
 
     engine::GameObject* spawnObject = world.CreateObject("SpawnFood");
@@ -167,7 +166,29 @@ void BuildGameplay4(engine::World& world) {
                      "FOOD",
                      {"HOLD THE LEFT OR RIGHT HALF TO FLY", "EAT FOOD: HUNGER COSTS HEALTH",
                       "DON'T FALL IN THE WATER"}};
-    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+    RaceHud hud = BuildRaceHud(world, look, ActionsOf(*race));
+    LinkHud(*race, hud);
+    // The room manager places these birds itself, anywhere across the field; the slots still
+    // give each its colours.
+    if (online)
+        BuildOnlineRoom(world, *race, hud,
+                        {RoomNetworkManager::TypeGameplay::Gameplay4, kOnlineBird,
+                         std::vector<engine::Vector3>(kRoomSlots, race->startPosition)});
+}
+
+}  // namespace
+
+void RegisterGameplay4Templates() {
+    for (const FoodLook& food : kFoods) RegisterFood(food);
+    RegisterOnlineBird(kOnlineBird, [](engine::GameObject& root) { DressFlyingBird(root, true); });
+}
+
+void BuildGameplay4(engine::World& world) {
+    BuildRace(world, false);
+}
+
+void BuildGameplay4Multiplayer(engine::World& world) {
+    BuildRace(world, true);
 }
 
 }  // namespace game::content

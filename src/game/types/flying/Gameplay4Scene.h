@@ -1,4 +1,5 @@
-// The offline "FLYING 1" race scene and its food templates.
+// The "FLYING 1" race scenes, offline and online, and their templates: the food and the online
+// bird.
 #pragma once
 
 namespace engine {
@@ -9,5 +10,6 @@ namespace game::content {
 
 void RegisterGameplay4Templates();
 void BuildGameplay4(engine::World& world);
+void BuildGameplay4Multiplayer(engine::World& world);
 
 }  // namespace game::content

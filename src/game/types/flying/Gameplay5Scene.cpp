@@ -9,6 +9,7 @@
 #include "game/types/flying/Gameplay5Scene.h"
 
 #include "engine/core/World.h"
+#include "game/content/OnlineRoom.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
 #include "game/content/RaceScenery.h"
@@ -35,22 +36,33 @@ const ShaftLayout kShaft{
     true,
 };
 
-}  // namespace
+constexpr float kOnlineRoadDistance = 180.f;
+constexpr const char* kOnlineBird = "Gameplay5/Bird4";
 
-void RegisterGameplay5Templates() {
-    RegisterShaftTemplates(kShaft);
+// Online slots stand side by side on the floor of the shaft.
+std::vector<engine::Vector3> StartSlots() {
+    std::vector<engine::Vector3> slots;
+    const float across[kRoomSlots] = {0.f, -1.4f, 1.4f, -2.8f, 2.8f, 0.7f};
+    for (float x : across) slots.push_back({x, kFlyingBirdRadius, 0.f});
+    return slots;
 }
 
-void BuildGameplay5(engine::World& world) {
-    auto* race =
-        BuildRaceManager<GameManagerGameplay1>(world, GameType::Flying2, false, {40.f, 200.f, 0.f});
+void BuildRace(engine::World& world, bool online) {
+    auto* race = BuildRaceManager<GameManagerGameplay1>(world, GameType::Flying2, online,
+                                                        {40.f, 200.f, 0.f});
     race->startPosition = {0.f, kFlyingBirdRadius, 0.f};
 
-    Bird4* bird = BuildFlyingBird(world, {0.f, kFlyingBirdRadius, 0.f}, false);
-    race->mainPlayerBird5 = bird;
+    Bird4* bird = nullptr;
+    if (online) {
+        // The online shaft is about 190 high; the goal hangs below its top.
+        race->roadDistance = kOnlineRoadDistance;
+    } else {
+        bird = BuildFlyingBird(world, race->startPosition, false);
+        race->mainPlayerBird5 = bird;
+    }
     BuildShaftFloor(world, kShaft);
 
-    BuildShaftChase(world, *race, bird->transform(),
+    BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
                     {kFlyingBirdRadius + 3.f, 13.5f, 6.f, -3.f, {18.f, 10.f}, 0.6f, 1.8f});
     BuildShaftBackdrop(world, kShaft);
 
@@ -67,7 +79,26 @@ void BuildGameplay5(engine::World& world) {
                      "GOAL",
                      {"HOLD THE LEFT OR RIGHT HALF TO FLY", "WEAVE PAST THE LEDGES",
                       "CLIMB AWAY FROM THE RISING WATER"}};
-    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+    RaceHud hud = BuildRaceHud(world, look, ActionsOf(*race));
+    LinkHud(*race, hud);
+    if (online)
+        BuildOnlineRoom(world, *race, hud,
+                        {RoomNetworkManager::TypeGameplay::Gameplay5, kOnlineBird, StartSlots()});
+}
+
+}  // namespace
+
+void RegisterGameplay5Templates() {
+    RegisterShaftTemplates(kShaft);
+    RegisterOnlineBird(kOnlineBird, [](engine::GameObject& root) { DressFlyingBird(root, false); });
+}
+
+void BuildGameplay5(engine::World& world) {
+    BuildRace(world, false);
+}
+
+void BuildGameplay5Multiplayer(engine::World& world) {
+    BuildRace(world, true);
 }
 
 }  // namespace game::content

@@ -1,4 +1,5 @@
-// The offline "FLYING 2" race scene and its shaft templates.
+// The "FLYING 2" race scenes, offline and online, and their templates: the shaft and the online
+// bird.
 #pragma once
 
 namespace engine {
@@ -9,5 +10,6 @@ namespace game::content {
 
 void RegisterGameplay5Templates();
 void BuildGameplay5(engine::World& world);
+void BuildGameplay5Multiplayer(engine::World& world);
 
 }  // namespace game::content

@@ -32,6 +32,7 @@ void Bird2::BecomeMainPlayer() {
     GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get();
     if (!race) return;
     race->mainPlayer = this;
+    mainCamera = race->cameraFollow;
     if (CameraFollow* camera = race->cameraFollow.Get()) camera->target = &transform();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/content/NetworkedResource.h"
+#include "game/content/OnlineRoom.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
@@ -48,6 +49,9 @@ struct PadShape {
 };
 
 // The generator always starts with the seventh template.
+constexpr float kOnlineRoadDistance = 100.f;
+constexpr const char* kOnlineBird = "Gameplay2/Bird2";
+
 const PadShape kPads[] = {
     {"PadSquare", 2.4f, 2.4f, false}, {"PadWide", 3.f, 1.8f, false},
     {"PadSmall", 1.9f, 1.9f, false},  {"PadLong", 3.4f, 1.5f, false},
@@ -173,14 +177,16 @@ ParallaxBackground* BuildFarRing(engine::World& world) {
     return ring;
 }
 
-Bird2* BuildBird(engine::World& world, CameraFollow* camera) {
+// The bird on `root`; `camera` rides along while it aims (online the owner's copy takes the
+// race camera when it wakes).
+Bird2* DressBird(engine::GameObject& root, CameraFollow* camera) {
+    engine::World& world = root.world();
     RaceBirdBody body;
-    body.position = {0.f, kPlatformTop + kBirdRadius, 0.f};
-    body.euler = {0.f, 90.f, 0.f};
     body.scale = kBirdScale;
     body.radius = Bird2::kRadius;
     body.mass = 1.75f;
-    engine::GameObject* bird = BuildRaceBird(world, body);
+    engine::GameObject* bird = &root;
+    DressRaceBird(*bird, body);
 
     // Child 4: the ready indicator, a trail of dots along the aim.
     engine::GameObject* indicator = world.CreateObject("ReadyIndicator", &bird->transform());
@@ -204,17 +210,20 @@ Bird2* BuildBird(engine::World& world, CameraFollow* camera) {
     return controller;
 }
 
-}  // namespace
-
-void RegisterGameplay2Templates() {
-    for (const PadShape& shape : kPads) RegisterPad(shape);
-    RegisterGoal();
+// Online slots share the start platform, a little apart across the course.
+std::vector<engine::Vector3> StartSlots() {
+    std::vector<engine::Vector3> slots;
+    const float across[kRoomSlots] = {0.f, 0.15f, -0.15f, 0.3f, -0.3f, 0.4f};
+    for (float z : across) slots.push_back({0.f, kPlatformTop + kBirdRadius, z});
+    return slots;
 }
 
-void BuildGameplay2(engine::World& world) {
-    auto* race =
-        BuildRaceManager<GameManagerGameplay2>(world, GameType::Jumping1, false, {50.f, 60.f, 0.f});
+void BuildRace(engine::World& world, bool online) {
+    auto* race = BuildRaceManager<GameManagerGameplay2>(world, GameType::Jumping1, online,
+                                                        {50.f, 60.f, 0.f});
     race->startPosition = {0.f, kPlatformTop + kBirdRadius, 0.f};
+    // 20 pads online; the goal stands before the last of them.
+    if (online) race->roadDistance = kOnlineRoadDistance;
 
     // The camera rides behind the bird looking along the course; it turns with the aim.
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
@@ -229,9 +238,14 @@ void BuildGameplay2(engine::World& world) {
     follow->typeCamera = CameraFollow::TypeCamera::Type2;
     race->cameraFollow = follow;
 
-    Bird2* bird = BuildBird(world, follow);
-    race->mainPlayer = bird;
-    follow->target = &bird->transform();
+    if (!online) {
+        engine::GameObject* object = world.CreateObject("Bird");
+        object->transform().SetPosition(race->startPosition);
+        object->transform().SetEulerAngles({0.f, 90.f, 0.f});
+        Bird2* bird = DressBird(*object, follow);
+        race->mainPlayer = bird;
+        follow->target = &bird->transform();
+    }
 
     engine::GameObject* start = world.CreateObject("StartPlatform");
     start->transform().SetPosition({0.f, kPlatformTop, 0.f});
@@ -264,7 +278,27 @@ void BuildGameplay2(engine::World& world) {
                      "GOAL",
                      {"HOLD STILL TO CHARGE, LET GO TO JUMP", "SWIPE SIDEWAYS AND HOLD TO AIM",
                       "KEYS: A / D AIM, HOLD H TO CHARGE"}};
-    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+    RaceHud hud = BuildRaceHud(world, look, ActionsOf(*race));
+    LinkHud(*race, hud);
+    if (online)
+        BuildOnlineRoom(world, *race, hud,
+                        {RoomNetworkManager::TypeGameplay::Gameplay2, kOnlineBird, StartSlots()});
+}
+
+}  // namespace
+
+void RegisterGameplay2Templates() {
+    for (const PadShape& shape : kPads) RegisterPad(shape);
+    RegisterGoal();
+    RegisterOnlineBird(kOnlineBird, [](engine::GameObject& root) { DressBird(root, nullptr); });
+}
+
+void BuildGameplay2(engine::World& world) {
+    BuildRace(world, false);
+}
+
+void BuildGameplay2Multiplayer(engine::World& world) {
+    BuildRace(world, true);
 }
 
 }  // namespace game::content

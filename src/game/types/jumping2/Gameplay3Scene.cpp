@@ -14,6 +14,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/content/OnlineRoom.h"
 #include "game/content/RaceBirds.h"
 #include "game/content/RaceHud.h"
 #include "game/content/RaceManagerObject.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr float kBirdScale = 3.f;
 constexpr float kBirdRadius = Bird3::kRadius * kBirdScale;
+constexpr float kOnlineRoadDistance = 70.f;
+constexpr const char* kOnlineBird = "Gameplay3/Bird3";
 
 const ShaftLayout kShaft{
     "Gameplay3/",
@@ -46,15 +49,17 @@ const ShaftLayout kShaft{
     false,  // flat ledges, to stand on
 };
 
-Bird3* BuildBird(engine::World& world) {
+// The bird on `root`.
+Bird3* DressBird(engine::GameObject& root) {
+    engine::World& world = root.world();
     RaceBirdBody body;
-    body.position = {0.f, kBirdRadius, 0.f};
     body.scale = kBirdScale;
     body.radius = Bird3::kRadius;
     body.mass = 1.25f;
     body.constraints = engine::RigidbodyConstraints::FreezeRotation |
                        engine::RigidbodyConstraints::FreezePositionZ;
-    engine::GameObject* bird = BuildRaceBird(world, body);
+    engine::GameObject* bird = &root;
+    DressRaceBird(*bird, body);
 
     // Child 4: the aiming indicator, an arrow above the head; the push follows its up direction.
     engine::GameObject* arrow = world.CreateObject("AimingIndicator", &bird->transform());
@@ -79,23 +84,33 @@ Bird3* BuildBird(engine::World& world) {
     return controller;
 }
 
-}  // namespace
-
-void RegisterGameplay3Templates() {
-    RegisterShaftTemplates(kShaft);
+// Online slots stand side by side on the floor of the shaft.
+std::vector<engine::Vector3> StartSlots() {
+    std::vector<engine::Vector3> slots;
+    const float across[kRoomSlots] = {0.f, -1.1f, 1.1f, -2.2f, 2.2f, 0.55f};
+    for (float x : across) slots.push_back({x, kBirdRadius, 0.f});
+    return slots;
 }
 
-void BuildGameplay3(engine::World& world) {
-    auto* race = BuildRaceManager<GameManagerGameplay1>(world, GameType::Jumping2, false,
+void BuildRace(engine::World& world, bool online) {
+    auto* race = BuildRaceManager<GameManagerGameplay1>(world, GameType::Jumping2, online,
                                                         {40.f, 200.f, 0.f});
     race->startPosition = {0.f, kBirdRadius, 0.f};
 
-    Bird3* bird = BuildBird(world);
-    race->mainPlayerBird3 = bird;
+    Bird3* bird = nullptr;
+    if (online) {
+        // Each column is 20 ledges high online; the goal hangs below their tops.
+        race->roadDistance = kOnlineRoadDistance;
+    } else {
+        engine::GameObject* object = world.CreateObject("Bird");
+        object->transform().SetPosition(race->startPosition);
+        bird = DressBird(*object);
+        race->mainPlayerBird3 = bird;
+    }
     BuildShaftFloor(world, kShaft);
 
     // Seen from the front, a little above the bird; the camera climbs with it.
-    BuildShaftChase(world, *race, bird->transform(),
+    BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
                     {kBirdRadius + 3.f, 12.5f, 8.f, -2.5f, {16.f, 10.f}, 0.35f, 1.f});
     BuildShaftBackdrop(world, kShaft);
 
@@ -112,7 +127,26 @@ void BuildGameplay3(engine::World& world) {
                      "GOAL",
                      {"HOLD STILL TO CHARGE, LET GO TO JUMP", "SWIPE SIDEWAYS AND HOLD TO AIM",
                       "CLIMB AWAY FROM THE RISING WATER", "KEYS: A / D AIM, HOLD H TO CHARGE"}};
-    LinkHud(*race, BuildRaceHud(world, look, ActionsOf(*race)));
+    RaceHud hud = BuildRaceHud(world, look, ActionsOf(*race));
+    LinkHud(*race, hud);
+    if (online)
+        BuildOnlineRoom(world, *race, hud,
+                        {RoomNetworkManager::TypeGameplay::Gameplay3, kOnlineBird, StartSlots()});
+}
+
+}  // namespace
+
+void RegisterGameplay3Templates() {
+    RegisterShaftTemplates(kShaft);
+    RegisterOnlineBird(kOnlineBird, [](engine::GameObject& root) { DressBird(root); });
+}
+
+void BuildGameplay3(engine::World& world) {
+    BuildRace(world, false);
+}
+
+void BuildGameplay3Multiplayer(engine::World& world) {
+    BuildRace(world, true);
 }
 
 }  // namespace game::content

@@ -171,7 +171,7 @@ void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft) {
     }
 }
 
-void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::Transform& bird,
+void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::Transform* bird,
                      const ShaftChase& chase) {
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -183,7 +183,7 @@ void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::T
     art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
     auto* follow = cameraObject->AddComponent<CameraFollow>();
     follow->typeCamera = CameraFollow::TypeCamera::Type3;
-    follow->target = &bird;
+    follow->target = bird;
     race.cameraFollow = follow;
 
     engine::GameObject* water =

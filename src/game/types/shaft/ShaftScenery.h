@@ -59,8 +59,9 @@ struct ShaftChase {
     engine::Vector2 waterSheet;
     float startSpeed, endSpeed;
 };
-// Builds both and links them to the race manager.
-void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::Transform& bird,
+// Builds both and links them to the race manager; the camera follows `bird` (online, the local
+// bird when it arrives).
+void BuildShaftChase(engine::World& world, GameManagerGameplay1& race, engine::Transform* bird,
                      const ShaftChase& chase);
 
 }  // namespace game::content
