@@ -41,7 +41,7 @@ constexpr int kRoomViewId = 1;
 void BuildStatusPanel(engine::World& world, engine::GameObject* canvas, RaceManager& race) {
     // The whole panel goes when the race starts; the searching part shows once in a room.
     engine::GameObject* status =
-        MakeUi(world, canvas, "statusPanel", UiPlace::At({0.5f, 1.f}, {0, -150}, {1400, 260}));
+        MakeUi(world, canvas, "statusPanel", UiPlace::At({0.5f, 1.f}, {0, -210}, {1400, 260}));
     race.statusNetworkText =
         MakeText(world, status, "statusNetworkText", "", UiPlace::Centre({0, 60}, {1400, 90}), 60);
     engine::GameObject* searching =

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/birds/Bird.h"
+#include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/LevelProgress.h"
@@ -86,9 +87,11 @@ void GameManagerGameplay1::ReportState(engine::StateFields& out) const {
     out.Set("timeHandleOnline", timeHandleOnline);
 }
 
-// Online the room manager's list of this game type stands here.
 std::vector<engine::Ref<Bird>> GameManagerGameplay1::PlayersOfRoom() const {
-    return {};
+    std::vector<engine::Ref<Bird>> list;
+    if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
+        for (Bird* bird : room->Players()) list.emplace_back(bird);
+    return list;
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/birds/Bird.h"
+#include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceActions.h"
@@ -223,9 +224,9 @@ int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, con
     return current;
 }
 
-// An offline race has no room; online the room manager's count stands here.
 int RaceManager::CountPlayer() const {
-    return 0;
+    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
+    return room ? room->countPlayer : 0;
 }
 
 void RaceManager::ReportState(engine::StateFields& out) const {

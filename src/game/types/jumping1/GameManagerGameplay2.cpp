@@ -1,6 +1,7 @@
 #include "game/types/jumping1/GameManagerGameplay2.h"
 
 #include "engine/core/World.h"
+#include "game/online/RoomNetworkManager.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
@@ -42,9 +43,9 @@ void GameManagerGameplay2::ReportState(engine::StateFields& out) const {
     out.Set("timeHanldeOnline", timeHanldeOnline);
 }
 
-// An offline race has no room; online the room manager's list stands here.
 std::vector<engine::Ref<Bird2>> GameManagerGameplay2::PlayersOfRoom() const {
-    return {};
+    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
+    return room ? room->listPlayerGameplay2 : std::vector<engine::Ref<Bird2>>{};
 }
 
 }  // namespace game
