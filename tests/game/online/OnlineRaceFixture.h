@@ -1,0 +1,161 @@
+// Real online race scenes, several game instances in one test: each peer is its own World (its
+// own room client and its own scene-wide instances) running the game's content, all pumped
+// together in real time against a room server on a free loopback port. The profile is the
+// process's one, so every peer looks for the same kind of room.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/app/Log.h"
+#include "engine/app/Random.h"
+#include "engine/app/Settings.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/TempDir.h"
+#include "engine/ui/Text.h"
+#include "game/birds/Bird.h"
+#include "game/content/Content.h"
+#include "game/online/RoomNetworkManager.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/race/RaceManager.h"
+#include "net/NetworkView.h"
+#include "net/RoomClient.h"
+#include "net/server/RoomServer.h"
+
+namespace online_race_test {
+
+constexpr auto kDeadline = std::chrono::seconds(20);
+
+// One game instance in an online scene.
+struct Peer {
+    engine::World world;
+    net::RoomClient& client = net::RoomClient::Of(world);
+
+    explicit Peer(const std::string& scene) {
+        world.input().SetScreenSize(1920, 1080);
+        EXPECT_TRUE(world.LoadSceneNow(scene));
+    }
+    void Frame() { world.Frame(1.0 / 60.0); }
+
+    // The scene-wide instances are the current world's: make this one current to read them.
+    game::RoomNetworkManager* Room() {
+        world.MakeCurrent();
+        return game::RoomNetworkManager::Instance.Get();
+    }
+    game::RaceManager* Race() {
+        world.MakeCurrent();
+        return game::RaceManager::Instance.Get();
+    }
+    int Actor() const { return client.LocalActorNumber(); }
+    std::string RoomName() const { return client.InRoom() ? client.CurrentRoom()->name : ""; }
+
+    // Slot -> the actor whose bird holds it, as this peer's player list has it.
+    std::map<int, int> SlotOwners() {
+        std::map<int, int> owners;
+        game::RoomNetworkManager* room = Room();
+        if (!room) return owners;
+        std::vector<game::Bird*> players = room->Players();
+        for (size_t slot = 0; slot < players.size(); ++slot)
+            if (game::Bird* bird = players[slot])
+                owners[static_cast<int>(slot)] = bird->netView ? bird->netView->ownerActor() : 0;
+        return owners;
+    }
+    bool HoldsOwnBird() {
+        for (const auto& [slot, owner] : SlotOwners())
+            if (owner == Actor()) return true;
+        return false;
+    }
+    std::vector<game::Bird*> Birds() { return world.FindObjectsOfType<game::Bird>(true); }
+    std::string Text(const std::string& name) {
+        engine::GameObject* object = world.Find(name);
+        auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : "<no text " + name + ">";
+    }
+    game::RaceManager::StatusGame Status() {
+        game::RaceManager* race = Race();
+        return race ? race->statusGame : game::RaceManager::StatusGame::Nothing;
+    }
+};
+
+class OnlineRaceTest : public testing::Test {
+  protected:
+    testing_support::TempDir dir;
+    std::unique_ptr<net::RoomServer> server;
+    std::vector<std::unique_ptr<Peer>> peers;
+    net::ClientSettings savedSettings;
+
+    void SetUp() override {
+        engine::SetConsoleLogging(false);
+        engine::ClearRecentLog();
+        engine::Random::Seed(99);
+        engine::PrefsStore::Current().Open(dir.File("profile.db"));
+        static bool registered = false;
+        if (!registered) {
+            game::RegisterContent();
+            registered = true;
+        }
+        savedSettings = net::RoomClient::DefaultSettings();
+        net::ServerSettings settings;
+        settings.port = 0;
+        server = std::make_unique<net::RoomServer>(settings);
+        ASSERT_TRUE(server->Start());
+        net::ClientSettings client;
+        client.serverPort = server->Port();
+        net::RoomClient::DefaultSettings() = client;
+    }
+    void TearDown() override {
+        // Newest first: worlds restore the one made before them.
+        while (!peers.empty()) peers.pop_back();
+        server->Stop();
+        engine::PrefsStore::Current().Close();
+        net::RoomClient::DefaultSettings() = savedSettings;
+        engine::Settings::Clear();
+    }
+
+    void Choose(int typeGame, int sizeRoom, const std::string& name = "Robin") {
+        game::PlayerProfile::SetInt(game::ProfileKeys::TypeGame, typeGame);
+        game::PlayerProfile::SetInt(game::ProfileKeys::SizeRoom, sizeRoom);
+        game::PlayerProfile::SetString(game::ProfileKeys::NamePlayer, name);
+    }
+    Peer& Add(const std::string& scene) {
+        peers.push_back(std::make_unique<Peer>(scene));
+        return *peers.back();
+    }
+    // Frames every peer until `done` holds; false when the deadline passed first.
+    bool PumpUntil(const std::function<bool()>& done) {
+        auto until = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < until) {
+            for (auto& peer : peers) peer->Frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    void PumpFor(std::chrono::milliseconds duration) {
+        auto until = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < until) {
+            for (auto& peer : peers) peer->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Every peer's player list holds `count` birds, the same birds in the same slots.
+    bool AllAgreeOn(size_t count) {
+        std::map<int, int> first = peers.front()->SlotOwners();
+        if (first.size() != count) return false;
+        for (auto& peer : peers)
+            if (peer->SlotOwners() != first) return false;
+        return true;
+    }
+};
+
+}  // namespace online_race_test

@@ -1,0 +1,190 @@
+// Filling a room through the real online scenes: players of one kind meet, take their slots in
+// joining order, see the same course and the same birds in the same slots, free a slot when they
+// leave, and never share one, not even when they arrive in the same frame.
+#include <cmath>
+#include <regex>
+#include <set>
+
+#include "engine/core/Transform.h"
+#include "game/track/ObjectRotation.h"
+#include "game/online/OnlineRaceFixture.h"
+
+using namespace online_race_test;
+using game::RaceManager;
+
+namespace {
+
+bool Started(Peer& peer) {
+    return peer.Status() >= RaceManager::StatusGame::Start;
+}
+
+// Every networked room object (course pieces, goal, food) by view id, with the world placement of
+// each of its parts, so a piece laid out differently anywhere shows. Food spins on each peer by
+// itself, so of a spinning item only where it floats counts.
+using CourseLayout = std::map<int, std::vector<engine::Vector3>>;
+
+void Describe(engine::Transform& t, std::vector<engine::Vector3>& out) {
+    out.push_back(t.position());
+    out.push_back(t.eulerAngles());
+    out.push_back(t.lossyScale());
+    for (int i = 0; i < t.childCount(); ++i) Describe(*t.GetChild(i), out);
+}
+
+CourseLayout Course(Peer& peer) {
+    CourseLayout layout;
+    for (net::NetworkView* view : peer.world.FindObjectsOfType<net::NetworkView>(true)) {
+        if (view->IsSceneView() || !view->IsRoomView() || view->viewId() == 0) continue;
+        if (view->GetComponent<game::ObjectRotation>())
+            layout[view->viewId()] = {view->transform().position()};
+        else
+            Describe(view->transform(), layout[view->viewId()]);
+    }
+    return layout;
+}
+
+void ExpectSameCourse(const CourseLayout& a, const CourseLayout& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [id, parts] : a) {
+        auto other = b.find(id);
+        ASSERT_NE(other, b.end()) << "view " << id;
+        ASSERT_EQ(parts.size(), other->second.size()) << "view " << id;
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(parts[i][k], other->second[i][k], 1e-3f) << "view " << id;
+    }
+}
+
+}  // namespace
+
+TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStart) {
+    Choose(0, 2, "Robin");
+    Peer& first = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return first.HoldsOwnBird(); }));
+    // Alone in a room of two, it waits and says so.
+    ASSERT_TRUE(PumpUntil([&] {
+        return first.Text("statusNetworkText").rfind("SEARCHING FOR PLAYER [1/2]", 0) == 0;
+    })) << first.Text("statusNetworkText");
+    EXPECT_TRUE(std::regex_match(first.Text("statusNetworkText"),
+                                 std::regex(R"(SEARCHING FOR PLAYER \[1/2\]( \.){0,3})")));
+    EXPECT_EQ(first.Status(), RaceManager::StatusGame::SearchingForPlayer);
+
+    Peer& second = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return Started(first) && Started(second); }));
+    EXPECT_EQ(first.RoomName(), second.RoomName());
+    EXPECT_TRUE(first.client.IsMasterClient());
+    ASSERT_TRUE(AllAgreeOn(2));
+    std::map<int, int> expected{{0, first.Actor()}, {1, second.Actor()}};
+    EXPECT_EQ(first.SlotOwners(), expected);
+
+    for (Peer* peer : {&first, &second}) {
+        std::vector<game::Bird*> birds = peer->Birds();
+        ASSERT_EQ(birds.size(), 2u);
+        int mine = 0;
+        for (game::Bird* bird : birds) {
+            EXPECT_EQ(bird->namePlayer, "Robin");
+            ASSERT_NE(bird->NameText(), nullptr);
+            EXPECT_EQ(bird->NameText()->text(), "Robin");
+            mine += bird->isMainPlayer ? 1 : 0;
+            if (bird->isMainPlayer) EXPECT_EQ(bird->netView->ownerActor(), peer->Actor());
+        }
+        EXPECT_EQ(mine, 1) << "each peer drives exactly its own bird";
+    }
+}
+
+TEST_F(OnlineRaceTest, SixPlayersFillARoomOfSixInSixSlotsInJoiningOrder) {
+    Choose(1, 6);
+    std::vector<Peer*> joined;
+    for (int i = 0; i < 6; ++i) {
+        Peer& peer = Add("Gameplay2Multiplayer");
+        joined.push_back(&peer);
+        ASSERT_TRUE(PumpUntil([&] { return peer.HoldsOwnBird(); })) << "player " << i;
+        if (i < 5) EXPECT_FALSE(Started(peer)) << "the room is not full yet";
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(joined.begin(), joined.end(), [](Peer* p) { return Started(*p); });
+    }));
+    ASSERT_TRUE(AllAgreeOn(6));
+    std::map<int, int> owners = joined.front()->SlotOwners();
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(owners[slot], joined[static_cast<size_t>(slot)]->Actor()) << "slot " << slot;
+    EXPECT_EQ(joined.front()->Room()->countPlayer, 6);
+}
+
+TEST_F(OnlineRaceTest, ALateJoinerGetsTheSameCourseAndTheSameBirdsInTheSameSlots) {
+    struct Case {
+        const char* scene;
+        int typeGame;
+    };
+    for (const Case& c : {Case{"Gameplay1Multiplayer", 0}, Case{"Gameplay3Multiplayer", 2},
+                          Case{"Gameplay4Multiplayer", 3}}) {
+        SCOPED_TRACE(c.scene);
+        Choose(c.typeGame, 4);
+        Peer& creator = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] { return creator.HoldsOwnBird(); }));
+        PumpFor(std::chrono::milliseconds(300));
+        Peer& second = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(2); }));
+        Peer& late = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(3); }));
+
+        CourseLayout course = Course(creator);
+        EXPECT_GE(course.size(), 10u) << "the creator laid a course";
+        ExpectSameCourse(course, Course(second));
+        ExpectSameCourse(course, Course(late));
+        for (Peer* peer : {&creator, &second, &late})
+            EXPECT_EQ(peer->RoomName(), creator.RoomName());
+        while (!peers.empty()) peers.pop_back();
+    }
+}
+
+TEST_F(OnlineRaceTest, APlayerWhoLeavesWhileOthersWaitFreesItsSlotForTheNextJoiner) {
+    Choose(0, 4);
+    Peer& a = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return a.HoldsOwnBird(); }));
+    Peer& b = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(2); }));
+    Peer& c = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(3); }));
+    ASSERT_EQ(a.SlotOwners().at(1), b.Actor());
+
+    b.client.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.SlotOwners().size() == 2 && c.SlotOwners().size() == 2 &&
+               a.Room()->countPlayer == 2;
+    }));
+    EXPECT_EQ(a.SlotOwners().count(1), 0u);
+
+    Peer& d = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] {
+        return d.HoldsOwnBird() && a.SlotOwners().size() == 3 && c.SlotOwners().size() == 3;
+    }));
+    std::map<int, int> expected{{0, a.Actor()}, {1, d.Actor()}, {2, c.Actor()}};
+    EXPECT_EQ(a.SlotOwners(), expected);
+    EXPECT_EQ(c.SlotOwners(), expected);
+    EXPECT_EQ(d.SlotOwners(), expected);
+}
+
+TEST_F(OnlineRaceTest, PlayersWhoJoinInTheSameFrameNeverShareASlot) {
+    Choose(2, 6);
+    Peer& first = Add("Gameplay3Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return first.HoldsOwnBird(); }));
+    // Three more in one go: their slot choices cross on the way.
+    Add("Gameplay3Multiplayer");
+    Add("Gameplay3Multiplayer");
+    Add("Gameplay3Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(4); }))
+        << "every peer ends with the same four birds in four different slots";
+    std::set<int> owners;
+    for (const auto& [slot, owner] : first.SlotOwners()) owners.insert(owner);
+    EXPECT_EQ(owners.size(), 4u);
+    // And every bird stands where its slot starts, once the streams have carried any move.
+    PumpFor(std::chrono::milliseconds(800));
+    for (auto& peer : peers) {
+        game::RoomNetworkManager* room = peer->Room();
+        for (game::Bird* bird : peer->Birds()) {
+            engine::Vector3 start =
+                room->startPositionPlayer[static_cast<size_t>(bird->idStartPosition)];
+            EXPECT_NEAR(bird->transform().position().x, start.x, 0.05f);
+        }
+    }
+}
