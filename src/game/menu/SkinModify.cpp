@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "game/menu/SoundManager.h"
+#include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/Swipe.h"
@@ -28,6 +29,8 @@ int ValidIndex(const char* key, int count) {
 }  // namespace
 
 void SkinModify::Start() {
+    // In an online race each bird is coloured by its slot's announcement, and a swipe is a move.
+    if (RoomNetworkManager::Instance) return;
     swipe = GetComponent<Swipe>();
     ValidIndex(ProfileKeys::IDSkinBody, static_cast<int>(mainTextureBody.size()));
     ValidIndex(ProfileKeys::IDSkinFace, static_cast<int>(mainTextureFace.size()));
@@ -50,6 +53,7 @@ bool SkinModify::Covered() const {
 }
 
 void SkinModify::Update() {
+    if (RoomNetworkManager::Instance) return;
     Swipe* input = swipe.Get();
     if (!input) return;
     if (Covered()) {

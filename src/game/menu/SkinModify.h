@@ -3,6 +3,9 @@
 // skin on a left or right swipe and the face skin on a button. Browsing selects a skin at once,
 // owned or not; the menu decides whether it may race.
 //
+// In an online race scene (one with a room manager) it does nothing: each bird there is coloured
+// by its slot, and a swipe is a move of the race.
+//
 // The swipe is read from the whole screen, so while a panel covers the preview (a slider being
 // dragged in the settings, say) swipes are dropped rather than taken as skin changes.
 #pragma once
