@@ -89,6 +89,17 @@ TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStar
         }
         EXPECT_EQ(mine, 1) << "each peer drives exactly its own bird";
     }
+
+    // A swipe is a dash here, never a change of the player's skin.
+    int skin = game::PlayerProfile::GetInt(game::ProfileKeys::IDSkinBody);
+    engine::InputState& input = first.world.input();
+    input.PointerDown({400, 540});
+    PumpFor(std::chrono::milliseconds(50));
+    input.PointerMove({1500, 540});
+    PumpFor(std::chrono::milliseconds(50));
+    input.PointerUp();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::IDSkinBody), skin);
 }
 
 TEST_F(OnlineRaceTest, SixPlayersFillARoomOfSixInSixSlotsInJoiningOrder) {
