@@ -67,6 +67,11 @@ void CountFinishedRace() {
                           PlayerProfile::GetInt(ProfileKeys::CountRateGame) + 1);
 }
 
+void CloseRoom() {
+    net::RoomClient& client = net::RoomClient::Current();
+    if (client.InRoom()) client.SetRoomOpen(false);
+}
+
 void LeaveRoomService() {
     net::RoomClient& client = net::RoomClient::Current();
     if (client.IsConnected()) client.Disconnect();

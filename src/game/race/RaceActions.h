@@ -31,6 +31,8 @@ void ExitRace(engine::Behaviour& manager);
 // Loads the active scene again: a race starts afresh.
 void ReloadActiveScene();
 void WatchCoinsTimesFive();
+// Matchmaking puts nobody more into the room once its race starts (nothing when not in a room).
+void CloseRoom();
 // Leaves the room and the room server, if this peer is connected.
 void LeaveRoomService();
 

@@ -145,6 +145,7 @@ void RaceManager::Update() {
             if (onceTime1) {
                 if (pauseGamePanel && pauseGamePanel->activeSelf()) ResumeGame();
                 StartSequence(HandleStatusGameStart());
+                CloseRoom();
                 onceTime1 = false;
             }
             break;

@@ -72,6 +72,8 @@ TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStar
     ASSERT_TRUE(PumpUntil([&] { return Started(first) && Started(second); }));
     EXPECT_EQ(first.RoomName(), second.RoomName());
     EXPECT_TRUE(first.client.IsMasterClient());
+    ASSERT_TRUE(PumpUntil([&] { return !first.client.CurrentRoom()->open; }))
+        << "a room whose race has started takes nobody more";
     ASSERT_TRUE(AllAgreeOn(2));
     std::map<int, int> expected{{0, first.Actor()}, {1, second.Actor()}};
     EXPECT_EQ(first.SlotOwners(), expected);
