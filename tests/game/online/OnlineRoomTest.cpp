@@ -72,7 +72,7 @@ TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStar
     ASSERT_TRUE(PumpUntil([&] { return Started(first) && Started(second); }));
     EXPECT_EQ(first.RoomName(), second.RoomName());
     EXPECT_TRUE(first.client.IsMasterClient());
-    ASSERT_TRUE(PumpUntil([&] { return !first.client.CurrentRoom()->open; }))
+    ASSERT_TRUE(PumpUntil([&] { return !first.client.CurrentRoom()->isOpen; }))
         << "a room whose race has started takes nobody more";
     ASSERT_TRUE(AllAgreeOn(2));
     std::map<int, int> expected{{0, first.Actor()}, {1, second.Actor()}};
