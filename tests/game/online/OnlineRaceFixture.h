@@ -35,6 +35,7 @@
 namespace online_race_test {
 
 constexpr auto kDeadline = std::chrono::seconds(20);
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
 // One game instance in an online scene.
 struct Peer {
@@ -76,6 +77,12 @@ struct Peer {
         return false;
     }
     std::vector<game::Bird*> Birds() { return world.FindObjectsOfType<game::Bird>(true); }
+    // This peer's copy of the bird that `actor` owns.
+    game::Bird* BirdOf(int actor) {
+        for (game::Bird* bird : Birds())
+            if (bird->netView && bird->netView->ownerActor() == actor) return bird;
+        return nullptr;
+    }
     std::string Text(const std::string& name) {
         engine::GameObject* object = world.Find(name);
         auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
@@ -132,20 +139,24 @@ class OnlineRaceTest : public testing::Test {
         return *peers.back();
     }
     // Frames every peer until `done` holds; false when the deadline passed first.
+    // Frames keep to the wall clock, 60 a second, as an online game does: the peers' sends and
+    // the server's limits run in real time.
     bool PumpUntil(const std::function<bool()>& done) {
         auto until = std::chrono::steady_clock::now() + kDeadline;
         while (std::chrono::steady_clock::now() < until) {
+            auto next = std::chrono::steady_clock::now() + kFramePeriod;
             for (auto& peer : peers) peer->Frame();
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_until(next);
         }
         return false;
     }
     void PumpFor(std::chrono::milliseconds duration) {
         auto until = std::chrono::steady_clock::now() + duration;
         while (std::chrono::steady_clock::now() < until) {
+            auto next = std::chrono::steady_clock::now() + kFramePeriod;
             for (auto& peer : peers) peer->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_until(next);
         }
     }
     // Every peer's player list holds `count` birds, the same birds in the same slots.

@@ -6,8 +6,11 @@
 #include <set>
 
 #include "engine/core/Transform.h"
-#include "game/track/ObjectRotation.h"
 #include "game/online/OnlineRaceFixture.h"
+#include "game/track/ObjectRotation.h"
+#include "game/types/dashing/ObjectGamePlay1.h"
+#include "game/types/flying/Bird4.h"
+#include "game/types/flying/SpawnFood.h"
 
 using namespace online_race_test;
 using game::RaceManager;
@@ -146,6 +149,13 @@ TEST_F(OnlineRaceTest, ALateJoinerGetsTheSameCourseAndTheSameBirdsInTheSameSlots
         ExpectSameCourse(course, Course(late));
         for (Peer* peer : {&creator, &second, &late})
             EXPECT_EQ(peer->RoomName(), creator.RoomName());
+        if (c.typeGame == 0) {
+            // The creator drew each pair's height and opening; the late joiner got them too.
+            std::set<float> heights;
+            for (auto* pair : late.world.FindObjectsOfType<game::ObjectGamePlay1>())
+                heights.insert(pair->twoObjectTransform->localPosition().y);
+            EXPECT_GE(heights.size(), 3u);
+        }
         while (!peers.empty()) peers.pop_back();
     }
 }
@@ -200,4 +210,62 @@ TEST_F(OnlineRaceTest, PlayersWhoJoinInTheSameFrameNeverShareASlot) {
             EXPECT_NEAR(bird->transform().position().x, start.x, 0.05f);
         }
     }
+}
+
+TEST_F(OnlineRaceTest, EatenFoodGoesFromEveryPeerAndAWaveEatenUpBringsTheNextOne) {
+    Choose(3, 4);
+    Peer& master = Add("Gameplay4Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return master.HoldsOwnBird(); }));
+    Peer& eater = Add("Gameplay4Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(2); }));
+
+    auto foodOn = [](Peer& peer) {
+        std::vector<game::ObjectRotation*> food;
+        for (auto* item : peer.world.FindObjectsOfType<game::ObjectRotation>())
+            if (item->gameObject().CompareTag("Food")) food.push_back(item);
+        return food;
+    };
+    auto spawnOn = [](Peer& peer) {
+        peer.world.MakeCurrent();
+        return game::SpawnFood::Instance.Get();
+    };
+    auto agree = [&] {
+        game::SpawnFood* a = spawnOn(master);
+        game::SpawnFood* b = spawnOn(eater);
+        return a->countFoodDestroy == b->countFoodDestroy &&
+               a->maxNumberFoodSpawn == b->maxNumberFoodSpawn &&
+               foodOn(master).size() == foodOn(eater).size();
+    };
+    ASSERT_TRUE(PumpUntil(agree));
+    EXPECT_EQ(spawnOn(master)->maxNumberFoodSpawn, 10);
+
+    // The second player's bird flies into one item after another until the wave is eaten up.
+    auto* bird = dynamic_cast<game::Bird4*>(eater.BirdOf(eater.Actor()));
+    ASSERT_NE(bird, nullptr);
+    for (int i = 0; i < 12 && spawnOn(eater)->maxNumberFoodSpawn == 10; ++i) {
+        std::vector<game::ObjectRotation*> food = foodOn(eater);
+        ASSERT_FALSE(food.empty());
+        int ateBefore = bird->countFood;
+        int viewId = food.front()->netView->viewId();
+        eater.world.MakeCurrent();
+        bird->transform().SetPosition(food.front()->transform().position());
+        auto gone = [&](Peer& peer) {
+            for (auto* item : foodOn(peer))
+                if (item->netView->viewId() == viewId) return false;
+            return true;
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            return bird->countFood == ateBefore + 1 && gone(master) && gone(eater) && agree();
+        })) << "item "
+            << i << " ate " << bird->countFood - ateBefore << " gone " << gone(master)
+            << gone(eater) << " agree " << agree() << " " << eater.client.StateName() << " "
+            << master.client.StateName() << " counts " << spawnOn(master)->countFoodDestroy << "/"
+            << spawnOn(eater)->countFoodDestroy;
+    }
+    // The tenth item, eaten once however many of the bird's colliders touched it, brought the
+    // next wave, a size smaller, to both peers.
+    ASSERT_TRUE(PumpUntil([&] { return agree() && spawnOn(master)->maxNumberFoodSpawn == 9; }));
+    EXPECT_EQ(bird->countFood, 10);
+    EXPECT_EQ(spawnOn(eater)->maxNumberFoodSpawn, 9);
+    EXPECT_EQ(foodOn(master).size(), 9u);
 }

@@ -1,12 +1,17 @@
 // An obstacle pair of the "DASHING" course. Each copy draws its own height and opening from two
 // six-level tables on its first frame, and offline removes itself once it lies well behind the
-// bird (never in its first two seconds).
+// bird (never in its first two seconds). Online the master client draws and sends the values to
+// every peer (later joiners too), and nobody removes the pair.
 #pragma once
 
 #include "engine/core/Component.h"
 
 namespace engine {
 class Transform;
+}
+
+namespace net {
+class NetworkView;
 }
 
 namespace game {
@@ -22,11 +27,19 @@ class ObjectGamePlay1 : public engine::Behaviour {
     engine::Transform* twoObjectTransform = nullptr;
     int levelHep = 6;
     int levelCao = 6;
+    net::NetworkView* netView = nullptr;
     float time = 0.f;
 
     void Awake() override;
     void Start() override;
     void Update() override;
+
+    void SetTransformLocalPosition1_RPC(float x, float y, float z);
+    void SetTransformLocalPosition2_RPC(float x, float y, float z);
+    // The opening: the local position of the pair's second obstacle.
+    void SetTransformLocalPosition1(int idView, float x, float y, float z);
+    // The height: the local position of the pair.
+    void SetTransformLocalPosition2(int idView, float x, float y, float z);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/types/flying/Bird4.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Log.h"
@@ -17,6 +18,7 @@
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/RaceFormats.h"
+#include "game/track/ObjectRotation.h"
 #include "game/track/WaterMovement.h"
 #include "game/types/flying/SpawnFood.h"
 #include "net/NetworkView.h"
@@ -237,14 +239,28 @@ void Bird4::OnTriggerEnter(engine::Collider& other) {
     // Only the eater's own peer counts food, and a bird that is out eats nothing: its fall must
     // not refill it or win the level after its result is shown.
     if (!other.CompareTag("Food") || !isMainPlayer || statusPlayer == StatusPlayer::End) return;
+    engine::GameObject* item = &other.gameObject();
+    eatenFood.erase(std::remove(eatenFood.begin(), eatenFood.end(), nullptr), eatenFood.end());
+    if (std::find(eatenFood.begin(), eatenFood.end(), item) != eatenFood.end()) return;
+    eatenFood.emplace_back(item);
     hp += kFoodHealth;  // the next frame caps it at maxHp
     countFood += 1;
+    SpawnFood* spawn = SpawnFood::Instance.Get();
     if (!netView) {
-        if (SpawnFood* spawn = SpawnFood::Instance.Get()) {
+        if (spawn) {
             spawn->countFoodDestroy += 1;
             spawn->SetMaxNumberFoodAndSpawn();
         }
         world().Destroy(&other.gameObject());
+    } else {
+        // Every peer counts the item and tests the wave; the master takes the item away. One
+        // sender's calls arrive in this order everywhere.
+        if (spawn) {
+            spawn->CountFoodDestroy_RPC();
+            spawn->SetMaxNumberFoodAndSpawnOnline_RPC();
+        }
+        if (auto* item = other.gameObject().GetComponent<ObjectRotation>())
+            item->DestroyObject_RPC();
     }
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClickRight();
 }

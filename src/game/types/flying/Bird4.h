@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -51,6 +52,10 @@ class Bird4 : public Bird {
     engine::Ref<engine::Image> heathBar;  // scene
     engine::Vector2 vectorBarHandle{0.f};
     int countFood = 0;
+    // Items this bird has eaten that are still on their way out (offline they go at the end of
+    // the frame, online when the master's removal arrives): the bird's own collider and its water
+    // sensor both touch an item, and neither may count it a second time.
+    std::vector<engine::Ref<engine::GameObject>> eatenFood;
 
     void Awake() override;
     void Start() override;

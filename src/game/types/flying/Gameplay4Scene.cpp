@@ -25,6 +25,7 @@
 #include "game/types/flying/Bird4.h"
 #include "game/types/flying/FlyingBirdTemplate.h"
 #include "game/types/flying/SpawnFood.h"
+#include "net/NetworkView.h"
 
 namespace game::content {
 
@@ -35,6 +36,7 @@ constexpr float kCeiling = 5.f;
 constexpr float kWaterSurface = -5.f;
 constexpr float kFoodRadius = 0.45f;
 constexpr const char* kOnlineBird = "Gameplay4/Bird4";
+constexpr int kSpawnFoodViewId = 2;
 
 struct FoodLook {
     const char* name;
@@ -156,6 +158,8 @@ void BuildRace(engine::World& world, bool online) {
     race->cameraFollow = follow;
 
     engine::GameObject* spawnObject = world.CreateObject("SpawnFood");
+    // Online the food calls travel through the spawner's own view, the scene's second.
+    if (online) spawnObject->AddComponent<net::NetworkView>()->sceneViewId = kSpawnFoodViewId;
     auto* spawn = spawnObject->AddComponent<SpawnFood>();
     spawn->listPositionSpawn = SpawnPoints();
     for (const FoodLook& food : kFoods)

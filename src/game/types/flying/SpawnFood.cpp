@@ -7,11 +7,38 @@
 #include "engine/core/World.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/CourseExtension.h"
+#include "net/NetworkView.h"
 
 namespace game {
 
 void SpawnFood::Awake() {
     Instance = this;
+    netView = GetComponent<net::NetworkView>();
+    if (!netView) return;
+    netView->RegisterRpc<>("CountFoodDestroy", [this] { CountFoodDestroy(); });
+    netView->RegisterRpc<>("SetMaxNumberFoodAndSpawnOnline",
+                           [this] { SetMaxNumberFoodAndSpawnOnline(); });
+}
+
+void SpawnFood::CountFoodDestroy_RPC() {
+    if (netView) netView->Rpc("CountFoodDestroy", net::RpcTarget::AllBuffered);
+}
+
+void SpawnFood::SetMaxNumberFoodAndSpawnOnline_RPC() {
+    if (netView) netView->Rpc("SetMaxNumberFoodAndSpawnOnline", net::RpcTarget::All);
+}
+
+void SpawnFood::CountFoodDestroy() {
+    countFoodDestroy += 1;
+}
+
+void SpawnFood::SetMaxNumberFoodAndSpawnOnline() {
+    // Two eaters' counts can both arrive before either test: the wave is over once the count
+    // reaches its size, and what was eaten beyond it counts towards the next.
+    if (countFoodDestroy < maxNumberFoodSpawn) return;
+    countFoodDestroy -= maxNumberFoodSpawn;
+    maxNumberFoodSpawn = std::max(maxNumberFoodSpawn - 1, kMinWave);
+    SpawnOnline(maxNumberFoodSpawn);
 }
 
 void SpawnFood::Start() {

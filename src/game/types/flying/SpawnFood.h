@@ -16,6 +16,10 @@ namespace engine {
 struct Template;
 }
 
+namespace net {
+class NetworkView;
+}
+
 namespace game {
 
 class SpawnFood : public engine::Behaviour, public net::RoomListener {
@@ -30,6 +34,7 @@ class SpawnFood : public engine::Behaviour, public net::RoomListener {
     int countIDFood = 0;
     int countFoodDestroy = 0;     // scene, then code
     int maxNumberFoodSpawn = 10;  // scene, then code
+    net::NetworkView* netView = nullptr;
 
     void Awake() override;
     void Start() override;
@@ -43,6 +48,13 @@ class SpawnFood : public engine::Behaviour, public net::RoomListener {
     void SpawnOnline(int number);
     // Starts the next wave once the current one has been eaten.
     void SetMaxNumberFoodAndSpawn();
+
+    // Online, from the peer whose bird ate an item: every peer counts it (kept for later joiners)
+    // and tests the wave; the master client places the next one.
+    void CountFoodDestroy_RPC();
+    void SetMaxNumberFoodAndSpawnOnline_RPC();
+    void CountFoodDestroy();
+    void SetMaxNumberFoodAndSpawnOnline();
 
   private:
     void Place(int number, bool online);
