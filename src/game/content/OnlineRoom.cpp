@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/content/BirdSkins.h"
 #include "game/content/NetworkedResource.h"
@@ -17,6 +18,7 @@
 #include "game/online/ShowFPS.h"
 #include "game/online/ShowPing.h"
 #include "game/online/ShowStatusNetwork.h"
+#include "game/race/Progress.h"
 #include "game/race/RaceManager.h"
 #include "net/NetworkView.h"
 
@@ -87,6 +89,16 @@ void BuildOnlineHud(engine::World& world, engine::GameObject* canvas, RaceManage
     race.progressBar =
         MakeImage(world, progress, "progressBar",
                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}, {-385, 0}, {0, 40}}, kGold);
+    // The markers of the local bird and of an opponent's, along the same bar.
+    auto* markers = progress->AddComponent<Progress>();
+    markers->minPosX = -385.f;
+    markers->maxPosX = 385.f;
+    markers->playerRect = MakeImage(world, progress, "progressPlayer",
+                                    UiPlace::Centre({-385, 0}, {26, 56}), {1.f, 1.f, 1.f, 1.f})
+                              ->GetComponent<engine::RectTransform>();
+    markers->enemyRect = MakeImage(world, progress, "progressEnemy",
+                                   UiPlace::Centre({-385, 0}, {26, 56}), {0.9f, 0.25f, 0.2f, 1.f})
+                             ->GetComponent<engine::RectTransform>();
 
     engine::GameObject* result =
         &MakeImage(world, canvas, "endGameMultiplayerPanel", UiPlace::FullScreen(), kPanelColor)

@@ -6,6 +6,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/LevelProgress.h"
+#include "game/race/OnlineChecks.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/types/dashing/Bird1.h"
@@ -62,6 +63,70 @@ void GameManagerGameplay1::UpdateFoodGoal() {
     temp1 = bird->countFood;
 }
 
+void GameManagerGameplay1::OnlineChecks() {
+    Bird* local = MainBird();
+    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
+    if (!local || !room) return;
+    timeHandleOnline += engine::Time::deltaTime();
+    if (timeHandleOnline <= 0.2f) return;
+
+    // A race in which every bird has ended can never finish otherwise: it ends at the next check.
+    auto endWhenAllEnded = [&](const std::vector<Bird*>& birds) {
+        if (CountEnded(birds) == static_cast<int>(birds.size())) EndForEveryone(*local);
+    };
+    switch (setup.type) {
+        case GameType::Dashing: {
+            DropFirstVanished(room->listPlayerGameplay1);
+            std::vector<Bird*> ranking = RankByDistance(room->listPlayerGameplay1);
+            if (local->statusPlayer == Bird::StatusPlayer::End && local->isMainPlayer)
+                Spectate(*this, ranking);
+            int count = CountEnded(ranking), size = static_cast<int>(ranking.size());
+            if (count == size - 1 && !ranking.empty() &&
+                ranking.front()->statusPlayer == Bird::StatusPlayer::Playing &&
+                ranking.front() == local)
+                EndForEveryone(*local);
+            if (count == size) EndForEveryone(*local);
+            if (room->listPlayerGameplay1.size() == 1) EndForEveryone(*local);
+            break;
+        }
+        case GameType::Jumping2: {
+            DropFirstVanished(room->listPlayerGameplay3);
+            endWhenAllEnded(InListOrder(room->listPlayerGameplay3));
+            if (room->listPlayerGameplay3.size() == 1) EndForEveryone(*local);
+            break;
+        }
+        case GameType::Flying1: {
+            DropFirstVanished(room->listPlayerGameplay4);
+            std::vector<Bird*> birds = InListOrder(room->listPlayerGameplay4);
+            int count = CountEnded(birds), size = static_cast<int>(birds.size());
+            if (local->statusPlayer == Bird::StatusPlayer::End && local->isMainPlayer) {
+                if (onceTimeDeath) {
+                    // The first of four to fall is fourth.
+                    local->positionGoal = size - count + 1;
+                    onceTimeDeath = false;
+                }
+                Spectate(*this, birds);
+            }
+            if (count == size - 1) {
+                // The last bird flying has won.
+                if (local->IsAlive()) local->positionGoal = 1;
+                EndForEveryone(*local);
+            }
+            endWhenAllEnded(birds);
+            if (room->listPlayerGameplay4.size() == 1) EndForEveryone(*local);
+            break;
+        }
+        case GameType::Flying2: {
+            DropFirstVanished(room->listPlayerGameplay5);
+            endWhenAllEnded(InListOrder(room->listPlayerGameplay5));
+            if (room->listPlayerGameplay5.size() == 1) EndForEveryone(*local);
+            break;
+        }
+        case GameType::Jumping1:
+            break;
+    }
+}
+
 engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
     co_await engine::WaitForSeconds(0.2f);
     Bird* local = MainBird();
@@ -71,7 +136,8 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
     if (setup.type == GameType::Flying1) {
         int present = 0;
         for (const auto& entry : list) present += entry ? 1 : 0;
-        if (present == 1) local->positionGoal = 1;
+        // A bird that never fell has no place from its death: it outlived the others.
+        if (present == 1 || local->positionGoal == 0) local->positionGoal = 1;
     } else {
         local->positionGoal = PlaceByDistance(list, local, local->positionGoal);
     }

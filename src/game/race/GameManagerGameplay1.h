@@ -46,6 +46,8 @@ class GameManagerGameplay1 : public RaceManager {
     float EndlessMeasure(const Bird& bird) const override;
     // "FLYING 1" Level mode: the food bar, and the level won on the last food of the target.
     void UpdateFoodGoal() override;
+    // Dropping players who left, spectating, the "FLYING 1" place at death and the end rules.
+    void OnlineChecks() override;
 
   private:
     // The room's player list of this scene's game type.

@@ -148,8 +148,10 @@ void RaceManager::Update() {
                 CloseRoom();
                 onceTime1 = false;
             }
+            if (IsOnline()) OnlineStartStep();
             break;
         case StatusGame::Playing:
+            if (IsOnline()) OnlineChecks();
             break;
         case StatusGame::End:
             // Offline the bird's own end shows the result panel.
@@ -223,6 +225,10 @@ int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, con
     for (size_t i = 0; i < present.size(); ++i)
         if (present[i] == local) return static_cast<int>(i) + 1;
     return current;
+}
+
+void RaceManager::EndForEveryone(Bird& local) {
+    if (statusGame != StatusGame::End) local.SetEndGame_RPC();
 }
 
 int RaceManager::CountPlayer() const {

@@ -121,7 +121,13 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     virtual bool LevelHudKeepsMetres() const { return true; }
     // The once-only work of an online End besides the results sequence.
     virtual void OnOnlineEnd() {}
+    // Online, each frame of the Start and Playing steps.
+    virtual void OnlineStartStep() {}
+    virtual void OnlineChecks() {}
     void SetProgressBar(float fraction);
+    // An end rule holds: the local bird ends the race on every peer (once, however many rules
+    // hold at one check).
+    void EndForEveryone(Bird& local);
     // Players present in the room, for the searching line.
     int CountPlayer() const;
 

@@ -269,3 +269,32 @@ TEST_F(OnlineRaceTest, EatenFoodGoesFromEveryPeerAndAWaveEatenUpBringsTheNextOne
     EXPECT_EQ(spawnOn(eater)->maxNumberFoodSpawn, 9);
     EXPECT_EQ(foodOn(master).size(), 9u);
 }
+
+TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlacesFirst) {
+    struct Case {
+        const char* scene;
+        int typeGame;
+    };
+    for (const Case& c : {Case{"Gameplay1Multiplayer", 0}, Case{"Gameplay2Multiplayer", 1},
+                          Case{"Gameplay4Multiplayer", 3}}) {
+        SCOPED_TRACE(c.scene);
+        Choose(c.typeGame, 2);
+        Peer& stays = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] { return stays.HoldsOwnBird(); }));
+        Peer& leaves = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] {
+            return stays.Status() == RaceManager::StatusGame::Playing &&
+                   leaves.Status() == RaceManager::StatusGame::Playing;
+        })) << "the countdown runs its two seconds on both";
+        EXPECT_EQ(stays.Text("statusNetworkText"), "<no text statusNetworkText>")
+            << "the status panel went with the countdown";
+
+        leaves.client.Disconnect();
+        ASSERT_TRUE(PumpUntil([&] { return stays.Status() == RaceManager::StatusGame::End; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return stays.Text("positionEndGameMultiplayerText") == "1ST";
+        })) << stays.Text("positionEndGameMultiplayerText");
+        EXPECT_EQ(stays.BirdOf(stays.Actor())->positionGoal, 1);
+        while (!peers.empty()) peers.pop_back();
+    }
+}

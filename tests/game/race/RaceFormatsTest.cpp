@@ -1,6 +1,7 @@
 // HUD texts, coin awards and the rating table.
 #include <gtest/gtest.h>
 
+#include "game/race/Progress.h"
 #include "game/race/RaceFormats.h"
 
 using namespace game;
@@ -51,4 +52,19 @@ TEST(RaceFormats, ProgressBarAndConnectingDots) {
     EXPECT_EQ(ConnectingDots(0.4f), " .");
     EXPECT_EQ(ConnectingDots(1.f), " . . .");
     EXPECT_EQ(ConnectingDots(4.f / 3.f + 0.01f), "");
+}
+
+TEST(OnlineProgress, MarkersSitInProportionToTheCourseLessTwoMetresAndClamp) {
+    game::Progress progress;
+    progress.minPosX = -385.f;
+    progress.maxPosX = 385.f;
+    progress.roadDistance = 52.f;
+    struct Case {
+        float distance, x;
+    };
+    for (Case c : {Case{0.f, -385.f}, Case{25.f, 0.f}, Case{50.f, 385.f}, Case{80.f, 385.f},
+                   Case{-4.f, -385.f}}) {
+        SCOPED_TRACE(c.distance);
+        EXPECT_NEAR(progress.MarkerX(c.distance), c.x, 1e-3f);
+    }
 }

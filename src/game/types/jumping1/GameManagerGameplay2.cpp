@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "game/online/RoomNetworkManager.h"
 #include "game/race/CameraFollow.h"
+#include "game/race/OnlineChecks.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/types/jumping1/Bird2.h"
@@ -22,6 +23,32 @@ void GameManagerGameplay2::OnOnlineEnd() {
     // The jumping bird carries the camera as its child while it aims.
     if (cameraFollow && cameraFollow->transform().parent())
         cameraFollow->transform().SetParent(nullptr);
+}
+
+void GameManagerGameplay2::OnlineStartStep() {
+    if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
+        DropFirstVanished(room->listPlayerGameplay2);
+}
+
+void GameManagerGameplay2::OnlineChecks() {
+    Bird2* local = mainPlayer.Get();
+    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
+    if (!local || !room) return;
+    timeHanldeOnline += engine::Time::deltaTime();
+    if (timeHanldeOnline <= 0.2f) return;
+    timeHanldeOnline = 0.f;
+
+    DropFirstVanished(room->listPlayerGameplay2);
+    std::vector<Bird*> ranking = RankByDistance(room->listPlayerGameplay2);
+    listToOrder.clear();
+    for (Bird* bird : ranking) listToOrder.emplace_back(static_cast<Bird2*>(bird));
+    if (local->statusPlayer == Bird::StatusPlayer::End) Spectate(*this, ranking, true);
+    int count = CountEnded(ranking), size = static_cast<int>(ranking.size());
+    if (count == size - 1 && !ranking.empty() &&
+        ranking.front()->statusPlayer == Bird::StatusPlayer::Playing && ranking.front() == local)
+        EndForEveryone(*local);
+    if (count == size) EndForEveryone(*local);
+    if (room->listPlayerGameplay2.size() == 1) EndForEveryone(*local);
 }
 
 engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {

@@ -35,6 +35,10 @@ class GameManagerGameplay2 : public RaceManager {
   protected:
     bool LevelHudKeepsMetres() const override { return false; }
     void OnOnlineEnd() override;
+    void OnlineStartStep() override;
+    // The "JUMPING 1" checks, five a second: dropping players who left, spectating a bird that is
+    // racing, the end rules.
+    void OnlineChecks() override;
 
   private:
     // The room's "JUMPING 1" player list.
