@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
     app.add_option("--max-buffered-calls", limits.maxBufferedCallsPerRoom,
                    "Buffered calls one room keeps")
         ->capture_default_str();
+    app.add_option("--max-buffered-bytes-per-room", limits.maxBufferedBytesPerRoom,
+                   "Bytes of buffered calls one room keeps")
+        ->capture_default_str();
+    app.add_option("--max-buffered-bytes", limits.maxBufferedBytes,
+                   "Bytes of buffered calls all rooms together keep")
+        ->capture_default_str();
     app.add_option("--max-objects-per-room", limits.maxObjectsPerRoom, "Networked objects per room")
         ->capture_default_str();
     app.add_option("--max-rooms", limits.maxRooms, "Rooms on this server")->capture_default_str();
@@ -66,6 +72,13 @@ int main(int argc, char** argv) {
     app.add_option("--idle-timeout", limits.idleTimeoutSeconds,
                    "Seconds without a word before a client is dropped")
         ->capture_default_str();
+    app.add_option("--hello-timeout", limits.helloTimeoutSeconds,
+                   "Seconds a new connection has to say Hello")
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", limits.maxConnectionsPerAddress,
+                   "Connections from one address, loopback included")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 4096));
     double relayTickMs = settings.streamRelayTickSeconds * 1000.0;
     app.add_option(
            "--stream-relay-tick-ms", relayTickMs,

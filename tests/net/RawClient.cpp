@@ -32,7 +32,10 @@ void RawClient::Poll() {
     ENetEvent event;
     while (!closed_ && enet_host_service(host_, &event, 0) > 0) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) connected_ = true;
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) closed_ = true;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            closed_ = true;
+            closeData_ = event.data;
+        }
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             ServerMessage message;
             std::string error;
@@ -40,6 +43,7 @@ void RawClient::Poll() {
                             net::ServerMessageLimits(), message, error)) {
                 if (auto* joined = std::get_if<RoomJoined>(&message)) actor_ = joined->localActor;
                 if (auto* bye = std::get_if<Goodbye>(&message)) goodbye_ = *bye;
+                received_.push_back(std::move(message));
             }
             enet_packet_destroy(event.packet);
         }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/Codec.h"
 #include "net/Protocol.h"
@@ -22,6 +23,16 @@ class RawClient {
     // The server's Goodbye, once it sent one.
     const std::optional<net::protocol::Goodbye>& goodbye() const { return goodbye_; }
     int32_t actor() const { return actor_; }
+    // What ENet's disconnect carried (the server's close reason), once closed.
+    uint32_t closeData() const { return closeData_; }
+    // Every message the server sent, in order.
+    const std::vector<net::protocol::ServerMessage>& received() const { return received_; }
+    template <class M>
+    int Count() const {
+        int n = 0;
+        for (const auto& m : received_) n += std::holds_alternative<M>(m);
+        return n;
+    }
 
     void SendBytes(net::protocol::Channel channel, const net::Bytes& bytes);
     void Send(const net::protocol::ClientMessage& message);
@@ -35,6 +46,8 @@ class RawClient {
     bool closed_ = false;
     std::optional<net::protocol::Goodbye> goodbye_;
     int32_t actor_ = 0;
+    uint32_t closeData_ = 0;
+    std::vector<net::protocol::ServerMessage> received_;
 };
 
 }  // namespace nettest

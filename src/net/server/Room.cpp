@@ -23,7 +23,8 @@ uint32_t PhaseOf(uint64_t number) {
 }  // namespace
 
 Room::Room(std::string name, uint64_t number, std::string applicationId, std::string gameVersion,
-           const CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox)
+           const CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox,
+           size_t& serverKeptBytes)
     : name_(std::move(name)),
       number_(number),
       streamPhaseMicros_(PhaseOf(number)),
@@ -35,7 +36,12 @@ Room::Room(std::string name, uint64_t number, std::string applicationId, std::st
       properties_(options.properties),
       lobbyKeys_(options.lobbyKeys),
       limits_(limits),
-      outbox_(outbox) {}
+      outbox_(outbox),
+      serverKeptBytes_(serverKeptBytes) {}
+
+Room::~Room() {
+    serverKeptBytes_ -= keptBytes_;
+}
 
 RoomListing Room::Listing() const {
     RoomListing listing;
@@ -178,11 +184,22 @@ Verdict Room::Call(int32_t sender, const CallRpc& request) {
                              std::to_string(limits_.maxBufferedCallsPerRoom) + " buffered calls"};
     Bytes bytes =
         Encode(ServerMessage{RpcReceived{sender, request.viewId, request.method, request.args}});
+    if (request.buffered && keptBytes_ + bytes.size() > limits_.maxBufferedBytesPerRoom)
+        return Violation{CloseReason::LimitExceeded,
+                         "the room keeps its maximum of " +
+                             std::to_string(limits_.maxBufferedBytesPerRoom) +
+                             " bytes of buffered calls"};
+    if (request.buffered && serverKeptBytes_ + bytes.size() > limits_.maxBufferedBytes)
+        return Violation{CloseReason::LimitExceeded, "the server keeps its maximum of " +
+                                                         std::to_string(limits_.maxBufferedBytes) +
+                                                         " bytes of buffered calls"};
     std::vector<uint32_t> others = SessionsExcept(sender);
     if (!others.empty()) outbox_.Send(*this, others, bytes);
     if (request.buffered) {
         int32_t key =
             ViewIds::IsSceneViewId(request.viewId) ? 0 : views_.at(request.viewId).objectKey;
+        keptBytes_ += bytes.size();
+        serverKeptBytes_ += bytes.size();
         kept_.push_back({key, std::move(bytes)});
     }
     return std::nullopt;
@@ -233,7 +250,12 @@ void Room::RemoveObject(int32_t key) {
     if (object == objects_.end()) return;
     for (int32_t id : object->viewIds) views_.erase(id);
     objects_.erase(object);
-    std::erase_if(kept_, [&](const KeptCall& call) { return call.objectKey == key; });
+    std::erase_if(kept_, [&](const KeptCall& call) {
+        if (call.objectKey != key) return false;
+        keptBytes_ -= call.bytes.size();
+        serverKeptBytes_ -= call.bytes.size();
+        return true;
+    });
 }
 
 }  // namespace net

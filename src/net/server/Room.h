@@ -52,8 +52,13 @@ using Verdict = std::optional<Violation>;
 class Room {
   public:
     // `number` tells rooms of one server apart for as long as it runs.
+    // `serverKeptBytes` is the server's total of kept calls, shared by all its rooms.
     Room(std::string name, uint64_t number, std::string applicationId, std::string gameVersion,
-         const protocol::CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox);
+         const protocol::CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox,
+         size_t& serverKeptBytes);
+    ~Room();
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
 
     const std::string& name() const { return name_; }
     uint64_t number() const { return number_; }
@@ -124,6 +129,8 @@ class Room {
     };
     std::unordered_map<int32_t, ViewEntry> views_;  // every view of every object
     std::vector<KeptCall> kept_;                    // sending order
+    size_t keptBytes_ = 0;
+    size_t& serverKeptBytes_;
     std::vector<uint32_t> streamTargets_;
     Bytes streamBytes_;
 };

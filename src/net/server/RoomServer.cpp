@@ -27,10 +27,10 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string AddressText(const ENetAddress& address) {
+std::string HostText(const ENetAddress& address) {
     char ip[64] = "?";
     enet_address_get_host_ip(&address, ip, sizeof ip);
-    return std::string(ip) + ":" + std::to_string(address.port);
+    return ip;
 }
 
 // Between a closing Goodbye and the peer's acknowledgement; a peer that never answers is reset.
@@ -46,14 +46,17 @@ struct Session {
     Session(uint32_t id, ENetPeer* peer, const ServerLimits& limits, double now)
         : id(id),
           peer(peer),
-          address(AddressText(peer->address)),
+          host(HostText(peer->address)),
+          address(host + ":" + std::to_string(peer->address.port)),
           calls(limits.callsPerSecond, limits.callBurst, now),
           streams(limits.streamsPerSecond, limits.streamBurst, now),
+          connectedAt(now),
           lastHeard(now) {}
 
     uint32_t id;
     ENetPeer* peer;
-    std::string address;
+    std::string host;     // what the per-address limits count by
+    std::string address;  // host and port, for the log
     Stage stage = Stage::AwaitingHello;
     bool countedAsPlayer = false;
     std::string applicationId;
@@ -62,6 +65,7 @@ struct Session {
     int32_t actor = 0;
     TokenBucket calls;
     TokenBucket streams;
+    double connectedAt;
     double lastHeard;
     double closingSince = 0;
     bool warnedAboutStreams = false;
@@ -98,6 +102,11 @@ struct RoomServer::Impl : RoomOutbox {
                                       settings.address, settings.port);
             return false;
         }
+        // ENet would otherwise reassemble messages of up to 32 MiB, and hold as much per peer,
+        // before the size check below ever sees them. Twice the limit still lets a message just
+        // over it through to be refused with a reason; anything larger ENet drops unread.
+        host->maximumPacketSize = 2 * settings.limits.maxMessageBytes;
+        host->maximumWaitingData = std::max<size_t>(64 << 10, 16 * host->maximumPacketSize);
         // Bursts from thousands of clients land between two services; the kernel may cap these.
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
@@ -209,6 +218,7 @@ struct RoomServer::Impl : RoomOutbox {
             if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
                 if (auto* s = static_cast<Session*>(event.peer->data)) Forget(*s);
         sessions.clear();
+        connectionsFrom.clear();
         std::fill(bySlot.begin(), bySlot.end(), nullptr);
         rooms.clear();
         enet_host_destroy(host);
@@ -222,12 +232,14 @@ struct RoomServer::Impl : RoomOutbox {
     void HandleEvent(ENetEvent& event) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                if (!AdmitConnection(*event.peer)) break;
                 uint32_t slot = uint32_t(event.peer - host->peers);
                 uint32_t id = nextSessionSerial++ << kSlotBits | slot;
                 auto session = std::make_unique<Session>(id, event.peer, settings.limits, Now());
                 event.peer->data = session.get();
                 bySlot[slot] = session.get();
                 engine::EngineLog().debug("Client {} connected from {}", id, session->address);
+                ++connectionsFrom[session->host];
                 sessions.emplace(id, std::move(session));
                 counters.connections.store(sessions.size(), std::memory_order_relaxed);
                 break;
@@ -256,16 +268,38 @@ struct RoomServer::Impl : RoomOutbox {
         }
     }
 
+    // Refused before it is a session: one address may not hold every slot of the host.
+    bool AdmitConnection(ENetPeer& peer) {
+        std::string from = HostText(peer.address);
+        auto count = connectionsFrom.find(from);
+        if (count == connectionsFrom.end() ||
+            count->second < settings.limits.maxConnectionsPerAddress)
+            return true;
+        engine::EngineLog().warn("Refusing a connection from {}: it holds its maximum of {}", from,
+                                 settings.limits.maxConnectionsPerAddress);
+        peer.data = nullptr;
+        enet_peer_disconnect_now(&peer, uint32_t(CloseReason::LimitExceeded));
+        return false;
+    }
+
     void Housekeeping(double now) {
         std::vector<Session*> idle;
+        std::vector<Session*> silent;
         std::vector<uint32_t> stuck;
         for (auto& [id, session] : sessions) {
             if (session->stage == Session::Stage::Closing) {
                 if (now - session->closingSince > kClosingGraceSeconds) stuck.push_back(id);
+            } else if (session->stage == Session::Stage::AwaitingHello &&
+                       now - session->connectedAt > settings.limits.helloTimeoutSeconds) {
+                silent.push_back(session.get());
             } else if (now - session->lastHeard > settings.limits.idleTimeoutSeconds) {
                 idle.push_back(session.get());
             }
         }
+        for (Session* s : silent)
+            Kick(*s, CloseReason::IdleTimeout,
+                 "no Hello within " +
+                     std::to_string(int(std::ceil(settings.limits.helloTimeoutSeconds))) + " s");
         for (Session* s : idle)
             Kick(*s, CloseReason::IdleTimeout,
                  "nothing heard for " + std::to_string(int(settings.limits.idleTimeoutSeconds)) +
@@ -382,7 +416,7 @@ struct RoomServer::Impl : RoomOutbox {
         }
         std::string name = settings.region + "-" + std::to_string(nextRoomNumber++);
         auto room = std::make_unique<Room>(name, nextRoomNumber - 1, s.applicationId, s.gameVersion,
-                                           m, settings.limits, *this);
+                                           m, settings.limits, *this, keptBytes);
         Room& ref = *room;
         rooms.emplace(name, std::move(room));
         engine::EngineLog().info("Room {} created by client {} (game version {}, {} players)", name,
@@ -500,6 +534,9 @@ struct RoomServer::Impl : RoomOutbox {
     void Forget(Session& s) {
         uint32_t slot = s.id & kSlotMask;
         if (bySlot[slot] == &s) bySlot[slot] = nullptr;
+        if (auto count = connectionsFrom.find(s.host);
+            count != connectionsFrom.end() && --count->second == 0)
+            connectionsFrom.erase(count);
         sessions.erase(s.id);  // last: s goes with it
     }
 
@@ -547,6 +584,8 @@ struct RoomServer::Impl : RoomOutbox {
     static_assert(ENET_PROTOCOL_MAXIMUM_PEER_ID <= kSlotMask);
     uint32_t nextSessionSerial = 1;
     std::vector<Session*> bySlot;
+    std::unordered_map<std::string, size_t> connectionsFrom;  // sessions per host
+    size_t keptBytes = 0;  // every room's kept calls; outlives the rooms
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     uint64_t nextRoomNumber = 1;
     size_t players = 0;

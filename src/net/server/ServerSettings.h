@@ -26,6 +26,10 @@ struct ServerLimits {
     double streamsPerSecond = 120;
     double streamBurst = 240;
     size_t maxBufferedCallsPerRoom = 4096;
+    // Kept calls are held until their object goes, so they are bounded by bytes too: per room
+    // (a whole course's layout is a few tens of KiB) and over the whole server.
+    size_t maxBufferedBytesPerRoom = 1 << 20;
+    size_t maxBufferedBytes = 64 << 20;
     size_t maxObjectsPerRoom = 2048;
     size_t maxRooms = 2000;
     // ENet caps one host at 4095 peers; a few above this are kept to tell latecomers "full".
@@ -33,6 +37,10 @@ struct ServerLimits {
     uint8_t maxRoomSize = 16;
     // A client heard from neither by message nor by ping for this long is dropped.
     double idleTimeoutSeconds = 30;
+    // A connection that has not said Hello by then is dropped: a silent one only holds a slot.
+    double helloTimeoutSeconds = 5;
+    // Connections from one address, loopback included; local game clients and bots share it.
+    size_t maxConnectionsPerAddress = 128;
 
     DecodeLimits ForDecoding() const {
         DecodeLimits d;

@@ -1,0 +1,99 @@
+// The server under abuse: what one client or one address may cost it. Every limit refuses the
+// abuser with a reason (or, below the protocol, drops its traffic) while everyone else carries on.
+#include "NetTestSupport.h"
+#include "net/ViewIds.h"
+
+using namespace nettest;
+using namespace net::protocol;
+
+namespace {
+
+class AbuseTest : public NetTest {
+  protected:
+    RawClient& Welcomed() {
+        RawClient& raw = AddRaw();
+        EXPECT_TRUE(PumpUntil([&] { return raw.connected(); }));
+        raw.Send(Hello{kVersion, "aviora", "1.7", "local"});
+        EXPECT_TRUE(PumpUntil([&] { return raw.Count<Welcome>() == 1; }));
+        return raw;
+    }
+
+    // A room of one with one object of its own; returns the object's view id.
+    int32_t OwnRoom(RawClient& raw, const std::string& label) {
+        raw.Send(CreateRoom{1, Label(label), {label}, true, true});
+        EXPECT_TRUE(PumpUntil([&] { return raw.actor() != 0; }));
+        int32_t view = net::ViewIds::FirstIdOfActor(raw.actor());
+        raw.Send(Instantiate{"Test/Probe", {}, engine::Math::Identity(), false, {view}});
+        return view;
+    }
+
+    // Sends `count` buffered calls of about 3 KB each; true when the server refused one.
+    bool Hoard(RawClient& raw, int32_t view, int count) {
+        std::vector<net::Value> args(12, net::Value(std::string(250, 'x')));
+        for (int i = 0; i < count; ++i) raw.Send(CallRpc{view, "Mark", args, true});
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!raw.closed() && std::chrono::steady_clock::now() < until)
+            PumpFor(std::chrono::milliseconds(10));
+        return raw.closed();
+    }
+};
+
+}  // namespace
+
+TEST_F(AbuseTest, AMessageFarOverTheLimitIsDroppedUnreassembled) {
+    RawClient& raw = Welcomed();
+    uint64_t before = server->Counters().messagesIn;
+    raw.SendBytes(Channel::Reliable, net::Bytes(256 << 10, 0x90));
+    raw.Send(Ping{7});
+    ASSERT_TRUE(PumpUntil([&] { return raw.Count<Pong>() == 1; }));
+    PumpFor(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(raw.goodbye().has_value()) << raw.goodbye()->text;
+    EXPECT_EQ(server->Counters().messagesIn, before + 1);  // the ping only
+}
+
+TEST_F(AbuseTest, BufferedCallsAreBoundedByBytesPerRoomAndOverTheServer) {
+    settings.limits.callBurst = 1000;
+    settings.limits.maxBufferedBytesPerRoom = 16 << 10;
+    settings.limits.maxBufferedBytes = 24 << 10;
+    RawClient& hoarder = Welcomed();
+    ASSERT_TRUE(Hoard(hoarder, OwnRoom(hoarder, "A"), 6));  // 5 × 3 KB fit in 16 KiB
+    ASSERT_TRUE(hoarder.goodbye().has_value());
+    EXPECT_EQ(hoarder.goodbye()->reason, uint8_t(CloseReason::LimitExceeded));
+    EXPECT_NE(hoarder.goodbye()->text.find("the room keeps"), std::string::npos);
+
+    // Its room went with it; two rooms now share the server's budget.
+    RawClient& first = Welcomed();
+    EXPECT_FALSE(Hoard(first, OwnRoom(first, "B"), 5));
+    RawClient& second = Welcomed();
+    ASSERT_TRUE(Hoard(second, OwnRoom(second, "C"), 8));
+    ASSERT_TRUE(second.goodbye().has_value());
+    EXPECT_NE(second.goodbye()->text.find("the server keeps"), std::string::npos);
+    EXPECT_FALSE(first.closed());
+}
+
+TEST_F(AbuseTest, OneAddressCannotHoldEverySlotAndSilentConnectionsGo) {
+    settings.limits.maxConnectionsPerAddress = 3;
+    settings.limits.helloTimeoutSeconds = 1;
+    std::vector<RawClient*> silent;
+    for (int i = 0; i < 3; ++i) {
+        silent.push_back(&AddRaw());
+        ASSERT_TRUE(PumpUntil([&] { return silent.back()->connected(); }));
+    }
+    RawClient& extra = AddRaw();
+    ASSERT_TRUE(PumpUntil([&] { return extra.closed(); }));
+    EXPECT_EQ(extra.closeData(), uint32_t(CloseReason::LimitExceeded));
+
+    ASSERT_TRUE(PumpUntil([&] {
+        for (RawClient* r : silent)
+            if (!r->closed()) return false;
+        return true;
+    }));
+    for (RawClient* r : silent) {
+        ASSERT_TRUE(r->goodbye().has_value());
+        EXPECT_EQ(r->goodbye()->reason, uint8_t(CloseReason::IdleTimeout));
+    }
+    // Their slots are free again.
+    Peer& player = AddPeer();
+    player.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return player.recorder.Has("ConnectedToMaster"); }));
+}
