@@ -90,6 +90,7 @@ ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterva
     settings.port = 0;
     settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
+    settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
     RoomServer server(settings);
