@@ -1,7 +1,9 @@
 // The server under abuse: what one client or one address may cost it. Every limit refuses the
 // abuser with a reason (or, below the protocol, drops its traffic) while everyone else carries on.
 #include "NetTestSupport.h"
+#include "engine/app/Log.h"
 #include "net/ViewIds.h"
+#include "net/server/LogText.h"
 
 using namespace nettest;
 using namespace net::protocol;
@@ -96,4 +98,61 @@ TEST_F(AbuseTest, OneAddressCannotHoldEverySlotAndSilentConnectionsGo) {
     Peer& player = AddPeer();
     player.Connect();
     ASSERT_TRUE(PumpUntil([&] { return player.recorder.Has("ConnectedToMaster"); }));
+}
+
+TEST(LogTextTest, PeerTextCannotForgeLinesOrRewriteTheTerminal) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"aviora", "aviora"},
+        {"Möwe 1.7", "Möwe 1.7"},
+        {"a\n[error] forged", "a\\n[error] forged"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"back\\slash", "back\\\\slash"},
+        {"bad \xc3\x28 utf8 \xff", "bad \\xc3( utf8 \\xff"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"c1 \xc2\x9b", "c1 \\xc2\\x9b"},
+        {std::string(70, 'x'), std::string(64, 'x') + "..."},
+        {std::string(63, 'x') + "\xc3\xa9", std::string(63, 'x') + "\\xc3..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(net::LogText(c.in), c.out) << c.in;
+}
+
+TEST_F(AbuseTest, PeerTextIsLoggedEscapedAndAKickFloodSummedUp) {
+    engine::ClearRecentLog();
+    RawClient& forger = AddRaw();
+    ASSERT_TRUE(PumpUntil([&] { return forger.connected(); }));
+    forger.Send(Hello{kVersion, "evil\n[error] forged\x1b[2J", "1.7", "local"});
+    ASSERT_TRUE(PumpUntil([&] { return forger.closed(); }));
+
+    std::vector<RawClient*> flood;
+    for (int i = 0; i < 30; ++i) flood.push_back(&AddRaw());
+    ASSERT_TRUE(PumpUntil([&] {
+        for (RawClient* r : flood)
+            if (r->connected() && r->Count<Goodbye>() == 0 && !r->closed())
+                r->Send(Hello{kVersion + 1, "aviora", "1.7", ""});
+        for (RawClient* r : flood)
+            if (!r->closed()) return false;
+        return true;
+    }));
+    auto lines = [] { return engine::RecentLogLines(500); };
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const std::string& line : lines())
+            if (line.find("more warnings of the kind 'wrong protocol version'") !=
+                std::string::npos)
+                return true;
+        return false;
+    }));
+    int kicks = 0;
+    bool escaped = false;
+    for (const std::string& line : lines()) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        escaped |= line.find("evil\\n[error] forged\\x1b[2J") != std::string::npos;
+        kicks += line.find("Disconnecting client") != std::string::npos &&
+                 line.find("protocol version " + std::to_string(kVersion + 1)) != std::string::npos;
+    }
+    EXPECT_TRUE(escaped);
+    EXPECT_LE(kicks, 3);  // one a second, not one per client
 }

@@ -6,6 +6,7 @@
 
 #include "engine/app/Log.h"
 #include "net/ViewIds.h"
+#include "net/server/LogText.h"
 
 namespace net {
 
@@ -173,7 +174,7 @@ Verdict Room::Call(int32_t sender, const CallRpc& request) {
     if (ControllerOf(request.viewId) == 0) {
         // The object went while the call was on its way; the call has nothing left to act on.
         engine::EngineLog().debug("Room {}: call {} from actor {} for unknown view {}; dropped",
-                                  name_, request.method, sender, request.viewId);
+                                  name_, LogText(request.method), sender, request.viewId);
         return std::nullopt;
     }
     if (request.method.empty())

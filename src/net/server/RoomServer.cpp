@@ -12,9 +12,11 @@
 #include "engine/app/Log.h"
 #include "net/EnetRuntime.h"
 #include "net/server/LocalLobby.h"
+#include "net/server/LogText.h"
 #include "net/server/Room.h"
 #include "net/server/StreamRelay.h"
 #include "net/server/TokenBucket.h"
+#include "net/server/WarningLimiter.h"
 
 namespace net {
 
@@ -31,6 +33,27 @@ std::string HostText(const ENetAddress& address) {
     char ip[64] = "?";
     enet_address_get_host_ip(&address, ip, sizeof ip);
     return ip;
+}
+
+// The kinds of warning the log sums up per second (see WarningLimiter.h).
+const char* KindOf(CloseReason reason) {
+    switch (reason) {
+        case CloseReason::ProtocolViolation:
+            return "protocol violation";
+        case CloseReason::LimitExceeded:
+            return "limit exceeded";
+        case CloseReason::WrongProtocolVersion:
+            return "wrong protocol version";
+        case CloseReason::UnknownApplication:
+            return "unknown application";
+        case CloseReason::ServerFull:
+            return "server full";
+        case CloseReason::IdleTimeout:
+            return "idle";
+        case CloseReason::ServerShutdown:
+            break;
+    }
+    return "disconnect";
 }
 
 // Between a closing Goodbye and the peer's acknowledgement; a peer that never answers is reset.
@@ -226,6 +249,7 @@ struct RoomServer::Impl : RoomOutbox {
         counters.connections = 0;
         counters.players = 0;
         counters.rooms = 0;
+        warnings.Flush(Now() + 1.0);
         engine::EngineLog().info("Room server on port {} stopped", port);
     }
 
@@ -275,8 +299,10 @@ struct RoomServer::Impl : RoomOutbox {
         if (count == connectionsFrom.end() ||
             count->second < settings.limits.maxConnectionsPerAddress)
             return true;
-        engine::EngineLog().warn("Refusing a connection from {}: it holds its maximum of {}", from,
-                                 settings.limits.maxConnectionsPerAddress);
+        warnings.Warn("connection refused",
+                      "Refusing a connection from " + from + ": it holds its maximum of " +
+                          std::to_string(settings.limits.maxConnectionsPerAddress),
+                      Now());
         peer.data = nullptr;
         enet_peer_disconnect_now(&peer, uint32_t(CloseReason::LimitExceeded));
         return false;
@@ -311,6 +337,7 @@ struct RoomServer::Impl : RoomOutbox {
             Forget(s);
         }
         counters.connections.store(sessions.size(), std::memory_order_relaxed);
+        warnings.Flush(now);
     }
 
     // --- messages ------------------------------------------------------------------------------
@@ -356,15 +383,16 @@ struct RoomServer::Impl : RoomOutbox {
                                  " (this server speaks " + std::to_string(kVersion) + ")"};
         const auto& ids = settings.applicationIds;
         if (std::find(ids.begin(), ids.end(), m.applicationId) == ids.end())
-            return Violation{CloseReason::UnknownApplication,
-                             "application identity '" + m.applicationId + "' is not served here"};
+            return Violation{
+                CloseReason::UnknownApplication,
+                "application identity '" + LogText(m.applicationId) + "' is not served here"};
         if (players >= settings.limits.maxPlayers)
             return Violation{CloseReason::ServerFull,
                              "the server holds its maximum of " +
                                  std::to_string(settings.limits.maxPlayers) + " players"};
         if (!m.region.empty() && m.region != settings.region)
             engine::EngineLog().info("Client {} asked for region '{}'; this server is '{}'", s.id,
-                                     m.region, settings.region);
+                                     LogText(m.region), settings.region);
         s.stage = Session::Stage::Connected;
         s.countedAsPlayer = true;
         ++players;
@@ -407,9 +435,11 @@ struct RoomServer::Impl : RoomOutbox {
             return std::nullopt;
         }
         if (rooms.size() >= settings.limits.maxRooms) {
-            engine::EngineLog().warn(
-                "Client {} can't create a room: the server holds its maximum of {}", s.id,
-                settings.limits.maxRooms);
+            warnings.Warn("room limit",
+                          "Client " + std::to_string(s.id) +
+                              " can't create a room: the server holds its maximum of " +
+                              std::to_string(settings.limits.maxRooms),
+                          Now());
             SendTo(s, CreateRoomFailed{int16_t(ReturnCode::RoomLimitReached),
                                        "the server holds its maximum number of rooms"});
             return std::nullopt;
@@ -420,7 +450,7 @@ struct RoomServer::Impl : RoomOutbox {
         Room& ref = *room;
         rooms.emplace(name, std::move(room));
         engine::EngineLog().info("Room {} created by client {} (game version {}, {} players)", name,
-                                 s.id, s.gameVersion, int(m.maxPlayers));
+                                 s.id, LogText(s.gameVersion), int(m.maxPlayers));
         Enter(s, ref);
         return std::nullopt;
     }
@@ -446,10 +476,10 @@ struct RoomServer::Impl : RoomOutbox {
         if (dropped > 0) {
             counters.streamEntriesDropped.fetch_add(dropped, std::memory_order_relaxed);
             if (!s.warnedAboutStreams)
-                engine::EngineLog().warn(
-                    "Room {}: actor {} streams views it does not control; those entries are "
-                    "dropped",
-                    s.room->name(), s.actor);
+                warnings.Warn("foreign streams",
+                              "Room " + s.room->name() + ": actor " + std::to_string(s.actor) +
+                                  " streams views it does not control; those entries are dropped",
+                              Now());
             s.warnedAboutStreams = true;
         }
         return std::nullopt;
@@ -499,8 +529,10 @@ struct RoomServer::Impl : RoomOutbox {
         if (s.stage == Session::Stage::Closing) return;
         std::string where =
             s.room ? " (actor " + std::to_string(s.actor) + " in room " + s.room->name() + ")" : "";
-        engine::EngineLog().warn("Disconnecting client {} from {}{}: {}", s.id, s.address, where,
-                                 text);
+        warnings.Warn(KindOf(reason),
+                      "Disconnecting client " + std::to_string(s.id) + " from " + s.address +
+                          where + ": " + text,
+                      Now());
         if (reason == CloseReason::ProtocolViolation || reason == CloseReason::LimitExceeded)
             counters.disconnectsForViolation.fetch_add(1, std::memory_order_relaxed);
         SendTo(s, Goodbye{uint8_t(reason), text});
@@ -590,6 +622,7 @@ struct RoomServer::Impl : RoomOutbox {
     uint64_t nextRoomNumber = 1;
     size_t players = 0;
     AtomicCounters counters;
+    WarningLimiter warnings;
     StreamRelay relay;
 };
 
