@@ -50,6 +50,12 @@ int main(int argc, char** argv) {
     app.add_option("--stream-burst", limits.streamBurst,
                    "Stream messages a client may send at once")
         ->capture_default_str();
+    app.add_option("--matchmaking-per-second", limits.matchmakingPerSecond,
+                   "Random joins and room creations per client")
+        ->capture_default_str();
+    app.add_option("--matchmaking-burst", limits.matchmakingBurst,
+                   "Random joins and room creations a client may send at once")
+        ->capture_default_str();
     app.add_option("--max-buffered-calls", limits.maxBufferedCallsPerRoom,
                    "Buffered calls one room keeps")
         ->capture_default_str();

@@ -156,3 +156,15 @@ TEST_F(AbuseTest, PeerTextIsLoggedEscapedAndAKickFloodSummedUp) {
     EXPECT_TRUE(escaped);
     EXPECT_LE(kicks, 3);  // one a second, not one per client
 }
+
+TEST_F(AbuseTest, AClientThatSearchesInALoopIsDisconnected) {
+    settings.limits.matchmakingPerSecond = 2;
+    settings.limits.matchmakingBurst = 4;
+    RawClient& searcher = Welcomed();
+    for (int i = 0; i < 8; ++i)
+        searcher.Send(JoinRandomRoom{Label("AvioraTypeGame0SizeRoom2" + std::to_string(i)), 2});
+    ASSERT_TRUE(PumpUntil([&] { return searcher.closed(); }));
+    ASSERT_TRUE(searcher.goodbye().has_value());
+    EXPECT_EQ(searcher.goodbye()->reason, uint8_t(CloseReason::LimitExceeded));
+    EXPECT_EQ(searcher.Count<JoinRandomFailed>(), 4);
+}

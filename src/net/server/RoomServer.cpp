@@ -73,6 +73,7 @@ struct Session {
           address(host + ":" + std::to_string(peer->address.port)),
           calls(limits.callsPerSecond, limits.callBurst, now),
           streams(limits.streamsPerSecond, limits.streamBurst, now),
+          searches(limits.matchmakingPerSecond, limits.matchmakingBurst, now),
           connectedAt(now),
           lastHeard(now) {}
 
@@ -88,6 +89,7 @@ struct Session {
     int32_t actor = 0;
     TokenBucket calls;
     TokenBucket streams;
+    TokenBucket searches;  // random joins and room creations, on top of the calls
     double connectedAt;
     double lastHeard;
     double closingSince = 0;
@@ -409,8 +411,18 @@ struct RoomServer::Impl : RoomOutbox {
         return std::nullopt;
     }
 
+    // Each search costs the lobby more than a call costs a room, so searches have a budget of
+    // their own: a client that searches in a loop is disconnected, not served for ever.
+    Verdict Search(Session& s) {
+        if (s.searches.Take(Now())) return std::nullopt;
+        return Violation{CloseReason::LimitExceeded,
+                         "more than " + std::to_string(int(settings.limits.matchmakingPerSecond)) +
+                             " matchmaking requests a second"};
+    }
+
     Verdict Handle(Session& s, JoinRandomRoom& m) {
         if (s.stage != Session::Stage::Connected) return OutOfPlace("JoinRandomRoom");
+        if (Verdict over = Search(s)) return over;
         MatchRequest request{s.applicationId, s.gameVersion, std::move(m.expected),
                              m.expectedMaxPlayers};
         if (std::optional<std::string> name = lobby->FindRandom(request)) {
@@ -427,6 +439,7 @@ struct RoomServer::Impl : RoomOutbox {
 
     Verdict Handle(Session& s, CreateRoom& m) {
         if (s.stage != Session::Stage::Connected) return OutOfPlace("CreateRoom");
+        if (Verdict over = Search(s)) return over;
         if (m.maxPlayers < 1 || m.maxPlayers > settings.limits.maxRoomSize) {
             SendTo(s,
                    CreateRoomFailed{int16_t(ReturnCode::InvalidOptions),

@@ -25,6 +25,10 @@ struct ServerLimits {
     // Stream messages per client; a client sends at most one per send tick.
     double streamsPerSecond = 120;
     double streamBurst = 240;
+    // Random joins and room creations per client, on top of the calls: a player makes one or
+    // two per race.
+    double matchmakingPerSecond = 10;
+    double matchmakingBurst = 20;
     size_t maxBufferedCallsPerRoom = 4096;
     // Kept calls are held until their object goes, so they are bounded by bytes too: per room
     // (a whole course's layout is a few tens of KiB) and over the whole server.
