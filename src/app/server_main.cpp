@@ -85,6 +85,15 @@ int main(int argc, char** argv) {
                    "Connections from one address, loopback included")
         ->capture_default_str()
         ->check(CLI::Range(1, 4096));
+    app.add_option("--offender-kicks", limits.offenderKicks,
+                   "Disconnects for breaking the rules after which an address must back off")
+        ->capture_default_str();
+    app.add_option("--offender-window", limits.offenderWindowSeconds,
+                   "Seconds in which those disconnects count")
+        ->capture_default_str();
+    app.add_option("--offender-backoff", limits.offenderBackoffSeconds,
+                   "Seconds an offending address is refused new connections")
+        ->capture_default_str();
     double relayTickMs = settings.streamRelayTickSeconds * 1000.0;
     app.add_option(
            "--stream-relay-tick-ms", relayTickMs,

@@ -120,6 +120,7 @@ TEST(LogTextTest, PeerTextCannotForgeLinesOrRewriteTheTerminal) {
 }
 
 TEST_F(AbuseTest, PeerTextIsLoggedEscapedAndAKickFloodSummedUp) {
+    settings.limits.offenderKicks = 1000;  // every one of the flood is let in to be kicked
     engine::ClearRecentLog();
     RawClient& forger = AddRaw();
     ASSERT_TRUE(PumpUntil([&] { return forger.connected(); }));
@@ -167,4 +168,25 @@ TEST_F(AbuseTest, AClientThatSearchesInALoopIsDisconnected) {
     ASSERT_TRUE(searcher.goodbye().has_value());
     EXPECT_EQ(searcher.goodbye()->reason, uint8_t(CloseReason::LimitExceeded));
     EXPECT_EQ(searcher.Count<JoinRandomFailed>(), 4);
+}
+
+TEST_F(AbuseTest, AnAddressWhoseClientsKeepBreakingTheRulesBacksOff) {
+    settings.limits.offenderKicks = 3;
+    settings.limits.offenderBackoffSeconds = 1;
+    for (int i = 0; i < 3; ++i) {
+        RawClient& wrong = AddRaw();
+        ASSERT_TRUE(PumpUntil([&] { return wrong.connected(); }));
+        wrong.Send(Hello{kVersion + 1, "aviora", "1.7", ""});
+        ASSERT_TRUE(PumpUntil([&] { return wrong.closed(); }));
+        EXPECT_EQ(wrong.goodbye()->reason, uint8_t(CloseReason::WrongProtocolVersion));
+    }
+    RawClient& refused = AddRaw();
+    ASSERT_TRUE(PumpUntil([&] { return refused.closed(); }));
+    EXPECT_FALSE(refused.goodbye().has_value());
+    EXPECT_EQ(refused.closeData(), uint32_t(CloseReason::LimitExceeded));
+
+    PumpFor(std::chrono::milliseconds(1100));
+    Peer& player = AddPeer();
+    player.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return player.recorder.Has("ConnectedToMaster"); }));
 }

@@ -168,7 +168,11 @@ struct RoomServer::Impl : RoomOutbox {
             lastService = Now();
             ENetEvent event;
             int result = enet_host_service(host, &event, WaitMs());
+            // ENet stops reading the socket at a connection or a disconnection; what is still
+            // waiting there is served next, not after a pause.
+            bool cutShort = false;
             while (result > 0) {
+                cutShort |= event.type != ENET_EVENT_TYPE_RECEIVE;
                 HandleEvent(event);
                 result = enet_host_check_events(host, &event);
             }
@@ -181,7 +185,7 @@ struct RoomServer::Impl : RoomOutbox {
                 counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
-            backlog = CountDatagrams() >= kDatagramsPerService;
+            backlog = CountDatagrams() >= kDatagramsPerService || cutShort;
             if (backlog && now >= nextResendBackoff) {
                 BackOffResends();
                 nextResendBackoff = now + kResendBackoffEvery;
@@ -294,17 +298,24 @@ struct RoomServer::Impl : RoomOutbox {
         }
     }
 
-    // Refused before it is a session: one address may not hold every slot of the host.
+    // Refused before it is a session: one address may not hold every slot of the host, nor make
+    // the server serve a loop of clients it has to disconnect.
     bool AdmitConnection(ENetPeer& peer) {
         std::string from = HostText(peer.address);
+        double now = Now();
+        std::string why;
         auto count = connectionsFrom.find(from);
-        if (count == connectionsFrom.end() ||
-            count->second < settings.limits.maxConnectionsPerAddress)
-            return true;
-        warnings.Warn("connection refused",
-                      "Refusing a connection from " + from + ": it holds its maximum of " +
-                          std::to_string(settings.limits.maxConnectionsPerAddress),
-                      Now());
+        auto offender = offenders.find(from);
+        if (count != connectionsFrom.end() &&
+            count->second >= settings.limits.maxConnectionsPerAddress)
+            why = "it holds its maximum of " +
+                  std::to_string(settings.limits.maxConnectionsPerAddress);
+        else if (offender != offenders.end() && now < offender->second.backoffUntil)
+            why = "its clients broke the rules " + std::to_string(settings.limits.offenderKicks) +
+                  " times within " + std::to_string(int(settings.limits.offenderWindowSeconds)) +
+                  " s; it backs off";
+        if (why.empty()) return true;
+        warnings.Warn("connection refused", "Refusing a connection from " + from + ": " + why, now);
         peer.data = nullptr;
         enet_peer_disconnect_now(&peer, uint32_t(CloseReason::LimitExceeded));
         return false;
@@ -339,6 +350,11 @@ struct RoomServer::Impl : RoomOutbox {
             Forget(s);
         }
         counters.connections.store(sessions.size(), std::memory_order_relaxed);
+        std::erase_if(offenders, [&](const auto& entry) {
+            const Offender& o = entry.second;
+            return now > o.backoffUntil &&
+                   now - o.windowStart > settings.limits.offenderWindowSeconds;
+        });
         warnings.Flush(now);
     }
 
@@ -548,11 +564,27 @@ struct RoomServer::Impl : RoomOutbox {
                       Now());
         if (reason == CloseReason::ProtocolViolation || reason == CloseReason::LimitExceeded)
             counters.disconnectsForViolation.fetch_add(1, std::memory_order_relaxed);
+        if (reason != CloseReason::IdleTimeout && reason != CloseReason::ServerFull &&
+            reason != CloseReason::ServerShutdown)
+            CountOffense(s.host);
         SendTo(s, Goodbye{uint8_t(reason), text});
         Leave(s);
         s.stage = Session::Stage::Closing;
         s.closingSince = Now();
         enet_peer_disconnect_later(s.peer, uint32_t(reason));
+    }
+
+    void CountOffense(const std::string& from) {
+        double now = Now();
+        Offender& o = offenders[from];
+        if (now - o.windowStart > settings.limits.offenderWindowSeconds) {
+            o.windowStart = now;
+            o.kicks = 0;
+        }
+        if (++o.kicks < settings.limits.offenderKicks) return;
+        o.backoffUntil = now + settings.limits.offenderBackoffSeconds;
+        o.windowStart = o.backoffUntil;
+        o.kicks = 0;
     }
 
     // --- sending -------------------------------------------------------------------------------
@@ -630,6 +662,12 @@ struct RoomServer::Impl : RoomOutbox {
     uint32_t nextSessionSerial = 1;
     std::vector<Session*> bySlot;
     std::unordered_map<std::string, size_t> connectionsFrom;  // sessions per host
+    struct Offender {
+        double windowStart = 0;
+        size_t kicks = 0;  // since windowStart
+        double backoffUntil = 0;
+    };
+    std::unordered_map<std::string, Offender> offenders;  // by host
     size_t keptBytes = 0;  // every room's kept calls; outlives the rooms
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     uint64_t nextRoomNumber = 1;

@@ -45,6 +45,12 @@ struct ServerLimits {
     double helloTimeoutSeconds = 5;
     // Connections from one address, loopback included; local game clients and bots share it.
     size_t maxConnectionsPerAddress = 128;
+    // An address whose clients were disconnected this many times within the window for breaking
+    // the protocol or a limit is refused new connections for the back-off: a client that is
+    // kicked and reconnects in a loop costs everyone else latency.
+    size_t offenderKicks = 20;
+    double offenderWindowSeconds = 10;
+    double offenderBackoffSeconds = 2;
 
     DecodeLimits ForDecoding() const {
         DecodeLimits d;
