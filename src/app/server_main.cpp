@@ -105,6 +105,12 @@ int main(int argc, char** argv) {
                    "Under load, how often the network is serviced (0: as often as it can be)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 20.0));
+    double matchHoldMs = settings.matchHoldSeconds * 1000.0;
+    app.add_option("--match-hold-ms", matchHoldMs,
+                   "How long a random join waits for a matching room another searcher is making "
+                   "(0: not at all)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1000.0));
     app.add_option("--log-level", logLevel, "info, warn or error")
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
@@ -113,6 +119,7 @@ int main(int argc, char** argv) {
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
     settings.streamRelayTickSeconds = relayTickMs / 1000.0;
     settings.serviceIntervalSeconds = serviceIntervalMs / 1000.0;
+    settings.matchHoldSeconds = matchHoldMs / 1000.0;
 
     engine::SetConsoleLogging(true);
     engine::EngineLog().set_level(spdlog::level::from_str(logLevel));

@@ -1,5 +1,7 @@
 // Matchmaking against a real server: who meets whom, serial matching, exact capacity, closed
 // rooms, and who is let on the server at all.
+#include <map>
+
 #include "NetTestSupport.h"
 
 using namespace nettest;
@@ -143,4 +145,38 @@ TEST_F(MatchmakingTest, ServerAdmitsOnlyItsApplicationsAndKeepsItsRoomLimit) {
     ASSERT_TRUE(PumpUntil([&] { return second.recorder.Has("CreateRoomFailed:3"); }));
     EXPECT_FALSE(second.InRoom());
     EXPECT_TRUE(second.client.IsConnectedAndReady());  // refused a room, not the server
+}
+
+TEST_F(MatchmakingTest, TwelveWhoSearchInTheSameInstantEndInTwoFullRooms) {
+    const std::string label = "AvioraTypeGame1SizeRoom6";
+    std::vector<Peer*> searchers;
+    for (int i = 0; i < 12; ++i) {
+        searchers.push_back(&AddPeer());
+        searchers.back()->Connect();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (Peer* p : searchers)
+            if (!p->recorder.Has("ConnectedToMaster")) return false;
+        return true;
+    }));
+    for (Peer* p : searchers) {  // all in the same frame, creating a room when none is free
+        p->recorder.client = &p->client;
+        p->recorder.autoLabel = label;
+        p->recorder.autoSize = 6;
+        p->JoinRandom(label, 6);
+    }
+    std::map<std::string, size_t> rooms;
+    ASSERT_TRUE(PumpUntil([&] {
+        rooms.clear();
+        for (Peer* p : searchers) {
+            if (!p->InRoom() || p->client.PlayerList().size() != 6) return false;
+            rooms[p->RoomName()]++;
+        }
+        return true;
+    }));
+    EXPECT_EQ(rooms.size(), 2u);
+    for (const auto& [name, players] : rooms) EXPECT_EQ(players, 6u) << name;
+    int created = 0;
+    for (Peer* p : searchers) created += p->recorder.Count("JoinRandomFailed:1");
+    EXPECT_EQ(created, 2);
 }

@@ -28,6 +28,7 @@ struct MatchRequest {
     std::string gameVersion;
     protocol::Properties expected;
     uint8_t expectedMaxPlayers = 0;  // 0: any size
+    bool operator==(const MatchRequest&) const = default;
 };
 
 class Lobby {

@@ -11,6 +11,7 @@
 
 #include "engine/app/Log.h"
 #include "net/EnetRuntime.h"
+#include "net/server/HeldSearches.h"
 #include "net/server/LocalLobby.h"
 #include "net/server/LogText.h"
 #include "net/server/Room.h"
@@ -103,6 +104,7 @@ struct RoomServer::Impl : RoomOutbox {
         : settings(std::move(s)),
           decodeLimits(settings.limits.ForDecoding()),
           lobby(l ? std::move(l) : std::make_unique<LocalLobby>()),
+          held(settings.matchHoldSeconds),
           relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream),
                 uint8_t(Channel::Reliable), [this](uint32_t session) { return PeerOf(session); }) {}
 
@@ -183,6 +185,7 @@ struct RoomServer::Impl : RoomOutbox {
             double now = Now();
             if (relay.HasHeld())
                 counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
+            if (!held.Idle()) SettleSearches(now);
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
             backlog = CountDatagrams() >= kDatagramsPerService || cutShort;
@@ -441,16 +444,36 @@ struct RoomServer::Impl : RoomOutbox {
         if (Verdict over = Search(s)) return over;
         MatchRequest request{s.applicationId, s.gameVersion, std::move(m.expected),
                              m.expectedMaxPlayers};
-        if (std::optional<std::string> name = lobby->FindRandom(request)) {
-            auto found = rooms.find(*name);
-            if (found != rooms.end() && found->second->CanAdmit()) {
-                Enter(s, *found->second);
-                return std::nullopt;
-            }
-        }
+        if (JoinFound(s, request) || held.HoldOrLead(s.id, request, Now())) return std::nullopt;
+        FailSearch(s);
+        return std::nullopt;
+    }
+
+    bool JoinFound(Session& s, const MatchRequest& request) {
+        std::optional<std::string> name = lobby->FindRandom(request);
+        if (!name) return false;
+        auto found = rooms.find(*name);
+        if (found == rooms.end() || !found->second->CanAdmit()) return false;
+        Enter(s, *found->second);
+        return true;
+    }
+
+    void FailSearch(Session& s) {
         SendTo(s, JoinRandomFailed{int16_t(ReturnCode::NoMatchFound),
                                    "no open room matches the request"});
-        return std::nullopt;
+    }
+
+    void SettleSearches(double now) {
+        held.Settle(
+            now,
+            [&](uint32_t id, const MatchRequest& request) {
+                auto found = sessions.find(id);
+                if (found == sessions.end() || found->second->stage != Session::Stage::Connected)
+                    return HeldSearches::Outcome::Gone;
+                return JoinFound(*found->second, request) ? HeldSearches::Outcome::Joined
+                                                          : HeldSearches::Outcome::NoRoom;
+            },
+            [&](uint32_t id) { FailSearch(*sessions.at(id)); });
     }
 
     Verdict Handle(Session& s, CreateRoom& m) {
@@ -473,6 +496,7 @@ struct RoomServer::Impl : RoomOutbox {
                                        "the server holds its maximum number of rooms"});
             return std::nullopt;
         }
+        held.Done(s.id);
         std::string name = settings.region + "-" + std::to_string(nextRoomNumber++);
         auto room = std::make_unique<Room>(name, nextRoomNumber - 1, s.applicationId, s.gameVersion,
                                            m, settings.limits, *this, keptBytes);
@@ -535,6 +559,7 @@ struct RoomServer::Impl : RoomOutbox {
     }
 
     void Leave(Session& s) {
+        held.Done(s.id);
         if (s.countedAsPlayer) {
             --players;
             s.countedAsPlayer = false;
@@ -649,6 +674,7 @@ struct RoomServer::Impl : RoomOutbox {
     ServerSettings settings;
     DecodeLimits decodeLimits;
     std::unique_ptr<Lobby> lobby;
+    HeldSearches held;
     ENetHost* host = nullptr;
     uint16_t port = 0;
     std::atomic<bool> stopRequested{false};

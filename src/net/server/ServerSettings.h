@@ -78,6 +78,9 @@ struct ServerSettings {
     // Under load the loop services the network at most this often (see RoomServer.cpp): a
     // longer interval costs less per message and adds up to itself to the relay latency.
     double serviceIntervalSeconds = 0.001;
+    // How long a random join that found no room waits for one that a searcher with the same
+    // request is making (see HeldSearches.h); 0 fails it at once.
+    double matchHoldSeconds = 0.3;
     ServerLimits limits;
 };
 

@@ -1,0 +1,43 @@
+#include "net/server/HeldSearches.h"
+
+#include <algorithm>
+
+namespace net {
+
+bool HeldSearches::BeingMade(const MatchRequest& request, uint32_t except) const {
+    return std::any_of(making_.begin(), making_.end(), [&](const Search& m) {
+        return m.session != except && m.request == request;
+    });
+}
+
+bool HeldSearches::HoldOrLead(uint32_t session, const MatchRequest& request, double now) {
+    if (holdSeconds_ <= 0) return false;
+    if (BeingMade(request, session)) {
+        held_.push_back({session, request, now + holdSeconds_});
+        return true;
+    }
+    making_.push_back({session, request, now + holdSeconds_});
+    return false;
+}
+
+void HeldSearches::Done(uint32_t session) {
+    std::erase_if(making_, [&](const Search& m) { return m.session == session; });
+}
+
+void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
+    std::erase_if(making_, [&](const Search& m) { return now >= m.until; });
+    for (auto it = held_.begin(); it != held_.end();) {
+        Outcome outcome = retry(it->session, it->request);
+        if (outcome == Outcome::NoRoom && now < it->until && BeingMade(it->request, it->session)) {
+            ++it;
+            continue;
+        }
+        if (outcome == Outcome::NoRoom) {
+            fail(it->session);
+            if (now < it->until) making_.push_back({it->session, it->request, now + holdSeconds_});
+        }
+        it = held_.erase(it);
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,54 @@
+// Random joins that found no room while one they would match is being made. Players who search
+// in the same instant would otherwise all be told that nothing matched, and each would make a
+// room of its own. The first of them is told so and makes the room; the others wait for it
+// (at most the hold time) and are let in, in the order they asked, as soon as it exists. When
+// it fills up, the next one waiting is the one told to make another.
+//
+// "Being made" means: a searcher with the same request was told that nothing matched moments
+// ago, and has not yet made a room or gone. The client still sees only a joined room or a failed
+// random join.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "net/server/Lobby.h"
+
+namespace net {
+
+class HeldSearches {
+  public:
+    enum class Outcome { Joined, NoRoom, Gone };
+    // Tries the session's search again: into a room, no room for it, or no longer searching.
+    using Retry = std::function<Outcome(uint32_t session, const MatchRequest& request)>;
+    // Tells the session that nothing matched; it will make the room.
+    using Fail = std::function<void(uint32_t session)>;
+
+    explicit HeldSearches(double holdSeconds) : holdSeconds_(holdSeconds) {}
+
+    // For a search that found no room: true when it is held, false when the searcher is to be
+    // told that nothing matched (it then counts as making that room).
+    bool HoldOrLead(uint32_t session, const MatchRequest& request, double now);
+    // The session made its room, or left.
+    void Done(uint32_t session);
+    // Lets held searches into rooms that now have a place, and fails those whose hold is over
+    // or whose room is no longer being made (the first of them then makes it).
+    void Settle(double now, const Retry& retry, const Fail& fail);
+    bool Idle() const { return held_.empty() && making_.empty(); }
+
+  private:
+    struct Search {
+        uint32_t session;
+        MatchRequest request;
+        double until;
+    };
+    bool BeingMade(const MatchRequest& request, uint32_t except) const;
+
+    double holdSeconds_;
+    std::deque<Search> held_;     // in the order they asked
+    std::vector<Search> making_;  // told to make a room, and not yet done
+};
+
+}  // namespace net
