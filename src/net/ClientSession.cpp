@@ -21,15 +21,27 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr double kPingInterval = 1.0;
+// Pings go twice a second; a server that has answered none of the last four is taken for gone
+// (see below).
+constexpr double kPingInterval = 0.5;
+constexpr double kSilenceLimit = 2.0;
 // How long a closing connection waits for the server's acknowledgement.
 constexpr double kClosingWait = 1.0;
 // A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
-// resends at 0.5, 1.5 and 3.5 s). Once connected, ENet's own more patient bounds apply, so a
-// few seconds of a bad mobile network do not end a race.
+// resends at 0.5, 1.5 and 3.5 s).
 constexpr uint32_t kConnectTimeoutLimit = 4;
 constexpr uint32_t kConnectTimeoutMinimumMs = 3000;
 constexpr uint32_t kConnectTimeoutMaximumMs = 10000;
+// Once connected, the player should learn within 3 s that the server is gone. A welcomed
+// session hears from the server at least with every answered ping, so two seconds of silence
+// end it. Below that, ENet pings when it has heard nothing for a quarter second and gives up on
+// a reliable message unacknowledged after three sends and 1.5 s, or after 2 s in any case (it
+// checks only when a resend is due). ENet's own bounds (5 to 30 s) left a race frozen for 7 to
+// 8 s.
+constexpr uint32_t kPingIntervalMs = 250;
+constexpr uint32_t kTimeoutLimit = 4;
+constexpr uint32_t kTimeoutMinimumMs = 1500;
+constexpr uint32_t kTimeoutMaximumMs = 2000;
 
 DisconnectCause CauseOf(uint32_t reason) {
     switch (static_cast<CloseReason>(reason)) {
@@ -64,6 +76,7 @@ struct ClientSession::Impl {
     uint32_t pingToken = 0;
     double pingSentAt = 0;
     double nextPingAt = 0;
+    double lastHeard = 0;
     int roundTripMs = 0;
     ServerClock clock;
     DecodeLimits limits = ServerMessageLimits();
@@ -187,10 +200,13 @@ void ClientSession::Poll(std::vector<Event>& events) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 s.stage = Impl::Stage::Connected;
-                enet_peer_timeout(s.peer, 0, 0, 0);  // back to ENet's defaults
+                enet_peer_timeout(s.peer, kTimeoutLimit, kTimeoutMinimumMs, kTimeoutMaximumMs);
+                enet_peer_ping_interval(s.peer, kPingIntervalMs);
+                s.lastHeard = Now();
                 events.push_back({Event::Kind::Connected, {}, DisconnectCause::None, ""});
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                s.lastHeard = Now();
                 if (s.stage == Impl::Stage::Connected) s.HandleReceive(event.packet, events);
                 enet_packet_destroy(event.packet);
                 break;
@@ -206,6 +222,11 @@ void ClientSession::Poll(std::vector<Event>& events) {
     double now = Now();
     if (s.stage == Impl::Stage::Closing && now - s.closingSince > kClosingWait)
         return s.Finish(events, DisconnectCause::DisconnectByClientLogic, "");
+    if (s.stage == Impl::Stage::Connected && s.welcomed && now - s.lastHeard > kSilenceLimit) {
+        engine::EngineLog().warn("Room client: no answer from the server for {} s; disconnected",
+                                 kSilenceLimit);
+        return s.Finish(events, DisconnectCause::ConnectionLost, "no answer from the server");
+    }
     if (s.stage == Impl::Stage::Connected && s.welcomed && now >= s.nextPingAt) {
         s.pingToken++;
         s.pingSentAt = now;

@@ -2,7 +2,7 @@
 // what arrived when polled. No threads and no callbacks: everything happens inside Poll, on the
 // caller's thread. The room client is built on it; the load tool drives thousands directly.
 //
-// Once the server has welcomed the client, the session pings it every second to measure the
+// Once the server has welcomed the client, the session pings it twice a second to measure the
 // round trip, to read the server's clock (ServerClock.h) and to show the server it is still
 // there.
 #pragma once

@@ -60,12 +60,21 @@ TEST_F(ConnectionTest, AServerThatStopsOrIsNotThereIsReportedAsSuch) {
 }
 
 #ifdef AVIORA_SERVER_BINARY
-TEST_F(ConnectionTest, TheServerProgramServesAndSaysGoodbyeOnSigterm) {
+namespace {
+
+// aviora-server in a process of its own, on a free port; its output is read from `log`.
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+    FILE* log = nullptr;
+};
+
+ServerProcess SpawnServer() {
+    ServerProcess server;
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    if (pipe(out) != 0) return server;
+    server.pid = fork();
+    if (server.pid == 0) {
         dup2(out[1], STDERR_FILENO);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
@@ -74,31 +83,57 @@ TEST_F(ConnectionTest, TheServerProgramServesAndSaysGoodbyeOnSigterm) {
         _exit(127);
     }
     close(out[1]);
-    FILE* log = fdopen(out[0], "r");
+    server.log = fdopen(out[0], "r");
     char line[512];
-    int port = 0;
     std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
-    while (port == 0 && fgets(line, sizeof line, log)) {
+    while (server.port == 0 && fgets(line, sizeof line, server.log)) {
         std::cmatch match;
-        if (std::regex_search(line, match, listening)) port = std::stoi(match[1]);
+        if (std::regex_search(line, match, listening)) server.port = std::stoi(match[1]);
     }
-    ASSERT_GT(port, 0) << "the server never said where it listens";
+    return server;
+}
 
-    peers.push_back(std::make_unique<Peer>(templates, uint16_t(port)));
+}  // namespace
+
+TEST_F(ConnectionTest, TheServerProgramServesAndSaysGoodbyeOnSigterm) {
+    ServerProcess server = SpawnServer();
+    ASSERT_GT(server.port, 0) << "the server never said where it listens";
+
+    peers.push_back(std::make_unique<Peer>(templates, uint16_t(server.port)));
     Peer& p = *peers.back();
     p.AutoJoin("Y", 2);
     ASSERT_TRUE(PumpUntil([&] { return p.InRoom(); }));
     EXPECT_EQ(p.client.CurrentRegion(), "test-east");
 
-    kill(pid, SIGTERM);
+    kill(server.pid, SIGTERM);
     ASSERT_TRUE(PumpUntil([&] { return !p.client.IsConnected(); }));
     EXPECT_EQ(p.recorder.cause, net::DisconnectCause::ServerShutdown);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(server.pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string rest;
-    while (fgets(line, sizeof line, log)) rest += line;
-    fclose(log);
+    char line[512];
+    while (fgets(line, sizeof line, server.log)) rest += line;
+    fclose(server.log);
     EXPECT_NE(rest.find("stopped"), std::string::npos) << rest;
+}
+
+// The player's status line must not show a race going on for long after its server died.
+TEST_F(ConnectionTest, AServerThatDiesWithoutAWordIsNoticedWithinThreeSeconds) {
+    ServerProcess server = SpawnServer();
+    ASSERT_GT(server.port, 0);
+    peers.push_back(std::make_unique<Peer>(templates, uint16_t(server.port)));
+    Peer& p = *peers.back();
+    p.AutoJoin("Z", 2);
+    ASSERT_TRUE(PumpUntil([&] { return p.InRoom() && p.client.Ping() > 0; }));
+
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    fclose(server.log);
+    auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return !p.client.IsConnected(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(3));
+    EXPECT_EQ(p.recorder.cause, net::DisconnectCause::ConnectionLost);
+    EXPECT_STREQ(p.client.StateName(), "Disconnected");
 }
 #endif
