@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the room server's message decoder fuzzer with clang and runs it for a bounded time on the
-# seed corpus. Exits non-zero when the fuzzer finds a crash, a leak or undefined behaviour.
+# Builds the message decoders' fuzzer (the server's, under several limits, and the client's) with
+# clang and runs it for a bounded time on the seed corpus. Exits non-zero when the fuzzer finds a
+# crash, a leak or undefined behaviour.
 #
 #   fuzz/run.sh BUILD_DIR SECONDS
 #
-# The seeds in fuzz/corpus/ are every message kind as the codec tests encode them; after a
-# protocol change regenerate them with
+# The seeds in fuzz/corpus/ are every client and server message kind as the codec tests encode
+# them; after a protocol change regenerate them with
 #   AVIORA_WRITE_FUZZ_CORPUS=fuzz/corpus build/net_tests --gtest_filter='Codec*'
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

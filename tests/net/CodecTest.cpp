@@ -91,12 +91,21 @@ TEST(Codec, EveryClientMessageRoundTrips) {
 }
 
 TEST(Codec, EveryServerMessageRoundTrips) {
+    const char* corpusDir = std::getenv("AVIORA_WRITE_FUZZ_CORPUS");
     for (const ServerMessage& sample : ServerSamples()) {
         SCOPED_TRACE(MessageName(sample));
+        Bytes bytes = Encode(sample);
         ServerMessage decoded;
         std::string error;
-        ASSERT_TRUE(Decode(Encode(sample), ServerMessageLimits(), decoded, error)) << error;
+        ASSERT_TRUE(Decode(bytes, ServerMessageLimits(), decoded, error)) << error;
         EXPECT_EQ(decoded, sample);
+        if (corpusDir) {
+            std::filesystem::create_directories(corpusDir);
+            std::ofstream(std::filesystem::path(corpusDir) /
+                              ("Server" + std::string(MessageName(sample)) + ".bin"),
+                          std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
     }
 }
 
