@@ -11,8 +11,6 @@
 // poll rather than wait on their sockets on purpose: waking a sleeping thread for every
 // datagram would be paid by the server's sends (loopback delivers in the sender's time), a cost
 // clients on other machines never put on it.
-#include <sched.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,19 +20,22 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ServerProcess.h"
 #include "engine/app/Log.h"
 #include "net/ClientSession.h"
 #include "net/ViewIds.h"
 #include "net/server/RoomServer.h"
 
 using namespace net;
+using bench::ProcessUsage;
+using bench::ServerProcess;
+using bench::UsageOf;
 using namespace net::protocol;
 
 namespace {
@@ -48,44 +49,7 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-// The server runs in a child process, so its CPU and memory are its own. The child serves on a
-// thread of its own and answers over a pipe: 'c' asks for its counters, 'q' stops it (after
-// which it sends its counters one last time).
-struct ServerProcess {
-    pid_t pid = -1;
-    uint16_t port = 0;
-    int commands = -1;  // to the child
-    int answers = -1;   // from the child
-
-    bool Counters(ServerCounters& counters, char command = 'c') const {
-        return write(commands, &command, 1) == 1 &&
-               read(answers, &counters, sizeof counters) == sizeof counters;
-    }
-};
-
 ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu) {
-    int down[2], up[2];
-    ServerProcess child;
-    if (pipe(down) != 0 || pipe(up) != 0) return child;
-    child.pid = fork();
-    if (child.pid != 0) {
-        close(down[0]);
-        close(up[1]);
-        child.commands = down[1];
-        child.answers = up[0];
-        if (read(child.answers, &child.port, sizeof child.port) != sizeof child.port)
-            child.port = 0;
-        return child;
-    }
-    close(down[1]);
-    close(up[0]);
-    if (cpu >= 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
-    prctl(PR_SET_NAME, "room-server");  // tells it apart in top and perf; its thread inherits it
     ServerSettings settings;
     settings.port = 0;
     settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
@@ -93,48 +57,7 @@ ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterva
     settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
-    RoomServer server(settings);
-    if (!server.Start()) _exit(1);
-    uint16_t bound = server.Port();
-    if (write(up[1], &bound, sizeof bound) != sizeof bound) _exit(1);
-    char command = 0;
-    while (read(down[0], &command, 1) == 1) {
-        if (command == 'q') server.Stop();
-        ServerCounters counters = server.Counters();
-        if (write(up[1], &counters, sizeof counters) != sizeof counters || command == 'q') break;
-    }
-    server.Stop();
-    _exit(0);
-}
-
-struct ProcessUsage {
-    double cpuSeconds = 0;
-    long rssKb = 0;
-};
-
-ProcessUsage UsageOf(pid_t pid) {
-    ProcessUsage usage;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    if (close != std::string::npos) {
-        std::vector<std::string> fields;
-        std::string field;
-        for (char c : text.substr(close + 2))
-            if (c == ' ')
-                fields.push_back(std::move(field)), field.clear();
-            else
-                field += c;
-        // utime and stime are fields 14 and 15 of the file, 12 and 13 after the name.
-        if (fields.size() > 13)
-            usage.cpuSeconds =
-                (std::stod(fields[11]) + std::stod(fields[12])) / sysconf(_SC_CLK_TCK);
-    }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) usage.rssKb = std::stol(line.substr(6));
-    return usage;
+    return bench::ForkServer(settings, cpu);
 }
 
 struct Shared {

@@ -152,6 +152,8 @@ struct RoomServer::Impl : RoomOutbox {
 
     void Run() {
         if (!host) return;
+        serving = this;
+        host->intercept = &Impl::Intercept;
         double nextHousekeeping = Now() + 1.0;
         bool reportedServiceError = false;
         double lastService = 0;
@@ -301,11 +303,27 @@ struct RoomServer::Impl : RoomOutbox {
         }
     }
 
-    // Refused before it is a session: one address may not hold every slot of the host, nor make
-    // the server serve a loop of clients it has to disconnect.
-    bool AdmitConnection(ENetPeer& peer) {
-        std::string from = HostText(peer.address);
+    // The server whose loop runs on this thread: ENet's intercept hook carries no context.
+    static thread_local Impl* serving;
+
+    // Sees every datagram before ENet does. A connection request from an address that would be
+    // refused anyway is dropped here, before ENet spends a peer slot and a handshake on it: a
+    // flood of such requests would otherwise keep the loop busy with handshakes alone. One a
+    // second per address still gets through, to be refused with the reason, so that a client
+    // learns why rather than finding the server unreachable.
+    static int Intercept(ENetHost* host, ENetEvent*) {
+        if (!serving || host->receivedDataLength < sizeof(uint16_t)) return 0;
+        uint16_t peerId = uint16_t(host->receivedData[0] << 8 | host->receivedData[1]);
+        peerId &= ~uint16_t(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;  // a connected peer's datagram
+        std::string from = HostText(host->receivedAddress);
         double now = Now();
+        if (serving->RefusalFor(from, now).empty()) return 0;
+        auto told = serving->refusalToldAt.find(from);
+        return told != serving->refusalToldAt.end() && now - told->second < 1.0 ? 1 : 0;
+    }
+
+    std::string RefusalFor(const std::string& from, double now) {
         std::string why;
         auto count = connectionsFrom.find(from);
         auto offender = offenders.find(from);
@@ -317,8 +335,20 @@ struct RoomServer::Impl : RoomOutbox {
             why = "its clients broke the rules " + std::to_string(settings.limits.offenderKicks) +
                   " times within " + std::to_string(int(settings.limits.offenderWindowSeconds)) +
                   " s; it backs off";
-        if (why.empty()) return true;
-        warnings.Warn("connection refused", "Refusing a connection from " + from + ": " + why, now);
+        if (!why.empty())
+            warnings.Warn("connection refused", "Refusing a connection from " + from + ": " + why,
+                          now);
+        return why;
+    }
+
+    // Refused before it is a session: one address may not hold every slot of the host, nor make
+    // the server serve a loop of clients it has to disconnect. Most such requests never get
+    // this far (see Intercept); the ones that do are told why.
+    bool AdmitConnection(ENetPeer& peer) {
+        std::string from = HostText(peer.address);
+        double now = Now();
+        if (RefusalFor(from, now).empty()) return true;
+        refusalToldAt[from] = now;
         peer.data = nullptr;
         enet_peer_disconnect_now(&peer, uint32_t(CloseReason::LimitExceeded));
         return false;
@@ -353,6 +383,7 @@ struct RoomServer::Impl : RoomOutbox {
             Forget(s);
         }
         counters.connections.store(sessions.size(), std::memory_order_relaxed);
+        std::erase_if(refusalToldAt, [&](const auto& entry) { return now - entry.second > 1.0; });
         std::erase_if(offenders, [&](const auto& entry) {
             const Offender& o = entry.second;
             return now > o.backoffUntil &&
@@ -693,7 +724,8 @@ struct RoomServer::Impl : RoomOutbox {
         size_t kicks = 0;  // since windowStart
         double backoffUntil = 0;
     };
-    std::unordered_map<std::string, Offender> offenders;  // by host
+    std::unordered_map<std::string, Offender> offenders;    // by host
+    std::unordered_map<std::string, double> refusalToldAt;  // by host: when last refused
     size_t keptBytes = 0;  // every room's kept calls; outlives the rooms
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     uint64_t nextRoomNumber = 1;
@@ -702,6 +734,8 @@ struct RoomServer::Impl : RoomOutbox {
     WarningLimiter warnings;
     StreamRelay relay;
 };
+
+thread_local RoomServer::Impl* RoomServer::Impl::serving = nullptr;
 
 RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<Lobby> lobby)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(lobby))) {}
