@@ -21,10 +21,10 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Pings go twice a second; a server that has answered none of the last four is taken for gone
-// (see below).
+// Pings go twice a second; a server that has answered none for 2.5 s is taken for gone (see
+// below).
 constexpr double kPingInterval = 0.5;
-constexpr double kSilenceLimit = 2.0;
+constexpr double kSilenceLimit = 2.5;
 // How long a closing connection waits for the server's acknowledgement.
 constexpr double kClosingWait = 1.0;
 // A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
@@ -33,15 +33,14 @@ constexpr uint32_t kConnectTimeoutLimit = 4;
 constexpr uint32_t kConnectTimeoutMinimumMs = 3000;
 constexpr uint32_t kConnectTimeoutMaximumMs = 10000;
 // Once connected, the player should learn within 3 s that the server is gone. A welcomed
-// session hears from the server at least with every answered ping, so two seconds of silence
-// end it. Below that, ENet pings when it has heard nothing for a quarter second and gives up on
-// a reliable message unacknowledged after three sends and 1.5 s, or after 2 s in any case (it
-// checks only when a resend is due). ENet's own bounds (5 to 30 s) left a race frozen for 7 to
-// 8 s.
+// session hears from the server at least with every answered ping, so 2.5 s of silence end it.
+// Below that, ENet pings when it has heard nothing for a quarter second and gives up on a
+// reliable message unacknowledged after three sends and 2.5 s. ENet's own bounds (5 to 30 s)
+// left a race frozen for 7 to 8 s.
 constexpr uint32_t kPingIntervalMs = 250;
 constexpr uint32_t kTimeoutLimit = 4;
-constexpr uint32_t kTimeoutMinimumMs = 1500;
-constexpr uint32_t kTimeoutMaximumMs = 2000;
+constexpr uint32_t kTimeoutMinimumMs = 2500;
+constexpr uint32_t kTimeoutMaximumMs = 2500;
 
 DisconnectCause CauseOf(uint32_t reason) {
     switch (static_cast<CloseReason>(reason)) {
@@ -225,6 +224,9 @@ void ClientSession::Poll(std::vector<Event>& events) {
     if (s.stage == Impl::Stage::Connected && s.welcomed && now - s.lastHeard > kSilenceLimit) {
         engine::EngineLog().warn("Room client: no answer from the server for {} s; disconnected",
                                  kSilenceLimit);
+        // Said anyway: a server that is only slow then lets the connection go at once rather
+        // than resending to it until its own time-out.
+        enet_peer_disconnect_now(s.peer, 0);
         return s.Finish(events, DisconnectCause::ConnectionLost, "no answer from the server");
     }
     if (s.stage == Impl::Stage::Connected && s.welcomed && now >= s.nextPingAt) {
