@@ -9,7 +9,7 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libegl1 libgles2
-  clang libclang-rt-14-dev nlohmann-json3-dev
+  clang libclang-rt-14-dev clang-format nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# One command to test: installs what is missing, builds, runs every test through CTest.
+# One command to test: installs what is missing, builds, runs every test through CTest, then what
+# CI checks beside them: the format of every C++ file, the engine, game, net and frontend tests
+# built with the address and undefined-behaviour sanitizers, and the net tests built with the
+# thread sanitizer (each sanitizer build in its own folder under the build directory).
+#
+#   scripts/test.sh            # everything, as CI runs it
+#   scripts/test.sh --quick    # the build and CTest only
+#
+# Other arguments go to the first ctest. AVIORA_JOBS caps build and test jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${AVIORA_BUILD_DIR:-$root/build}"
+jobs="${AVIORA_JOBS:-$(nproc)}"
+quick=0
+if [[ "${1:-}" == "--quick" ]]; then
+    quick=1
+    shift
+fi
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-cd "$build"
-ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@")
+if ((quick)); then
+    exit 0
+fi
+"$root/scripts/check-format.sh"
+"$root/scripts/sanitize.sh" address
+"$root/scripts/sanitize.sh" thread

@@ -516,82 +516,103 @@ void RoomClient::OnObjectDestroyed(engine::GameObject& object) {
 }
 
 void RoomClient::Dispatch(ServerMessage& message) {
-    std::visit(
-        [&](auto& m) {
-            using M = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<M, Welcome>) {
-                region_ = m.region;
-                state_ = ClientState::ConnectedToMaster;
-                engine::EngineLog().info("Connected to the room server (region {})", region_);
-                Notify([](RoomListener& l) { l.OnConnectedToMaster(); });
-            } else if constexpr (std::is_same_v<M, LobbyJoined>) {
-                state_ = ClientState::JoinedLobby;
-                Notify([](RoomListener& l) { l.OnJoinedLobby(); });
-            } else if constexpr (std::is_same_v<M, JoinRandomFailed>) {
-                state_ = stateBeforeJoin_;
-                Notify([&](RoomListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
-            } else if constexpr (std::is_same_v<M, CreateRoomFailed>) {
-                state_ = stateBeforeJoin_;
-                engine::EngineLog().warn("Room not created: {}", m.message);
-                Notify([&](RoomListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
-            } else if constexpr (std::is_same_v<M, RoomJoined>) {
-                room_ = {m.name, m.maxPlayers, m.isOpen, m.isVisible, m.properties};
-                localActor_ = m.localActor;
-                masterActor_ = m.masterActor;
-                actors_ = m.actors;
-                nextOwnViewId_ = ViewIds::FirstIdOfActor(localActor_);
-                nextRoomViewId_ = ViewIds::kFirstRoomObjectId;
-                streamPhaseMicros_ = m.streamPhaseMicros;
-                state_ = ClientState::Joined;
-                engine::EngineLog().info("In room {} as player {} of {} ({} there)", room_.name,
-                                         localActor_, int(room_.maxPlayers), actors_.size());
-                Notify([](RoomListener& l) { l.OnJoinedRoom(); });
-            } else if constexpr (std::is_same_v<M, PlayerEntered>) {
-                actors_.push_back(m.actor);
-                Player player = MakePlayer(m.actor);
-                Notify([&](RoomListener& l) { l.OnPlayerEnteredRoom(player); });
-            } else if constexpr (std::is_same_v<M, PlayerLeft>) {
-                Player player = MakePlayer(m.actor);
-                std::erase(actors_, m.actor);
-                DestroyOwnedBy(m.actor);
-                Notify([&](RoomListener& l) { l.OnPlayerLeftRoom(player); });
-            } else if constexpr (std::is_same_v<M, MasterChanged>) {
-                masterActor_ = m.actor;
-                Player player = MakePlayer(m.actor);
-                Notify([&](RoomListener& l) { l.OnMasterClientSwitched(player); });
-            } else if constexpr (std::is_same_v<M, RoomFlagsChanged>) {
-                room_.isOpen = m.isOpen;
-                room_.isVisible = m.isVisible;
-            } else if constexpr (std::is_same_v<M, ObjectCreated>) {
-                if (InRoom())
-                    Spawn(m.creator, m.owner, m.resource, m.position, m.rotation, m.viewIds);
-            } else if constexpr (std::is_same_v<M, ObjectDestroyed>) {
-                auto found = networked_.find(m.viewId);
-                if (found == networked_.end()) return;
-                if (engine::GameObject* root = found->second.root.Get()) World().Destroy(root);
-                networked_.erase(found);
-            } else if constexpr (std::is_same_v<M, RpcReceived>) {
-                NetworkView* view = FindView(m.viewId);
-                if (!view)
-                    engine::EngineLog().warn(
-                        "Call {} from player {} for view {}, which is not here", m.method, m.sender,
-                        m.viewId);
-                else if (!view->Invoke(m.method, m.args, m.sender))
-                    engine::EngineLog().warn("Call {} on {}: nothing here handles it", m.method,
-                                             view->Describe());
-            } else if constexpr (std::is_same_v<M, StreamReceived>) {
-                for (StreamEntry& entry : m.entries) {
-                    NetworkView* view = FindView(entry.viewId);
-                    if (!view || view->isMine()) continue;
-                    ViewStream stream(false, entry.values, view->Describe());
-                    for (StreamObserver* observer : view->Observers())
-                        observer->OnSerializeView(stream, false);
-                }
-            }
-            // Pong and Goodbye stay inside the session.
-        },
-        message);
+    std::visit([&](auto& m) { Handle(m); }, message);
 }
+
+void RoomClient::Handle(Welcome& m) {
+    region_ = m.region;
+    state_ = ClientState::ConnectedToMaster;
+    engine::EngineLog().info("Connected to the room server (region {})", region_);
+    Notify([](RoomListener& l) { l.OnConnectedToMaster(); });
+}
+
+void RoomClient::Handle(LobbyJoined&) {
+    state_ = ClientState::JoinedLobby;
+    Notify([](RoomListener& l) { l.OnJoinedLobby(); });
+}
+
+void RoomClient::Handle(JoinRandomFailed& m) {
+    state_ = stateBeforeJoin_;
+    Notify([&](RoomListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
+}
+
+void RoomClient::Handle(CreateRoomFailed& m) {
+    state_ = stateBeforeJoin_;
+    engine::EngineLog().warn("Room not created: {}", m.message);
+    Notify([&](RoomListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
+}
+
+void RoomClient::Handle(RoomJoined& m) {
+    room_ = {m.name, m.maxPlayers, m.isOpen, m.isVisible, m.properties};
+    localActor_ = m.localActor;
+    masterActor_ = m.masterActor;
+    actors_ = m.actors;
+    nextOwnViewId_ = ViewIds::FirstIdOfActor(localActor_);
+    nextRoomViewId_ = ViewIds::kFirstRoomObjectId;
+    streamPhaseMicros_ = m.streamPhaseMicros;
+    state_ = ClientState::Joined;
+    engine::EngineLog().info("In room {} as player {} of {} ({} there)", room_.name, localActor_,
+                             int(room_.maxPlayers), actors_.size());
+    Notify([](RoomListener& l) { l.OnJoinedRoom(); });
+}
+
+void RoomClient::Handle(PlayerEntered& m) {
+    actors_.push_back(m.actor);
+    Player player = MakePlayer(m.actor);
+    Notify([&](RoomListener& l) { l.OnPlayerEnteredRoom(player); });
+}
+
+void RoomClient::Handle(PlayerLeft& m) {
+    Player player = MakePlayer(m.actor);
+    std::erase(actors_, m.actor);
+    DestroyOwnedBy(m.actor);
+    Notify([&](RoomListener& l) { l.OnPlayerLeftRoom(player); });
+}
+
+void RoomClient::Handle(MasterChanged& m) {
+    masterActor_ = m.actor;
+    Player player = MakePlayer(m.actor);
+    Notify([&](RoomListener& l) { l.OnMasterClientSwitched(player); });
+}
+
+void RoomClient::Handle(RoomFlagsChanged& m) {
+    room_.isOpen = m.isOpen;
+    room_.isVisible = m.isVisible;
+}
+
+void RoomClient::Handle(ObjectCreated& m) {
+    if (InRoom()) Spawn(m.creator, m.owner, m.resource, m.position, m.rotation, m.viewIds);
+}
+
+void RoomClient::Handle(ObjectDestroyed& m) {
+    auto found = networked_.find(m.viewId);
+    if (found == networked_.end()) return;
+    if (engine::GameObject* root = found->second.root.Get()) World().Destroy(root);
+    networked_.erase(found);
+}
+
+void RoomClient::Handle(RpcReceived& m) {
+    NetworkView* view = FindView(m.viewId);
+    if (!view)
+        engine::EngineLog().warn("Call {} from player {} for view {}, which is not here", m.method,
+                                 m.sender, m.viewId);
+    else if (!view->Invoke(m.method, m.args, m.sender))
+        engine::EngineLog().warn("Call {} on {}: nothing here handles it", m.method,
+                                 view->Describe());
+}
+
+void RoomClient::Handle(StreamReceived& m) {
+    for (StreamEntry& entry : m.entries) {
+        NetworkView* view = FindView(entry.viewId);
+        if (!view || view->isMine()) continue;
+        ViewStream stream(false, entry.values, view->Describe());
+        for (StreamObserver* observer : view->Observers()) observer->OnSerializeView(stream, false);
+    }
+}
+
+// Pong and Goodbye stay inside the session.
+void RoomClient::Handle(Pong&) {}
+void RoomClient::Handle(Goodbye&) {}
 
 void RoomClient::Post(protocol::ClientMessage message) {
     posted_.push_back(std::move(message));

@@ -146,7 +146,24 @@ class RoomClient : public engine::EngineModule {
         int32_t owner;
     };
 
+    // One handler per kind of server message, as on the server: a new kind that nobody
+    // handles does not compile.
     void Dispatch(protocol::ServerMessage& message);
+    void Handle(protocol::Welcome& m);
+    void Handle(protocol::LobbyJoined& m);
+    void Handle(protocol::JoinRandomFailed& m);
+    void Handle(protocol::CreateRoomFailed& m);
+    void Handle(protocol::RoomJoined& m);
+    void Handle(protocol::PlayerEntered& m);
+    void Handle(protocol::PlayerLeft& m);
+    void Handle(protocol::MasterChanged& m);
+    void Handle(protocol::RoomFlagsChanged& m);
+    void Handle(protocol::ObjectCreated& m);
+    void Handle(protocol::ObjectDestroyed& m);
+    void Handle(protocol::RpcReceived& m);
+    void Handle(protocol::StreamReceived& m);
+    void Handle(protocol::Pong& m);
+    void Handle(protocol::Goodbye& m);
     template <class Call>
     void Notify(Call call);
     engine::GameObject* Create(const std::string& resource, const engine::Vector3& position,

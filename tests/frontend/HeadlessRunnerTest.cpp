@@ -133,14 +133,14 @@ TEST(InputScript, ParsesEveryActionAndSortsByTime) {
     auto result = ParseInputScript(
         "# a comment\n"
         "1.5 down 10 20   # trailing comment\n"
-        "0.5 key J\n"
+        "0.5 key J # dash\n"
         "2 move 30 40\n"
-        "2 up\n"
-        "3 click buttonTry\n"
+        "2 up #\n"
+        "3 click buttonTry # the skin's\n"
         "3 text Zoë #1\n"
         "4 keydown Escape\n"
         "4.5 keyup Escape\n"
-        "5 tap\n"
+        "5 tap # centre\n"
         "6 quit\n");
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.actions.size(), 10u);
@@ -159,7 +159,7 @@ TEST(InputScript, AMalformedLineNamesItsNumber) {
         {"0 tap\nsoon tap\n", "line 2"}, {"0 down 1\n", "line 1"},
         {"0 key Q\n", "line 1"},         {"0 tap\n\n# c\n1 jump\n", "line 4"},
         {"0 up now\n", "line 1"},        {"-1 tap\n", "line 1"},
-        {"1 text\n", "line 1"},
+        {"1 text\n", "line 1"},          {"0 up now # c\n", "line 1"},
     };
     for (const auto& c : cases) {
         auto result = ParseInputScript(c.script);

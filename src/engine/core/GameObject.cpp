@@ -47,7 +47,7 @@ void GameObject::SetActive(bool active) {
     if (active)
         world_->WakePending();
     else
-        world_->StopSequencesUnder(*this);
+        world_->sequences_.StopUnder(*this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

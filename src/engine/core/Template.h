@@ -22,7 +22,7 @@ struct Template {
     Vector3 rootScale{1.f};
     std::string rootTag = "Untagged";
     // Adds components and children to the already created root.
-    std::function<void(GameObject& root)> build;
+    std::function<void(GameObject& root)> build{};
 };
 
 class TemplateRegistry {

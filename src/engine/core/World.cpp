@@ -19,18 +19,9 @@ std::vector<World*>& LiveWorlds() {
     return worlds;
 }
 // Frame times are sums of binary fractions like 1/60; a tiny tolerance keeps "0.02 s per step"
-// and "wait 1 s" landing on the frame they should.
+// and a delayed destroy landing on the frame they should.
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
-
-struct World::RunningSequence {
-    SequenceId id;
-    Sequence::Handle handle;
-    Ref<Behaviour> owner;
-    bool running = false;
-    bool stopRequested = false;
-    bool finished = false;
-};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -45,9 +36,7 @@ World::~World() {
     for (auto& object : objects_)
         if (!object->IsDestroyRequested()) MarkForDestroy(object.get());
     ProcessDestroys();
-    for (auto& s : sequences_)
-        if (s->handle) s->handle.destroy();
-    sequences_.clear();
+    sequences_.Clear();
     objects_.clear();
     modules_.clear();
     auto& live = LiveWorlds();
@@ -322,7 +311,7 @@ void World::Frame(double unscaledDeltaTime) {
         if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
         Safely(*b, "Update", [&] { b->Update(); });
     }
-    ResumeSequences(false);
+    sequences_.Resume(time_, false);
     count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
@@ -362,7 +351,7 @@ void World::RunFixedStep() {
         if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
         Safely(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
     }
-    ResumeSequences(true);
+    sequences_.Resume(time_, true);
     for (EngineModule* m : ModulesNow()) m->OnFixedStep(static_cast<float>(TimeState::kFixedStep));
     time_.inFixedStep = false;
 }
@@ -438,144 +427,6 @@ bool World::BuildScene(const SceneDefinition& scene) {
     for (EngineModule* m : ModulesNow()) m->OnSceneLoaded();
     return true;
 }
-
-// --- sequences -------------------------------------------------------------------------------
-
-SequenceId Behaviour::StartSequence(Sequence sequence) {
-    return world().StartSequence(*this, std::move(sequence));
-}
-void Behaviour::StopSequence(SequenceId id) {
-    world().StopSequence(id);
-}
-void Behaviour::StopAllSequences() {
-    world().StopSequences(*this);
-}
-
-SequenceId World::StartSequence(Behaviour& owner, Sequence sequence) {
-    Sequence::Handle handle = sequence.Release();
-    if (!handle || owner.IsDestroyRequested()) {
-        if (handle) handle.destroy();
-        return 0;
-    }
-    if (!owner.gameObject().activeInHierarchy()) {
-        EngineLog().warn("{} on '{}': a sequence can't start while the object is inactive",
-                         ClassName(owner), owner.gameObject().name());
-        handle.destroy();
-        return 0;
-    }
-    auto running = std::make_unique<RunningSequence>();
-    running->id = nextSequenceId_++;
-    running->handle = handle;
-    running->owner = &owner;
-    RunningSequence& ref = *running;
-    SequenceId id = running->id;
-    sequences_.push_back(std::move(running));
-    ResumeOne(ref);  // runs up to its first wait, like a plain call
-    return id;
-}
-
-void World::StopSequencesUnder(const GameObject& object) {
-    for (auto& s : sequences_) {
-        Behaviour* owner = s->owner.Get();
-        if (owner && owner->gameObject().transform().IsChildOf(&object.transform()))
-            s->stopRequested = true;
-    }
-}
-
-void World::StopSequence(SequenceId id) {
-    for (auto& s : sequences_)
-        if (s->id == id) s->stopRequested = true;
-}
-
-void World::StopSequences(const Behaviour& owner) {
-    for (auto& s : sequences_)
-        if (s->owner.Get() == &owner || !s->owner) s->stopRequested = true;
-}
-
-size_t World::RunningSequenceCount() const {
-    size_t n = 0;
-    for (auto& s : sequences_)
-        if (!s->finished && !s->stopRequested) ++n;
-    return n;
-}
-
-bool World::WaitIsOver(const RunningSequence& s, bool fixedStep) const {
-    const auto& p = s.handle.promise();
-    switch (p.wait) {
-        case WaitKind::FixedStep:
-            return fixedStep && time_.fixedStepCount > p.afterCount;
-        case WaitKind::Frame:
-            return !fixedStep && time_.frameCount > p.afterCount;
-        case WaitKind::Seconds:
-            return !fixedStep && time_.time + kTimeEpsilon >= p.resumeAt;
-        case WaitKind::SecondsRealtime:
-            return !fixedStep && time_.unscaledTime + kTimeEpsilon >= p.resumeAt;
-        case WaitKind::Until:
-            return !fixedStep && p.until && p.until();
-        case WaitKind::None:
-            return !fixedStep;
-    }
-    return false;
-}
-
-bool World::ResumeOne(RunningSequence& s) {
-    if (!s.owner || s.owner->IsDestroyRequested()) s.stopRequested = true;
-    if (s.stopRequested || s.finished) return false;
-    s.running = true;
-    s.handle.promise().wait = WaitKind::None;
-    s.handle.resume();
-    s.running = false;
-    if (s.handle.done()) {
-        if (auto error = s.handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Behaviour* owner = s.owner.Get();
-                EngineLog().error("A sequence of {} threw: {}", owner ? ClassName(*owner) : "?",
-                                  e.what());
-            }
-        }
-        s.finished = true;
-    }
-    return true;
-}
-
-void World::ResumeSequences(bool fixedStep) {
-    size_t count = sequences_.size();
-    for (size_t i = 0; i < count; ++i) {
-        RunningSequence& s = *sequences_[i];
-        if (s.finished || s.stopRequested) continue;
-        if (!s.owner || s.owner->IsDestroyRequested()) {
-            s.stopRequested = true;
-            continue;
-        }
-        if (WaitIsOver(s, fixedStep)) ResumeOne(s);
-    }
-    // Drop what ended; a sequence that stopped itself is only destroyed here, outside its body.
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [](auto& s) {
-                                        if (s->running || !(s->finished || s->stopRequested))
-                                            return false;
-                                        s->handle.destroy();
-                                        return true;
-                                    }),
-                     sequences_.end());
-}
-
-namespace detail {
-double ScaledNow() {
-    return World::Current().timeState().time;
-}
-double UnscaledNow() {
-    return World::Current().timeState().unscaledTime;
-}
-uint64_t FrameNow() {
-    return World::Current().timeState().frameCount;
-}
-uint64_t FixedStepNow() {
-    return World::Current().timeState().fixedStepCount;
-}
-}  // namespace detail
 
 std::string ClassName(const Component& component) {
     const char* mangled = typeid(component).name();

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/sequence/SequenceRunner.h"
 #include "engine/time/LocalClock.h"
 #include "engine/time/Time.h"
 
@@ -100,10 +102,12 @@ class World {
     TemplateRegistry& templates() const { return *templates_; }
 
     // --- sequences ---
-    SequenceId StartSequence(Behaviour& owner, Sequence sequence);
-    void StopSequence(SequenceId id);
-    void StopSequences(const Behaviour& owner);
-    size_t RunningSequenceCount() const;
+    SequenceId StartSequence(Behaviour& owner, Sequence sequence) {
+        return sequences_.Start(owner, std::move(sequence));
+    }
+    void StopSequence(SequenceId id) { sequences_.Stop(id); }
+    void StopSequences(const Behaviour& owner) { sequences_.StopOwnedBy(owner); }
+    size_t RunningSequenceCount() const { return sequences_.RunningCount(); }
 
     // --- services ---
     TimeState& timeState() { return time_; }
@@ -138,7 +142,6 @@ class World {
 
   private:
     friend class GameObject;
-    struct RunningSequence;
 
     std::vector<EngineModule*> ModulesNow() const;
     void OnComponentAdded(Component& component);
@@ -146,15 +149,11 @@ class World {
     void MarkForDestroy(Object* target);
     void ProcessDestroys();
     void DestroyNow(GameObject& object);
-    void StopSequencesUnder(const GameObject& object);
     void DestroyComponentNow(Component& component);
     void EraseDeadObjects();
     void UnloadScene();
     bool BuildScene(const SceneDefinition& scene);
     void RunFixedStep();
-    void ResumeSequences(bool fixedStep);
-    bool ResumeOne(RunningSequence& sequence);
-    bool WaitIsOver(const RunningSequence& sequence, bool fixedStep) const;
     template <class F>
     void Safely(Behaviour& behaviour, const char* moment, F&& call);
 
@@ -170,8 +169,7 @@ class World {
         double dueTime;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<std::unique_ptr<RunningSequence>> sequences_;
-    SequenceId nextSequenceId_ = 1;
+    SequenceRunner sequences_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
 
     int buildDepth_ = 0;

@@ -57,7 +57,8 @@ ScriptParseResult ParseInputScript(const std::string& text) {
         if (!ParseNumber(words[0], action.time) || action.time < 0)
             return fail("expected a time in seconds (a number, 0 or more) first");
         if (words.size() < 2) return fail("expected an action after the time");
-        const std::string& name = words[1];
+        // A copy: the words are cut again below where a comment follows the action.
+        const std::string name = words[1];
         auto expectArgs = [&](size_t count) { return words.size() == 2 + count; };
 
         if (name == "text") {

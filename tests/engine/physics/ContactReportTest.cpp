@@ -104,16 +104,18 @@ TEST_F(PhysicsTest, GoneObjectsTakeNoPartAndReportNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         journal.lines.clear();
-        GameObject* ground = Box("ground", {0, 0, 0});
-        Listen(ground);
+        // The destroyed case's ground is gone by the end: only a vanishing reference may
+        // still name it.
+        Ref<GameObject> ground = Box("ground", {0, 0, 0});
+        Listen(ground.Get());
         Rigidbody* ball = Ball("ball", {0, 1.2f, 0});
         Listen(&ball->gameObject());
         Steps(1);
-        c.remove(world, ground);
+        c.remove(world, ground.Get());
         Steps(40);
         EXPECT_TRUE(journal.lines.empty());
         EXPECT_LT(ball->transform().position().y, -1.f);  // it fell straight through
-        world.DestroyImmediate(ground);
+        world.DestroyImmediate(ground.Get());
         world.DestroyImmediate(&ball->gameObject());
     }
 }

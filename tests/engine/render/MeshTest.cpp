@@ -45,7 +45,9 @@ TEST_P(PrimitiveTest, TrianglesFaceTheWayTheirNormalsPointAndAwayFromTheCentre) 
         for (int k = 0; k < 3; ++k)
             EXPECT_GT(glm::dot(faceNormal, mesh.normals[mesh.indices[t + k]]), 0.f)
                 << "triangle " << t / 3;
-        if (closed) EXPECT_GT(glm::dot(faceNormal, (a + b + c) / 3.f), 0.f) << "triangle " << t / 3;
+        if (closed) {
+            EXPECT_GT(glm::dot(faceNormal, (a + b + c) / 3.f), 0.f) << "triangle " << t / 3;
+        }
     }
 }
 

@@ -90,7 +90,9 @@ TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStar
             ASSERT_NE(bird->NameText(), nullptr);
             EXPECT_EQ(bird->NameText()->text(), "Robin");
             mine += bird->isMainPlayer ? 1 : 0;
-            if (bird->isMainPlayer) EXPECT_EQ(bird->netView->ownerActor(), peer->Actor());
+            if (bird->isMainPlayer) {
+                EXPECT_EQ(bird->netView->ownerActor(), peer->Actor());
+            }
         }
         EXPECT_EQ(mine, 1) << "each peer drives exactly its own bird";
     }
@@ -114,7 +116,9 @@ TEST_F(OnlineRaceTest, SixPlayersFillARoomOfSixInSixSlotsInJoiningOrder) {
         Peer& peer = Add("Gameplay2Multiplayer");
         joined.push_back(&peer);
         ASSERT_TRUE(PumpUntil([&] { return peer.HoldsOwnBird(); })) << "player " << i;
-        if (i < 5) EXPECT_FALSE(Started(peer)) << "the room is not full yet";
+        if (i < 5) {
+            EXPECT_FALSE(Started(peer)) << "the room is not full yet";
+        }
     }
     ASSERT_TRUE(PumpUntil([&] {
         return std::all_of(joined.begin(), joined.end(), [](Peer* p) { return Started(*p); });

@@ -246,7 +246,9 @@ TEST_F(DashingRace, TheFadeInTakesFiftyPhysicsStepsAndThenHidesTheLayer) {
     while (fade->enabled() && steps < 200) {
         world->Frame(0.02);  // one physics step per frame
         ++steps;
-        if (fade->enabled()) EXPECT_GT(fade->color().a, -1e-6f);
+        if (fade->enabled()) {
+            EXPECT_GT(fade->color().a, -1e-6f);
+        }
     }
     EXPECT_GE(steps, 51);
     EXPECT_LE(steps, 53);

@@ -44,7 +44,7 @@ class BirdPose : public engine::Behaviour {
   private:
     struct Target {
         float leftCentre, leftSwing, rightCentre, rightSwing, beatsPerSecond;
-        float fold;  // degrees the wings sweep back along the body
+        float fold = 0.f;  // degrees the wings sweep back along the body
     };
     static Target TargetFor(int animation);
 

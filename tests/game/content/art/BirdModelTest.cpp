@@ -98,7 +98,9 @@ TEST_F(BirdModelTest, ASlotMaterialOnTheBodyRecoloursTheWholeBird) {
     world.Frame(1.0 / 60.0);
     for (MeshRenderer* renderer : bird->GetComponentsInChildren<MeshRenderer>()) {
         const std::string& name = renderer->gameObject().name();
-        if (name != "Face" && name != "Beak") EXPECT_EQ(renderer->sharedMaterial(), slot) << name;
+        if (name != "Face" && name != "Beak") {
+            EXPECT_EQ(renderer->sharedMaterial(), slot) << name;
+        }
     }
 }
 
