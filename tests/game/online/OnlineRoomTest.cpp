@@ -302,3 +302,34 @@ TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlac
         while (!peers.empty()) peers.pop_back();
     }
 }
+
+TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsWithTheSamePlacesOnBothPeers) {
+    Choose(0, 2);
+    Peer& a = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return a.HoldsOwnBird(); }));
+    Peer& b = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.Status() == RaceManager::StatusGame::Playing &&
+               b.Status() == RaceManager::StatusGame::Playing;
+    }));
+    // One hop each, a moment apart: the birds cruise on until the course stops them.
+    a.world.input().PointerDown({960, 540});
+    PumpFor(std::chrono::milliseconds(300));
+    a.world.input().PointerUp();
+    b.world.input().PointerDown({960, 540});
+    PumpFor(std::chrono::milliseconds(100));
+    b.world.input().PointerUp();
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.Status() == RaceManager::StatusGame::End &&
+               b.Status() == RaceManager::StatusGame::End &&
+               !a.Text("positionEndGameMultiplayerText").empty() &&
+               !b.Text("positionEndGameMultiplayerText").empty();
+    }));
+    PumpFor(std::chrono::milliseconds(500));
+    int placeA = a.BirdOf(a.Actor())->positionGoal;
+    int placeB = b.BirdOf(b.Actor())->positionGoal;
+    EXPECT_EQ(std::set<int>({placeA, placeB}), std::set<int>({1, 2}))
+        << "A " << placeA << " at " << a.BirdOf(a.Actor())->distance << "/"
+        << b.BirdOf(a.Actor())->distance << ", B " << placeB << " at "
+        << b.BirdOf(b.Actor())->distance << "/" << a.BirdOf(b.Actor())->distance;
+}
