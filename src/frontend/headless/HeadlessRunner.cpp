@@ -1,7 +1,10 @@
 #include "frontend/headless/HeadlessRunner.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -23,6 +26,24 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr double kDefaultSeconds = 10.0;
+
+// A run asked to stop (SIGTERM, or Ctrl-C) ends like one that ran its course: the game hears that
+// it quits, so what quitting books (the penalty for leaving a running online race) is booked, and
+// the state is printed.
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int) {
+    stopRequested = 1;
+}
+
+void CatchStopSignals() {
+    stopRequested = 0;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 bool Fail(const std::string& message) {
     std::cerr << "aviora: " << message << "\n";
@@ -155,6 +176,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
     RunClock clock;
     WallClockPacing pacing(frameTime);
+    CatchStopSignals();
     size_t next = 0;
     bool quit = false;
     for (long long i = 0; i < frameLimit && !quit; ++i) {
@@ -165,7 +187,7 @@ int RunHeadless(const HeadlessOptions& options) {
         world.Frame(frameTime);
         ++clock.frame;
         clock.time = static_cast<double>(clock.frame) * frameTime;
-        if (engine::Application::IsQuitRequested()) quit = true;
+        if (engine::Application::IsQuitRequested() || stopRequested) quit = true;
         if (!quit && i + 1 < frameLimit) pacing.AfterFrame(world);
     }
     clock.online = pacing.Started();
