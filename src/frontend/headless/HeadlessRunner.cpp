@@ -126,6 +126,7 @@ class WallClockPacing {
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
+    CatchStopSignals();
     // Everything is checked before the profile is touched or a frame runs.
     if (options.fps <= 0 || options.fps > 10000)
         return Fail("--fps must be between 1 and 10000"), 2;
@@ -176,7 +177,6 @@ int RunHeadless(const HeadlessOptions& options) {
 
     RunClock clock;
     WallClockPacing pacing(frameTime);
-    CatchStopSignals();
     size_t next = 0;
     bool quit = false;
     for (long long i = 0; i < frameLimit && !quit; ++i) {
