@@ -60,6 +60,9 @@ class NetworkView : public engine::Behaviour {
     // another count is logged and ignored.
     template <class... Args, class F>
     void RegisterRpc(const std::string& method, F handler);
+    // The same with the sending player's actor number first, for calls only one player may make.
+    template <class... Args, class F>
+    void RegisterRpcFrom(const std::string& method, F handler);
 
     // Sends a call through the room client (see RpcTarget).
     void Rpc(const std::string& method, RpcTarget target, std::vector<Value> args = {});
@@ -86,8 +89,14 @@ class NetworkView : public engine::Behaviour {
 
 template <class... Args, class F>
 void NetworkView::RegisterRpc(const std::string& method, F handler) {
+    RegisterRpcFrom<Args...>(
+        method, [handler = std::move(handler)](int32_t, const Args&... args) { handler(args...); });
+}
+
+template <class... Args, class F>
+void NetworkView::RegisterRpcFrom(const std::string& method, F handler) {
     RegisterRpcRaw(method, [this, method, handler = std::move(handler)](
-                               const std::vector<Value>& args, int32_t) {
+                               const std::vector<Value>& args, int32_t sender) {
         bool matches = args.size() == sizeof...(Args);
         if (matches) {
             size_t i = 0;
@@ -102,7 +111,7 @@ void NetworkView::RegisterRpc(const std::string& method, F handler) {
             return;
         }
         [&]<size_t... I>(std::index_sequence<I...>) {
-            handler(std::get<Args>(args[I])...);
+            handler(sender, std::get<Args>(args[I])...);
         }
         (std::index_sequence_for<Args...>{});
     });

@@ -45,10 +45,12 @@ void Bird::SetUpNetwork() {
     netView->RegisterRpc<int32_t>("SetDeathPlayer", [this](int32_t id) { SetDeathPlayer(id); });
     netView->RegisterRpc<int32_t, float>(
         "SyncDistance", [this](int32_t id, float value) { SyncDistance(id, value); });
-    netView->RegisterRpc<int32_t, int32_t, int32_t, int32_t, std::string>(
-        "SetIDStartPositionAndSkin",
-        [this](int32_t id, int32_t start, int32_t body, int32_t face, const std::string& name) {
-            SetIDStartPositionAndSkin(id, start, body, face, name);
+    // Only the bird's owner says where its bird stands and what it looks like.
+    netView->RegisterRpcFrom<int32_t, int32_t, int32_t, int32_t, std::string>(
+        "SetIDStartPositionAndSkin", [this](int32_t sender, int32_t id, int32_t start, int32_t body,
+                                            int32_t face, const std::string& name) {
+            if (FromOwner(sender, "SetIDStartPositionAndSkin"))
+                SetIDStartPositionAndSkin(id, start, body, face, name);
         });
     if (isMainPlayer) {
         BecomeMainPlayer();
@@ -115,6 +117,13 @@ void Bird::SetIDStartPositionAndSkin(int id, int idStart, int idSkinBody, int id
     // The slot, its colours and the skins; a slot that is out of range or already another
     // bird's is not taken (the room manager settles such clashes).
     room->TakeSlot(*this, idStart);
+}
+
+bool Bird::FromOwner(int sender, const char* call) const {
+    if (netView && sender == netView->ownerActor()) return true;
+    engine::Debug::LogWarning(std::string(call) + " for " + gameObject().name() + " from player " +
+                              std::to_string(sender) + " ignored: only its owner sends it");
+    return false;
 }
 
 engine::Text* Bird::NameText() const {

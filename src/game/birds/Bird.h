@@ -88,6 +88,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     void SetUpNetwork();
     // The owner's copy online: the race manager's main bird field of this bird and the camera.
     virtual void BecomeMainPlayer() {}
+    // True when `sender` owns this bird; otherwise the call named `call` is logged and ignored.
+    bool FromOwner(int sender, const char* call) const;
     // Which child carries the name tag (its child 0 is the text).
     virtual int NameTagChild() const { return 4; }
 };

@@ -16,7 +16,18 @@ void SendPlacement(net::NetworkView& view, const std::string& method,
 
 void OnPlacement(net::NetworkView& view, const std::string& method,
                  std::function<void(int idView, float x, float y, float z)> apply) {
-    view.RegisterRpc<int32_t, float, float, float>(method, std::move(apply));
+    // The values are the course's creator's to give: a call from anyone else is ignored.
+    view.RegisterRpcFrom<int32_t, float, float, float>(
+        method, [&view, method, apply = std::move(apply)](int32_t sender, int32_t id, float x,
+                                                          float y, float z) {
+            if (sender != view.creatorActor()) {
+                engine::Debug::LogWarning(method + " for " + view.Describe() + " from player " +
+                                          std::to_string(sender) +
+                                          " ignored: only the player who made it places it");
+                return;
+            }
+            apply(id, x, y, z);
+        });
 }
 
 bool PlacementIsFor(const net::NetworkView* view, int idView, float x, float y, float z) {

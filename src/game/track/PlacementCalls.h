@@ -1,7 +1,8 @@
 // The calls through which the master client gives every peer an obstacle's drawn values: the
 // sender's view id and three floats (a position, Euler angles or a scale, always whole), sent to
 // every peer and kept by the room for later joiners; the sender's own copy applies it at once.
-// A receiver applies a call only when it names its own view and carries real numbers.
+// A receiver applies a call only when it comes from the player who made the object, names its own
+// view and carries real numbers.
 #pragma once
 
 #include <functional>

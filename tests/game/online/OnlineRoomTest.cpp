@@ -97,6 +97,17 @@ TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStar
         EXPECT_EQ(mine, 1) << "each peer drives exactly its own bird";
     }
 
+    // Another player cannot move or rename somebody else's bird.
+    net::NetworkView* forged = second.BirdOf(first.Actor())->netView;
+    second.world.MakeCurrent();
+    forged->Rpc("SetIDStartPositionAndSkin", net::RpcTarget::AllBuffered,
+                {forged->viewId(), 5, 0, 0, std::string("Mallory")});
+    PumpFor(std::chrono::milliseconds(300));
+    for (Peer* peer : {&first, &second}) {
+        EXPECT_EQ(peer->SlotOwners(), expected);
+        EXPECT_EQ(peer->BirdOf(first.Actor())->namePlayer, "Robin");
+    }
+
     // A swipe is a dash here, never a change of the player's skin.
     int skin = game::PlayerProfile::GetInt(game::ProfileKeys::IDSkinBody);
     engine::InputState& input = first.world.input();

@@ -41,8 +41,11 @@ void Bird4::Awake() {
     // Offline the scene links the bird to the race manager and the camera.
     SetUpNetwork();
     if (netView)
-        netView->RegisterRpc<int32_t, float>(
-            "SyncHP", [this](int32_t id, float value) { SyncHP(id, value); });
+        netView->RegisterRpcFrom<int32_t, float>("SyncHP",
+                                                 [this](int32_t sender, int32_t id, float value) {
+                                                     if (FromOwner(sender, "SyncHP"))
+                                                         SyncHP(id, value);
+                                                 });
 }
 
 void Bird4::BecomeMainPlayer() {
