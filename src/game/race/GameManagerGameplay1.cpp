@@ -80,13 +80,7 @@ void GameManagerGameplay1::OnlineChecks() {
             std::vector<Bird*> ranking = RankByDistance(room->listPlayerGameplay1);
             if (local->statusPlayer == Bird::StatusPlayer::End && local->isMainPlayer)
                 Spectate(*this, ranking);
-            int count = CountEnded(ranking), size = static_cast<int>(ranking.size());
-            if (count == size - 1 && !ranking.empty() &&
-                ranking.front()->statusPlayer == Bird::StatusPlayer::Playing &&
-                ranking.front() == local)
-                EndForEveryone(*local);
-            if (count == size) EndForEveryone(*local);
-            if (room->listPlayerGameplay1.size() == 1) EndForEveryone(*local);
+            ApplyDistanceEndRules(ranking, *local, room->listPlayerGameplay1.size());
             break;
         }
         case GameType::Jumping2: {

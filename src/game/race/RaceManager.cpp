@@ -13,6 +13,7 @@
 #include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/OnlineChecks.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
@@ -216,12 +217,8 @@ engine::Sequence RaceManager::ReturnTimeScaleNormal() {
 
 int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
                                  int current) {
-    std::vector<Bird*> present;
-    for (const auto& entry : list)
-        if (Bird* bird = entry.Get()) present.push_back(bird);
+    std::vector<Bird*> present = RankByDistance(list);
     if (present.size() == 1) return 1;
-    std::stable_sort(present.begin(), present.end(),
-                     [](const Bird* a, const Bird* b) { return a->distance > b->distance; });
     for (size_t i = 0; i < present.size(); ++i)
         if (present[i] == local) return static_cast<int>(i) + 1;
     return current;
@@ -229,6 +226,16 @@ int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, con
 
 void RaceManager::EndForEveryone(Bird& local) {
     if (statusGame != StatusGame::End) local.SetEndGame_RPC();
+}
+
+void RaceManager::ApplyDistanceEndRules(const std::vector<Bird*>& ranking, Bird& local,
+                                        size_t listSize) {
+    int count = CountEnded(ranking), size = static_cast<int>(ranking.size());
+    if (count == size - 1 && !ranking.empty() &&
+        ranking.front()->statusPlayer == Bird::StatusPlayer::Playing && ranking.front() == &local)
+        EndForEveryone(local);
+    if (count == size) EndForEveryone(local);
+    if (listSize == 1) EndForEveryone(local);
 }
 
 int RaceManager::CountPlayer() const {

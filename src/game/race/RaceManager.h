@@ -128,6 +128,10 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     // An end rule holds: the local bird ends the race on every peer (once, however many rules
     // hold at one check).
     void EndForEveryone(Bird& local);
+    // The end rules of the races ranked by distance ("DASHING", "JUMPING 1"): the last bird still
+    // racing is the one furthest ahead, every bird has ended, or the player is alone in the room
+    // (`listSize` entries in the player list).
+    void ApplyDistanceEndRules(const std::vector<Bird*>& ranking, Bird& local, size_t listSize);
     // Players present in the room, for the searching line.
     int CountPlayer() const;
 

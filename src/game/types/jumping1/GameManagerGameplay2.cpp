@@ -43,12 +43,7 @@ void GameManagerGameplay2::OnlineChecks() {
     listToOrder.clear();
     for (Bird* bird : ranking) listToOrder.emplace_back(static_cast<Bird2*>(bird));
     if (local->statusPlayer == Bird::StatusPlayer::End) Spectate(*this, ranking, true);
-    int count = CountEnded(ranking), size = static_cast<int>(ranking.size());
-    if (count == size - 1 && !ranking.empty() &&
-        ranking.front()->statusPlayer == Bird::StatusPlayer::Playing && ranking.front() == local)
-        EndForEveryone(*local);
-    if (count == size) EndForEveryone(*local);
-    if (room->listPlayerGameplay2.size() == 1) EndForEveryone(*local);
+    ApplyDistanceEndRules(ranking, *local, room->listPlayerGameplay2.size());
 }
 
 engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {
