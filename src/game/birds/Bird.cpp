@@ -43,8 +43,15 @@ void Bird::SetUpNetwork() {
     }
     netView->RegisterRpc<>("SetEndGame", [this] { SetEndGame(); });
     netView->RegisterRpc<int32_t>("SetDeathPlayer", [this](int32_t id) { SetDeathPlayer(id); });
-    netView->RegisterRpc<int32_t, float>(
-        "SyncDistance", [this](int32_t id, float value) { SyncDistance(id, value); });
+    netView->RegisterRpcFrom<int32_t, float>(
+        "SyncDistance", [this](int32_t sender, int32_t id, float value) {
+            // Every peer's copy sends the distance it saw; the owner's, whose copy moved under
+            // physics, is the one every peer keeps, so all of them rank the race alike.
+            bool fromOwner = sender == netView->ownerActor();
+            if (distanceFromOwner && !fromOwner) return;
+            SyncDistance(id, value);
+            if (fromOwner && id == idView() && std::isfinite(value)) distanceFromOwner = true;
+        });
     // Only the bird's owner says where its bird stands and what it looks like.
     netView->RegisterRpcFrom<int32_t, int32_t, int32_t, int32_t, std::string>(
         "SetIDStartPositionAndSkin", [this](int32_t sender, int32_t id, int32_t start, int32_t body,

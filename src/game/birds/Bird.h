@@ -33,6 +33,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     bool isMainPlayer = false;
     net::NetworkView* netView = nullptr;  // none offline
     float distance = 0.f;
+    // Online: the owner's final distance has arrived, and no other peer's value replaces it.
+    bool distanceFromOwner = false;
     int coin = 0;
     std::string namePlayer;
     int idStartPosition = 0;

@@ -343,4 +343,17 @@ TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsWithTheSamePlacesOnBothPeers) {
         << "A " << placeA << " at " << a.BirdOf(a.Actor())->distance << "/"
         << b.BirdOf(a.Actor())->distance << ", B " << placeB << " at "
         << b.BirdOf(b.Actor())->distance << "/" << a.BirdOf(b.Actor())->distance;
+    // Both peers hold each bird's distance as its owner measured it, to the last bit, and another
+    // player's word for it comes too late to change that.
+    for (Peer* owner : {&a, &b})
+        for (Peer* peer : {&a, &b})
+            EXPECT_EQ(peer->BirdOf(owner->Actor())->distance,
+                      owner->BirdOf(owner->Actor())->distance);
+    net::NetworkView* forged = b.BirdOf(a.Actor())->netView;
+    float measured = a.BirdOf(a.Actor())->distance;
+    b.world.MakeCurrent();
+    forged->Rpc("SyncDistance", net::RpcTarget::All, {forged->viewId(), measured + 50.f});
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(a.BirdOf(a.Actor())->distance, measured);
+    EXPECT_EQ(b.BirdOf(a.Actor())->distance, measured);
 }

@@ -175,7 +175,8 @@ void Bird1::Update() {
                 }
             }
         }
-    } else if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End) {
+    } else if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End &&
+               !distanceFromOwner) {
         distance = DistanceNow();
     }
 

@@ -97,7 +97,7 @@ void Bird4::Update() {
     float dt = engine::Time::deltaTime();
 
     if (gameType == GameType::Flying2 && netView && !isMainPlayer &&
-        statusPlayer != StatusPlayer::End)
+        statusPlayer != StatusPlayer::End && !distanceFromOwner)
         distance = DistanceNow();
 
     bool owned =
@@ -202,6 +202,9 @@ void Bird4::HandleEnd() {
 
     if (gameType == GameType::Flying2) {
         PayCoins(CoinAward(distance, 20.f));
+        // The climb each peer measures of another's bird follows the stream and differs a little
+        // from peer to peer; the owner's own, sent to all, is what every peer ranks by.
+        if (!offline && netView && isMainPlayer) SyncDistance_RPC(distance);
         if (offline) {
             StoreBest(ProfileKeys::BestDistanceGameplay5, distance);
             ShowOfflineResult(

@@ -72,7 +72,8 @@ void Bird2::Update() {
     GameManagerGameplay2* race = Race();
     float dt = engine::Time::deltaTime();
 
-    if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End) distance = DistanceNow();
+    if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End && !distanceFromOwner)
+        distance = DistanceNow();
 
     bool owned =
         netView == nullptr ||

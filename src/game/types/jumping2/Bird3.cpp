@@ -63,7 +63,8 @@ void Bird3::Update() {
     GameManagerGameplay1* race = Race();
     float dt = engine::Time::deltaTime();
 
-    if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End) distance = DistanceNow();
+    if (netView && !isMainPlayer && statusPlayer != StatusPlayer::End && !distanceFromOwner)
+        distance = DistanceNow();
 
     bool owned =
         netView == nullptr ||
