@@ -98,7 +98,9 @@ void Bird::SetIDStartPositionAndSkin_RPC(int idStart, int idSkinBody, int idSkin
 }
 
 void Bird::SetDeathPlayer(int id) {
-    if (id == idView()) statusPlayer = StatusPlayer::End;
+    if (id != idView()) return;
+    statusPlayer = StatusPlayer::End;
+    fell = true;
 }
 
 void Bird::SyncDistance(int id, float value) {

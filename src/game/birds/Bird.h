@@ -39,6 +39,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     std::string namePlayer;
     int idStartPosition = 0;
     int positionGoal = 0;
+    // Out by a hazard, the water or hunger (a death), not by the end of the race.
+    bool fell = false;
     bool isWin = false;
     bool onceTime = true;  // cleared when the offline level bookkeeping has run
     // The skins announced for this bird online (the player's own offline).

@@ -128,8 +128,14 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
     Show(endGameMultiplayerPanel, true);
     std::vector<engine::Ref<Bird>> list = PlayersOfRoom();
     if (setup.type == GameType::Flying1) {
-        int present = 0;
-        for (const auto& entry : list) present += entry ? 1 : 0;
+        int present = 0, fallen = 0;
+        for (const auto& entry : list) {
+            present += entry ? 1 : 0;
+            fallen += entry && entry->fell ? 1 : 0;
+        }
+        // A bird that fell just before another peer ended the race got no check to take its
+        // place from: it takes it now, behind every bird that is still up.
+        if (local->positionGoal == 0 && local->fell) local->positionGoal = present - fallen + 1;
         // A bird that never fell has no place from its death: it outlived the others.
         if (present == 1 || local->positionGoal == 0) local->positionGoal = 1;
     } else {

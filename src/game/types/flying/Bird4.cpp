@@ -107,8 +107,14 @@ void Bird4::Update() {
         // No press is needed: the bird plays as soon as its input is open.
         if (statusPlayer == StatusPlayer::Ready) {
             statusPlayer = StatusPlayer::Playing;
-            if (netView && rigidbody) rigidbody->isKinematic = false;
+            if (netView && rigidbody && gameType != GameType::Flying1)
+                rigidbody->isKinematic = false;
         }
+        // A "FLYING 1" room drops each bird at a random spot, often over open water: it hovers
+        // there until its player first takes the controls, so nobody drowns before they can act.
+        if (netView && rigidbody && rigidbody->isKinematic && engine::Input::GetMouseButton(0) &&
+            statusPlayer == StatusPlayer::Playing)
+            rigidbody->isKinematic = false;
         if (statusPlayer != StatusPlayer::End) {
             if (gameType == GameType::Flying2) distance = DistanceNow();
             if (gameType == GameType::Flying1) {

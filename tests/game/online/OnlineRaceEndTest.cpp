@@ -1,0 +1,99 @@
+// How online races end, with every peer a real game instance racing through the room server: the
+// "FLYING 1" places by the order in which the birds fell, the last bird flying winning, the
+// spectating camera, and results that are booked once however many peers end the race.
+#include <string>
+#include <vector>
+
+#include "game/online/OnlineRaceFixture.h"
+#include "game/race/RaceFormats.h"
+#include "game/types/flying/Bird4.h"
+
+using namespace online_race_test;
+using game::RaceManager;
+
+namespace {
+
+bool Visible(Peer& peer, const std::string& name) {
+    return peer.world.Find(name) != nullptr;  // finds active objects only
+}
+
+}  // namespace
+
+TEST_F(OnlineRaceTest, AFlyingRaceOfFourPlacesTheBirdsByWhenTheyFellAndTheLastOneFlyingWins) {
+    const std::vector<std::string> names = {"Ava", "Ben", "Cal", "Dee"};
+    std::vector<Peer*> room;
+    for (const std::string& name : names) {
+        Choose(3, 4, name);
+        Peer& peer = Add("Gameplay4Multiplayer");
+        ASSERT_TRUE(PumpUntil([&] { return peer.HoldsOwnBird(); }));
+        room.push_back(&peer);
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (Peer* peer : room)
+            if (peer->Status() != RaceManager::StatusGame::Playing) return false;
+        return AllAgreeOn(4);
+    }));
+    // The online checks of every peer are running before anybody falls.
+    PumpFor(std::chrono::milliseconds(1500));
+
+    auto bird = [](Peer& peer, Peer& owner) {
+        return static_cast<game::Bird4*>(peer.BirdOf(owner.Actor()));
+    };
+    auto starve = [&](Peer& peer) {
+        peer.world.MakeCurrent();
+        bird(peer, peer)->hp = 0.001f;  // hunger takes its last bit on the next frame
+    };
+    auto fallenEverywhere = [&](Peer& fallen) {
+        return PumpUntil([&] {
+            for (Peer* peer : room)
+                if (bird(*peer, fallen)->IsAlive()) return false;
+            return true;
+        });
+    };
+
+    starve(*room[0]);
+    ASSERT_TRUE(PumpUntil([&] { return !bird(*room[0], *room[0])->IsAlive(); }));
+    // Five checks pass with the fallen bird's own view; the sixth points the camera at the first
+    // bird still flying.
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        ++frames;
+        return Visible(*room[0], "spectatingPanel");
+    }));
+    EXPECT_GE(frames, 5);
+    EXPECT_EQ(room[0]->Text("spectatingNameText"), "Ben");
+    ASSERT_TRUE(fallenEverywhere(*room[0]));
+
+    starve(*room[1]);
+    ASSERT_TRUE(fallenEverywhere(*room[1]));
+    starve(*room[2]);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (Peer* peer : room)
+            if (peer->Status() != RaceManager::StatusGame::End ||
+                !Visible(*peer, "eloEndGameMultiplayerText"))
+                return false;
+        return true;
+    }));
+
+    // The first of four to fall is 4th, the last bird flying 1st; each books its own row of the
+    // table for a room of four.
+    const int expected[] = {4, 3, 2, 1};
+    for (size_t i = 0; i < room.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        int place = bird(*room[i], *room[i])->positionGoal;
+        EXPECT_EQ(place, expected[i]);
+        EXPECT_EQ(room[i]->Text("positionEndGameMultiplayerText"), game::PlaceText(expected[i]));
+        std::string change = std::to_string(game::RatingChange(4, expected[i]));
+        std::string rating = room[i]->Text("eloEndGameMultiplayerText");
+        EXPECT_NE(rating.find("[" + std::string(change[0] == '-' ? "" : "+") + change + "]"),
+                  std::string::npos)
+            << rating;
+    }
+
+    // A late "SetEndGame" from another bird ends nothing twice: no second booking anywhere.
+    int elo = game::PlayerProfile::GetInt(game::ProfileKeys::Elo);
+    room[1]->world.MakeCurrent();
+    bird(*room[1], *room[1])->SetEndGame_RPC();
+    PumpFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::Elo), elo);
+}
