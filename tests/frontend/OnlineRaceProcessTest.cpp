@@ -1,14 +1,18 @@
-// Two copies of the game, each a headless program with its own profile, race "DASHING" through a
-// room server on a loopback port, paced to the wall clock: both end the race, agree on who came
-// first and book the rating change of their own place.
+// Copies of the game, each a headless program with its own profile, race through a room server on
+// a loopback port, paced to the wall clock: every game type in a room of two and "DASHING" in a
+// room of six that one player quits. Each player ends the race, all agree on who came where, and
+// each books the rating change of its own place; the one who quit pays the 15 points.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/prefs/TempDir.h"
@@ -39,64 +43,162 @@ GameRun Start(const std::vector<std::string>& args) {
     return {pid, fds[0]};
 }
 
-// The run's last line, its state; the run ends by itself after its seconds.
-nlohmann::json Finish(GameRun run) {
+// The run's last line, its state. The run ends by itself after its seconds; one that is still
+// going long after that (a machine far too slow, or a hang) is stopped, and has no state.
+nlohmann::json Finish(GameRun run, std::chrono::seconds limit) {
+    std::thread watchdog([run, limit] {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (waitpid(run.pid, nullptr, WNOHANG | WNOWAIT) != 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(run.pid, SIGKILL);
+    });
     std::string output;
     char buffer[4096];
     ssize_t n;
     while ((n = read(run.out, buffer, sizeof buffer)) > 0) output.append(buffer, n);
     close(run.out);
+    watchdog.join();
     int status = 0;
     waitpid(run.pid, &status, 0);
+    if (output.size() < 2) return {};
     size_t last = output.rfind('\n', output.size() - 2);
     return nlohmann::json::parse(output.substr(last == std::string::npos ? 0 : last + 1), nullptr,
                                  false);
 }
 
-}  // namespace
+// One player of a race: what it presses (script lines) and how long its game runs.
+struct Player {
+    std::vector<std::string> script;
+    int seconds = 22;
+};
 
-TEST(OnlineRaceProcess, TwoGamesRaceThroughTheServerAndAgreeOnThePlaces) {
+struct RaceCase {
+    const char* name;
+    const char* scene;
+    int typeGame;
+    std::vector<Player> players;  // in joining order; a player with fewer seconds quits early
+};
+
+std::vector<std::string> Taps(double from, double every) {
+    std::vector<std::string> lines;
+    for (double t = from; t < 20.0; t += every) lines.push_back(std::to_string(t) + " tap");
+    return lines;
+}
+std::vector<std::string> Charges(double from, double every, double hold) {
+    std::vector<std::string> lines;
+    for (double t = from; t < 20.0; t += every) {
+        lines.push_back(std::to_string(t) + " keydown H");
+        lines.push_back(std::to_string(t + hold) + " keyup H");
+    }
+    return lines;
+}
+std::vector<std::string> Flaps(double from, double every, double hold) {
+    std::vector<std::string> lines;
+    int side = 0;
+    for (double t = from; t < 20.0; t += every, ++side) {
+        lines.push_back(std::to_string(t) + (side % 2 ? " down 1440 540" : " down 480 540"));
+        lines.push_back(std::to_string(t + hold) + " up");
+    }
+    return lines;
+}
+
+class OnlineRaceProcess : public testing::TestWithParam<RaceCase> {};
+
+TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
+    const RaceCase& race = GetParam();
     testing_support::TempDir dir;
     net::ServerSettings settings;
     settings.port = 0;
     net::RoomServer server(settings);
     ASSERT_TRUE(server.Start());
     std::string address = "net.server=127.0.0.1:" + std::to_string(server.Port());
+    const int size = static_cast<int>(race.players.size());
 
-    // Taps from well after the countdown: each bird starts, hops now and then and meets the course.
-    std::string script = dir.File("taps.txt");
-    {
-        std::ofstream taps(script);
-        for (double t = 5.0; t < 12.0; t += 0.9) taps << t << " tap\n";
-    }
     std::vector<GameRun> runs;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < size; ++i) {
+        const Player& player = race.players[static_cast<size_t>(i)];
+        std::string script = dir.File("input" + std::to_string(i) + ".txt");
+        {
+            std::ofstream out(script);
+            out << "# nothing pressed\n";
+            for (const std::string& line : player.script) out << line << "\n";
+        }
         std::string profile = dir.File("p" + std::to_string(i) + ".db");
-        runs.push_back(
-            Start({AVIORA_BINARY, "--headless",   "--scene",   "Gameplay1Multiplayer",
-                   "--profile",   profile,        "--pref",    "SizeRoom=i:2",
-                   "--pref",      "TypeGame=i:0", "--pref",    "NamePlayer=s:P" + std::to_string(i),
-                   "--set",       address,        "--set",     "net.localServer=off",
-                   "--input",     script,         "--seconds", "22",
-                   "--state"}));
+        runs.push_back(Start({AVIORA_BINARY, "--headless",
+                              "--scene",     race.scene,
+                              "--profile",   profile,
+                              "--pref",      "SizeRoom=i:" + std::to_string(size),
+                              "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
+                              "--pref",      "NamePlayer=s:P" + std::to_string(i),
+                              "--set",       address,
+                              "--set",       "net.localServer=off",
+                              "--input",     script,
+                              "--seconds",   std::to_string(player.seconds),
+                              "--state"}));
         ASSERT_GT(runs.back().pid, 0);
-        usleep(300 * 1000);
+        usleep(200 * 1000);
     }
     std::vector<nlohmann::json> states;
-    for (GameRun& run : runs) states.push_back(Finish(run));
+    for (GameRun& run : runs) states.push_back(Finish(run, std::chrono::seconds(150)));
     server.Stop();
 
-    std::set<int> places;
-    for (const nlohmann::json& state : states) {
-        ASSERT_TRUE(state.is_object());
+    std::multiset<int> places;
+    int finishers = 0;
+    for (int i = 0; i < size; ++i) {
+        SCOPED_TRACE("player P" + std::to_string(i));
+        const nlohmann::json& state = states[static_cast<size_t>(i)];
+        ASSERT_TRUE(state.is_object()) << "no state";
+        bool quitter = race.players[static_cast<size_t>(i)].seconds < race.players[0].seconds;
+        if (quitter) {
+            EXPECT_EQ(state["race"]["statusGame"], "Playing");
+            EXPECT_EQ(state["profile"]["Elo"], -15) << "leaving a running race costs 15 points";
+            continue;
+        }
+        ++finishers;
         EXPECT_EQ(state["race"]["statusGame"], "End") << state["log"].dump(1);
         int place = 0;
         for (const auto& bird : state["birds"])
             if (bird["isMainPlayer"].get<bool>()) place = bird["positionGoal"].get<int>();
         places.insert(place);
-        int change = game::RatingChange(2, place);
+        int change = game::RatingChange(size, place);
         EXPECT_EQ(state["profile"]["ResultElo"], change);
+        EXPECT_EQ(state["profile"]["Elo"], change);
         EXPECT_EQ(state["texts"]["positionEndGameMultiplayerText"], game::PlaceText(place));
     }
-    EXPECT_EQ(places, std::set<int>({1, 2})) << "every peer shows the same places";
+    std::multiset<int> expected;
+    for (int place = 1; place <= finishers; ++place) expected.insert(place);
+    EXPECT_EQ(places, expected) << "every place once: the peers agree on who came where";
 }
+
+// Blind rhythms, different for each player, from well after the countdown: every bird starts,
+// plays a little and meets the course (or the water) at its own moment.
+INSTANTIATE_TEST_SUITE_P(
+    GameTypes, OnlineRaceProcess,
+    testing::Values(
+        RaceCase{"Dashing", "Gameplay1Multiplayer", 0, {{Taps(5.0, 0.9)}, {Taps(5.3, 1.3)}}},
+        RaceCase{"Jumping1",
+                 "Gameplay2Multiplayer",
+                 1,
+                 {{Charges(5.0, 1.5, 0.35)}, {Charges(5.2, 1.7, 0.6)}}},
+        RaceCase{"Jumping2",
+                 "Gameplay3Multiplayer",
+                 2,
+                 {{Charges(5.0, 1.5, 0.35)}, {Charges(5.2, 1.7, 0.6)}}},
+        RaceCase{
+            "Flying2", "Gameplay5Multiplayer", 4, {{Flaps(5.0, 0.5, 0.3)}, {Flaps(5.0, 0.7, 0.2)}}},
+        // Six players; the last never starts its bird and quits while the race runs, after
+        // which the others' race ends by its rules.
+        RaceCase{"DashingRoomOfSixWithAQuitter",
+                 "Gameplay1Multiplayer",
+                 0,
+                 {{Taps(5.0, 0.9)},
+                  {Taps(5.2, 1.1)},
+                  {Taps(5.4, 1.3)},
+                  {Taps(5.1, 0.7)},
+                  {Taps(5.3, 1.5)},
+                  {{}, 12}}}),
+    [](const testing::TestParamInfo<RaceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
