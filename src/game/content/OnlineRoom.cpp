@@ -81,6 +81,11 @@ void BuildOnlineHud(engine::World& world, engine::GameObject* canvas, RaceManage
     spectating->SetActive(false);
     race.spectatingPanel = spectating;
 
+    // Shown only if the connection drops while the race runs.
+    race.connectionLostText = MakeText(world, canvas, "connectionLostText", "",
+                                       UiPlace::Centre({0, 260}, {1400, 90}), 60);
+    race.connectionLostText->gameObject().SetActive(false);
+
     // How far along the course the local bird is.
     engine::GameObject* progress =
         MakeUi(world, canvas, "onlineProgressPanel", UiPlace::At({0.5f, 1.f}, {0, -40}, {800, 60}));

@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/menu/SoundManager.h"
+#include "game/online/ShowStatusNetwork.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceFormats.h"
@@ -75,6 +76,12 @@ void CloseRoom() {
 void LeaveRoomService() {
     net::RoomClient& client = net::RoomClient::Current();
     if (client.IsConnected()) client.Disconnect();
+}
+
+std::string ConnectionLostLine() {
+    net::RoomClient& client = net::RoomClient::Current();
+    if (client.InRoom()) return "";
+    return ShowStatusNetwork::SpacedStateName(client.StateName());
 }
 
 void WatchCoinsTimesFive() {

@@ -35,6 +35,9 @@ void WatchCoinsTimesFive();
 void CloseRoom();
 // Leaves the room and the room server, if this peer is connected.
 void LeaveRoomService();
+// Once the room has gone from under a running race (the connection dropped), the client's state
+// as the status line writes it (" Disconnected"); empty while the client is in its room.
+std::string ConnectionLostLine();
 
 // The player's rating after an online race: the change for `place` in a room of the stored size
 // is added and kept as the last result, and `eloText` shows both.

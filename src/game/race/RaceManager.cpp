@@ -127,6 +127,18 @@ void RaceManager::PauseKey() {
     }
 }
 
+void RaceManager::WatchConnection() {
+    std::string line = ConnectionLostLine();
+    if (line.empty()) return;
+    // The room, its course and every bird in it went with the connection, so this race can never
+    // end: say so, and let the player leave through the pause panel's buttons.
+    if (engine::Text* text = connectionLostText.Get()) {
+        text->gameObject().SetActive(true);
+        text->SetText(line);
+    }
+    PauseKey();
+}
+
 void RaceManager::Update() {
     UpdateHud();
     switch (statusGame) {
@@ -149,10 +161,16 @@ void RaceManager::Update() {
                 CloseRoom();
                 onceTime1 = false;
             }
-            if (IsOnline()) OnlineStartStep();
+            if (IsOnline()) {
+                OnlineStartStep();
+                WatchConnection();
+            }
             break;
         case StatusGame::Playing:
-            if (IsOnline()) OnlineChecks();
+            if (IsOnline()) {
+                OnlineChecks();
+                WatchConnection();
+            }
             break;
         case StatusGame::End:
             // Offline the bird's own end shows the result panel.

@@ -77,6 +77,8 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     float timeStartFocusCamera = 0.f;
     engine::Ref<engine::Image> bgTranstation;
     int temp1 = -1;
+    // Online: the line that says the connection dropped while the race ran (hidden until then).
+    engine::Ref<engine::Text> connectionLostText;
 
     bool IsOnline() const { return statusNetwork == StatusNetwork::Online; }
     // The local player's bird of this race, or null.
@@ -138,6 +140,7 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
   private:
     void UpdateHud();
     void PauseKey();
+    void WatchConnection();
 };
 
 }  // namespace game

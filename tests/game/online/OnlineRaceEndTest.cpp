@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/UiQueries.h"
 #include "game/online/OnlineRaceFixture.h"
 #include "game/race/RaceFormats.h"
 #include "game/types/flying/Bird4.h"
@@ -96,4 +97,40 @@ TEST_F(OnlineRaceTest, AFlyingRaceOfFourPlacesTheBirdsByWhenTheyFellAndTheLastOn
     bird(*room[1], *room[1])->SetEndGame_RPC();
     PumpFor(std::chrono::milliseconds(600));
     EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::Elo), elo);
+}
+
+TEST_F(OnlineRaceTest, APlayerWhoseConnectionDropsSeesItSaidAndLeavesWhileTheOtherWins) {
+    Choose(0, 2);
+    Peer& stays = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return stays.HoldsOwnBird(); }));
+    Peer& drops = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] {
+        return stays.Status() == RaceManager::StatusGame::Playing &&
+               drops.Status() == RaceManager::StatusGame::Playing;
+    }));
+    EXPECT_FALSE(Visible(drops, "connectionLostText"));
+
+    // The dropping game goes silent, as behind a lost network: the server gives up on it and the
+    // other player's race goes on as if it had left, to a win.
+    auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (!Visible(stays, "eloEndGameMultiplayerText") &&
+           std::chrono::steady_clock::now() < until) {
+        stays.Frame();
+        std::this_thread::sleep_for(kFramePeriod);
+    }
+    ASSERT_TRUE(Visible(stays, "eloEndGameMultiplayerText"));
+    EXPECT_EQ(stays.Text("positionEndGameMultiplayerText"), "1ST");
+
+    // Back on its frames, the dropped game finds the server gone: its line says so, and its pause
+    // panel, closed to a running online race, now opens and takes the player to the menu.
+    ASSERT_TRUE(PumpUntil([&] { return Visible(drops, "connectionLostText"); }));
+    EXPECT_EQ(drops.Text("connectionLostText"), " Disconnected");
+    EXPECT_EQ(drops.Status(), RaceManager::StatusGame::Playing) << "no result without the room";
+    drops.world.input().KeyDown(engine::KeyCode::Escape);
+    drops.Frame();
+    drops.world.input().KeyUp(engine::KeyCode::Escape);
+    drops.Frame();
+    ASSERT_TRUE(Visible(drops, "pauseGamePanel"));
+    ASSERT_TRUE(engine::ClickByName(drops.world, "buttonMenu"));
+    ASSERT_TRUE(PumpUntil([&] { return drops.world.activeScene().name == "Menu"; }));
 }
