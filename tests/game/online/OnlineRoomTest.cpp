@@ -227,12 +227,14 @@ TEST_F(OnlineRaceTest, PlayersWhoJoinInTheSameFrameNeverShareASlot) {
     }
 }
 
-TEST_F(OnlineRaceTest, EatenFoodGoesFromEveryPeerAndAWaveEatenUpBringsTheNextOne) {
+TEST_F(OnlineRaceTest, EatenFoodGoesFromEveryPeerAndTheNextMasterBringsTheNextWave) {
     Choose(3, 4);
     Peer& master = Add("Gameplay4Multiplayer");
     ASSERT_TRUE(PumpUntil([&] { return master.HoldsOwnBird(); }));
     Peer& eater = Add("Gameplay4Multiplayer");
     ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(2); }));
+    Peer& third = Add("Gameplay4Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return AllAgreeOn(3); }));
 
     auto foodOn = [](Peer& peer) {
         std::vector<game::ObjectRotation*> food;
@@ -244,17 +246,24 @@ TEST_F(OnlineRaceTest, EatenFoodGoesFromEveryPeerAndAWaveEatenUpBringsTheNextOne
         peer.world.MakeCurrent();
         return game::SpawnFood::Instance.Get();
     };
+    std::vector<Peer*> watching = {&master, &eater, &third};
     auto agree = [&] {
-        game::SpawnFood* a = spawnOn(master);
-        game::SpawnFood* b = spawnOn(eater);
-        return a->countFoodDestroy == b->countFoodDestroy &&
-               a->maxNumberFoodSpawn == b->maxNumberFoodSpawn &&
-               foodOn(master).size() == foodOn(eater).size();
+        game::SpawnFood* a = spawnOn(eater);
+        for (Peer* peer : watching) {
+            game::SpawnFood* b = spawnOn(*peer);
+            if (a->countFoodDestroy != b->countFoodDestroy ||
+                a->maxNumberFoodSpawn != b->maxNumberFoodSpawn ||
+                foodOn(eater).size() != foodOn(*peer).size())
+                return false;
+        }
+        return true;
     };
     ASSERT_TRUE(PumpUntil(agree));
     EXPECT_EQ(spawnOn(master)->maxNumberFoodSpawn, 10);
 
-    // The second player's bird flies into one item after another until the wave is eaten up.
+    // The second player's bird flies into one item after another until the wave is eaten up;
+    // after the first item the room's creator leaves, and the third player, master now, removes
+    // what is eaten and lays the next wave.
     auto* bird = dynamic_cast<game::Bird4*>(eater.BirdOf(eater.Actor()));
     ASSERT_NE(bird, nullptr);
     for (int i = 0; i < 12 && spawnOn(eater)->maxNumberFoodSpawn == 10; ++i) {
@@ -270,19 +279,24 @@ TEST_F(OnlineRaceTest, EatenFoodGoesFromEveryPeerAndAWaveEatenUpBringsTheNextOne
             return true;
         };
         ASSERT_TRUE(PumpUntil([&] {
-            return bird->countFood == ateBefore + 1 && gone(master) && gone(eater) && agree();
+            for (Peer* peer : watching)
+                if (!gone(*peer)) return false;
+            return bird->countFood == ateBefore + 1 && agree();
         })) << "item "
-            << i << " ate " << bird->countFood - ateBefore << " gone " << gone(master)
-            << gone(eater) << " agree " << agree() << " " << eater.client.StateName() << " "
-            << master.client.StateName() << " counts " << spawnOn(master)->countFoodDestroy << "/"
-            << spawnOn(eater)->countFoodDestroy;
+            << i << " ate " << bird->countFood - ateBefore << " agree " << agree();
+        if (i == 0) {
+            master.client.Disconnect();
+            watching = {&eater, &third};
+            ASSERT_TRUE(PumpUntil(
+                [&] { return third.client.IsMasterClient() || eater.client.IsMasterClient(); }));
+        }
     }
     // The tenth item, eaten once however many of the bird's colliders touched it, brought the
-    // next wave, a size smaller, to both peers.
-    ASSERT_TRUE(PumpUntil([&] { return agree() && spawnOn(master)->maxNumberFoodSpawn == 9; }));
+    // next wave, a size smaller, to both who stayed.
+    ASSERT_TRUE(PumpUntil([&] { return agree() && spawnOn(eater)->maxNumberFoodSpawn == 9; }));
     EXPECT_EQ(bird->countFood, 10);
-    EXPECT_EQ(spawnOn(eater)->maxNumberFoodSpawn, 9);
-    EXPECT_EQ(foodOn(master).size(), 9u);
+    EXPECT_EQ(spawnOn(third)->maxNumberFoodSpawn, 9);
+    EXPECT_EQ(foodOn(third).size(), 9u);
 }
 
 TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlacesFirst) {
