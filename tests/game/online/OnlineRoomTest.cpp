@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Transform.h"
+#include "engine/ui/UiQueries.h"
 #include "game/online/OnlineRaceFixture.h"
 #include "game/track/ObjectRotation.h"
 #include "game/types/dashing/ObjectGamePlay1.h"
@@ -328,7 +329,7 @@ TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlac
     }
 }
 
-TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsWithTheSamePlacesOnBothPeers) {
+TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsAlikeOnBothPeersThenOnePlaysAgainAndOneLeaves) {
     Choose(0, 2);
     Peer& a = Add("Gameplay1Multiplayer");
     ASSERT_TRUE(PumpUntil([&] { return a.HoldsOwnBird(); }));
@@ -370,4 +371,19 @@ TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsWithTheSamePlacesOnBothPeers) {
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(a.BirdOf(a.Actor())->distance, measured);
     EXPECT_EQ(b.BirdOf(a.Actor())->distance, measured);
+
+    // From the result panel: one player goes back to the menu and off the room service, the
+    // other plays again, which reloads the scene and looks for a room anew.
+    std::string oldRoom = a.RoomName();
+    ASSERT_TRUE(engine::ClickByName(b.world, "buttonMenuOnline"));
+    ASSERT_TRUE(engine::ClickByName(a.world, "buttonRestartOnline"));
+    ASSERT_TRUE(PumpUntil([&] {
+        return b.world.activeScene().name == "Menu" && !b.client.IsConnected() &&
+               a.Status() == RaceManager::StatusGame::SearchingForPlayer;
+    }));
+    EXPECT_EQ(a.world.activeScene().name, "Gameplay1Multiplayer");
+    EXPECT_NE(a.RoomName(), oldRoom) << "a new room: the old one was closed when its race began";
+    EXPECT_TRUE(PumpUntil([&] {
+        return a.Text("statusNetworkText").rfind("SEARCHING FOR PLAYER [1/2]", 0) == 0;
+    })) << a.Text("statusNetworkText");
 }
