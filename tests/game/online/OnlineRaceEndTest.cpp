@@ -134,3 +134,59 @@ TEST_F(OnlineRaceTest, APlayerWhoseConnectionDropsSeesItSaidAndLeavesWhileTheOth
     ASSERT_TRUE(engine::ClickByName(drops.world, "buttonMenu"));
     ASSERT_TRUE(PumpUntil([&] { return drops.world.activeScene().name == "Menu"; }));
 }
+
+namespace {
+
+engine::GameObject* FindTagged(engine::Transform& t, const std::string& tag) {
+    if (t.gameObject().CompareTag(tag)) return &t.gameObject();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (engine::GameObject* found = FindTagged(*t.GetChild(i), tag)) return found;
+    return nullptr;
+}
+
+engine::GameObject* FindTagged(engine::World& world, const std::string& tag) {
+    for (engine::GameObject* root : world.RootObjects())
+        if (engine::GameObject* found = FindTagged(root->transform(), tag)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(OnlineRaceTest, TheFirstBirdAtTheGoalEndsTheRaceForBothAndComesFirst) {
+    struct Case {
+        const char* scene;
+        int typeGame;
+        engine::Vector3 before;  // where the bird is put, short of the goal
+    };
+    for (const Case& c : {Case{"Gameplay1Multiplayer", 0, {1.f, 0.f, 0.f}},
+                          Case{"Gameplay2Multiplayer", 1, {0.f, 0.f, 0.f}},
+                          Case{"Gameplay3Multiplayer", 2, {0.f, -1.5f, 0.f}},
+                          Case{"Gameplay5Multiplayer", 4, {0.f, 0.f, 0.f}}}) {
+        SCOPED_TRACE(c.scene);
+        Choose(c.typeGame, 2);
+        Peer& first = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] { return first.HoldsOwnBird(); }));
+        Peer& second = Add(c.scene);
+        ASSERT_TRUE(PumpUntil([&] {
+            return first.Status() == RaceManager::StatusGame::Playing &&
+                   second.Status() == RaceManager::StatusGame::Playing;
+        }));
+        // The second player's bird is carried to the goal (a stand-in for a good race).
+        engine::GameObject* goal = FindTagged(second.world, "Goal");
+        ASSERT_NE(goal, nullptr);
+        second.world.input().PointerDown({960, 540});  // off it goes
+        PumpFor(std::chrono::milliseconds(100));
+        second.world.input().PointerUp();
+        PumpFor(std::chrono::milliseconds(100));
+        second.world.MakeCurrent();
+        game::Bird* runner = second.BirdOf(second.Actor());
+        runner->transform().SetPosition(goal->transform().position() - c.before);
+        ASSERT_TRUE(PumpUntil([&] {
+            return Visible(first, "eloEndGameMultiplayerText") &&
+                   Visible(second, "eloEndGameMultiplayerText");
+        }));
+        EXPECT_EQ(second.Text("positionEndGameMultiplayerText"), "1ST");
+        EXPECT_EQ(first.Text("positionEndGameMultiplayerText"), "2ND");
+        while (!peers.empty()) peers.pop_back();
+    }
+}

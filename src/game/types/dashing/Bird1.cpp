@@ -196,7 +196,10 @@ void Bird1::HandleEnd() {
 void Bird1::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
     GameManagerGameplay1* race = Race();
-    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) return;
+    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
+        SetEndGame_RPC();
+        return;
+    }
     LevelBookkeeping();
     SetEndGame();
 }
