@@ -162,6 +162,8 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
         for (const auto& bird : state["birds"])
             if (bird["isMainPlayer"].get<bool>()) place = bird["positionGoal"].get<int>();
         places.insert(place);
+        EXPECT_EQ(state["race"]["place"], place);
+        EXPECT_TRUE(state["race"]["spectating"].is_string());
         int change = game::RatingChange(size, place);
         EXPECT_EQ(state["profile"]["ResultElo"], change);
         EXPECT_EQ(state["profile"]["Elo"], change);

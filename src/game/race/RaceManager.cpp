@@ -13,6 +13,7 @@
 #include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/CameraFollow.h"
 #include "game/race/OnlineChecks.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
@@ -273,6 +274,17 @@ void RaceManager::ReportState(engine::StateFields& out) const {
     out.Set("timeStartFocusCamera", timeStartFocusCamera);
     out.Set("onceTime1", onceTime1);
     out.Set("onceTime2", onceTime2);
+    if (!IsOnline()) return;
+    // What a player sees of the race's end: the local bird's place and whom the camera watches.
+    Bird* local = MainBird();
+    out.Set("place", local ? local->positionGoal : 0);
+    std::string watched;
+    CameraFollow* camera = cameraFollow.Get();
+    if (camera && camera->target && spectatingPanel && spectatingPanel->activeSelf())
+        if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
+            for (Bird* bird : room->Players())
+                if (bird && &bird->transform() == camera->target.Get()) watched = bird->namePlayer;
+    out.Set("spectating", watched);
 }
 
 }  // namespace game
