@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/UiQueries.h"
 #include "game/online/OnlineRaceFixture.h"
+#include "game/race/RaceFormats.h"
 #include "game/track/ObjectRotation.h"
 #include "game/types/dashing/ObjectGamePlay1.h"
 #include "game/types/flying/Bird4.h"
@@ -331,6 +332,7 @@ TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlac
 
 TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsAlikeOnBothPeersThenOnePlaysAgainAndOneLeaves) {
     Choose(0, 2);
+    game::PlayerProfile::SetFlag(game::ProfileKeys::FirstElo, true);  // the menu has run before
     Peer& a = Add("Gameplay1Multiplayer");
     ASSERT_TRUE(PumpUntil([&] { return a.HoldsOwnBird(); }));
     Peer& b = Add("Gameplay1Multiplayer");
@@ -381,6 +383,12 @@ TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsAlikeOnBothPeersThenOnePlaysAgainAnd
         return b.world.activeScene().name == "Menu" && !b.client.IsConnected() &&
                a.Status() == RaceManager::StatusGame::SearchingForPlayer;
     }));
+    // The menu's rating line shows the rating and the last race's change.
+    ASSERT_TRUE(PumpUntil([&] { return b.Text("eloText").rfind("ELO: ", 0) == 0; }));
+    EXPECT_EQ(b.Text("eloText"),
+              "ELO: " + game::EloText(game::PlayerProfile::GetInt(game::ProfileKeys::Elo),
+                                      game::PlayerProfile::GetInt(game::ProfileKeys::ResultElo)));
+    EXPECT_NE(game::PlayerProfile::GetInt(game::ProfileKeys::ResultElo), 0);
     EXPECT_EQ(a.world.activeScene().name, "Gameplay1Multiplayer");
     EXPECT_NE(a.RoomName(), oldRoom) << "a new room: the old one was closed when its race began";
     EXPECT_TRUE(PumpUntil([&] {
