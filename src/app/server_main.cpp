@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
     app.add_option("--idle-timeout", limits.idleTimeoutSeconds,
                    "Seconds without a word before a client is dropped")
         ->capture_default_str();
+    app.add_option("--peer-timeout", limits.peerTimeoutSeconds,
+                   "Seconds a silent connection (a crashed game) keeps its place")
+        ->capture_default_str()
+        ->check(CLI::Range(3.0, 600.0));
     app.add_option("--hello-timeout", limits.helloTimeoutSeconds,
                    "Seconds a new connection has to say Hello")
         ->capture_default_str();

@@ -3,70 +3,22 @@
 // room of six that one player quits. Each player ends the race, all agree on who came where, and
 // each books the rating change of its own place; the one who quit pays the 15 points.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/prefs/TempDir.h"
+#include "frontend/GameProcess.h"
 #include "game/race/RaceFormats.h"
 #include "net/server/RoomServer.h"
 
 namespace {
 
-struct GameRun {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-GameRun Start(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    return {pid, fds[0]};
-}
-
-// The run's last line, its state. The run ends by itself after its seconds; one that is still
-// going long after that (a machine far too slow, or a hang) is stopped, and has no state.
-nlohmann::json Finish(GameRun run, std::chrono::seconds limit) {
-    std::thread watchdog([run, limit] {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (waitpid(run.pid, nullptr, WNOHANG | WNOWAIT) != 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(run.pid, SIGKILL);
-    });
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(run.out, buffer, sizeof buffer)) > 0) output.append(buffer, n);
-    close(run.out);
-    watchdog.join();
-    int status = 0;
-    waitpid(run.pid, &status, 0);
-    if (output.size() < 2) return {};
-    size_t last = output.rfind('\n', output.size() - 2);
-    return nlohmann::json::parse(output.substr(last == std::string::npos ? 0 : last + 1), nullptr,
-                                 false);
-}
+using testing_support::GameRun;
 
 // One player of a race: what it presses (script lines) and how long its game runs.
 struct Player {
@@ -126,22 +78,24 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
             for (const std::string& line : player.script) out << line << "\n";
         }
         std::string profile = dir.File("p" + std::to_string(i) + ".db");
-        runs.push_back(Start({AVIORA_BINARY, "--headless",
-                              "--scene",     race.scene,
-                              "--profile",   profile,
-                              "--pref",      "SizeRoom=i:" + std::to_string(size),
-                              "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
-                              "--pref",      "NamePlayer=s:P" + std::to_string(i),
-                              "--set",       address,
-                              "--set",       "net.localServer=off",
-                              "--input",     script,
-                              "--seconds",   std::to_string(player.seconds),
-                              "--state"}));
+        runs.push_back(testing_support::StartProgram(
+            {AVIORA_BINARY, "--headless",
+             "--scene",     race.scene,
+             "--profile",   profile,
+             "--pref",      "SizeRoom=i:" + std::to_string(size),
+             "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
+             "--pref",      "NamePlayer=s:P" + std::to_string(i),
+             "--set",       address,
+             "--set",       "net.localServer=off",
+             "--input",     script,
+             "--seconds",   std::to_string(player.seconds),
+             "--state"}));
         ASSERT_GT(runs.back().pid, 0);
         usleep(200 * 1000);
     }
     std::vector<nlohmann::json> states;
-    for (GameRun& run : runs) states.push_back(Finish(run, std::chrono::seconds(150)));
+    for (GameRun& run : runs)
+        states.push_back(testing_support::FinishState(run, std::chrono::seconds(150)));
     server.Stop();
 
     std::multiset<int> places;

@@ -272,6 +272,8 @@ struct RoomServer::Impl : RoomOutbox {
                 uint32_t id = nextSessionSerial++ << kSlotBits | slot;
                 auto session = std::make_unique<Session>(id, event.peer, settings.limits, Now());
                 event.peer->data = session.get();
+                enet_peer_timeout(event.peer, 0, 3000,
+                                  uint32_t(settings.limits.peerTimeoutSeconds * 1000));
                 bySlot[slot] = session.get();
                 engine::EngineLog().debug("Client {} connected from {}", id, session->address);
                 ++connectionsFrom[session->host];

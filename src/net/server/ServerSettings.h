@@ -41,6 +41,9 @@ struct ServerLimits {
     uint8_t maxRoomSize = 16;
     // A client heard from neither by message nor by ping for this long is dropped.
     double idleTimeoutSeconds = 30;
+    // A client whose connection goes silent (its game crashed, its network went) is let go after
+    // at most this long, so the others' race carries on without it.
+    double peerTimeoutSeconds = 8;
     // A connection that has not said Hello by then is dropped: a silent one only holds a slot.
     double helloTimeoutSeconds = 5;
     // Connections from one address, loopback included; local game clients and bots share it.
