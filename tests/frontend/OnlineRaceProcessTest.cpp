@@ -112,9 +112,15 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
         }
         ++finishers;
         EXPECT_EQ(state["race"]["statusGame"], "End") << state["log"].dump(1);
-        int place = 0;
+        int place = 0, coin = 0;
         for (const auto& bird : state["birds"])
-            if (bird["isMainPlayer"].get<bool>()) place = bird["positionGoal"].get<int>();
+            if (bird["isMainPlayer"].get<bool>()) {
+                place = bird["positionGoal"].get<int>();
+                coin = bird["coin"].get<int>();
+            }
+        EXPECT_GT(coin, 0);
+        EXPECT_EQ(state["profile"]["Coin"], coin)
+            << "the player's own bird's coins, and no other's";
         places.insert(place);
         EXPECT_EQ(state["race"]["place"], place);
         EXPECT_TRUE(state["race"]["spectating"].is_string());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace game {
 
@@ -18,8 +19,11 @@ std::string FormatTime(float seconds) {
 }
 
 int CoinAward(float measure, float divisor) {
-    long long steps = static_cast<long long>(std::trunc(measure / divisor));
-    return static_cast<int>(5 * std::max(1LL, steps));
+    // A measure can come from another peer: a huge one pays no more than a coin count can hold.
+    constexpr double kMostSteps = std::numeric_limits<int>::max() / 5;
+    double steps = std::trunc(double(measure) / divisor);
+    if (std::isnan(steps)) steps = 1.0;
+    return 5 * static_cast<int>(std::clamp(steps, 1.0, kMostSteps));
 }
 
 int RatingChange(int sizeRoom, int place) {

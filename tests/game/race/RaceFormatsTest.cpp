@@ -1,6 +1,8 @@
 // HUD texts, coin awards and the rating table.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/race/Progress.h"
 #include "game/race/RaceFormats.h"
 
@@ -20,8 +22,19 @@ TEST(RaceFormats, CoinAwardTable) {
         float measure, divisor;
         int coins;
     } cases[] = {
-        {19.9f, 10, 5}, {20.f, 10, 10}, {29.99f, 10, 10}, {100.f, 10, 50}, {-3.f, 10, 5},
-        {5.9f, 6, 5},   {12.f, 6, 10},  {9.99f, 5, 5},    {40.f, 20, 10},
+        {19.9f, 10, 5},
+        {20.f, 10, 10},
+        {29.99f, 10, 10},
+        {100.f, 10, 50},
+        {-3.f, 10, 5},
+        {5.9f, 6, 5},
+        {12.f, 6, 10},
+        {9.99f, 5, 5},
+        {40.f, 20, 10},
+        // Another peer's word for a distance can be anything finite: the award stays a count.
+        {3e38f, 10, 2147483645},
+        {std::numeric_limits<float>::infinity(), 10, 2147483645},
+        {std::numeric_limits<float>::quiet_NaN(), 10, 5},
     };
     for (const auto& c : cases) EXPECT_EQ(CoinAward(c.measure, c.divisor), c.coins) << c.measure;
 }
