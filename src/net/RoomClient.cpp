@@ -1,6 +1,7 @@
 #include "net/RoomClient.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Log.h"
 #include "engine/core/GameObject.h"
@@ -264,6 +265,17 @@ engine::GameObject* RoomClient::Spawn(int32_t creator, int32_t owner, const std:
         engine::EngineLog().error(
             "Networked '{}' from actor {} not created here: no resource of "
             "that name",
+            resource, creator);
+        return nullptr;
+    }
+    auto finite = [](auto v) {
+        for (int i = 0; i < v.length(); ++i)
+            if (!std::isfinite(v[i])) return false;
+        return true;
+    };
+    if (!finite(position) || !finite(rotation)) {
+        engine::EngineLog().warn(
+            "Networked '{}' from actor {} not created here: its placement is not a number",
             resource, creator);
         return nullptr;
     }

@@ -42,7 +42,9 @@ void Bird::SetUpNetwork() {
         return;
     }
     netView->RegisterRpc<>("SetEndGame", [this] { SetEndGame(); });
-    netView->RegisterRpc<int32_t>("SetDeathPlayer", [this](int32_t id) { SetDeathPlayer(id); });
+    netView->RegisterRpcFrom<int32_t>("SetDeathPlayer", [this](int32_t sender, int32_t id) {
+        if (DeathSeenByAnyPeer() || FromOwner(sender, "SetDeathPlayer")) SetDeathPlayer(id);
+    });
     netView->RegisterRpcFrom<int32_t, float>(
         "SyncDistance", [this](int32_t sender, int32_t id, float value) {
             // Every peer's copy sends the distance it saw; the owner's, whose copy moved under

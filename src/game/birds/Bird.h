@@ -96,6 +96,9 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     bool FromOwner(int sender, const char* call) const;
     // Which child carries the name tag (its child 0 is the text).
     virtual int NameTagChild() const { return 4; }
+    // Whether any peer may announce this bird's death: a fall into the water is seen by whoever
+    // watches it; a bird that only dies by its own contacts leaves that to its owner.
+    virtual bool DeathSeenByAnyPeer() const { return true; }
 };
 
 }  // namespace game

@@ -66,6 +66,8 @@ class Bird1 : public Bird {
 
   protected:
     void BecomeMainPlayer() override;
+    // An obstacle ends a dashing bird on its owner's copy only.
+    bool DeathSeenByAnyPeer() const override { return false; }
 };
 
 }  // namespace game
