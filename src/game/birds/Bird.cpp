@@ -9,6 +9,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
+#include "game/online/NetworkSmoothing.h"
 #include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -183,6 +184,8 @@ void Bird::ReportState(engine::StateFields& out) const {
     out.Set("isWin", isWin);
     out.Set("idSkinBody", idSkinBody);
     out.Set("idSkinFace", idSkinFace);
+    if (const auto* smoothing = GetComponent<NetworkSmoothing>(); smoothing && !isMainPlayer)
+        out.Set("largestStep", smoothing->largestStep);
 }
 
 }  // namespace game

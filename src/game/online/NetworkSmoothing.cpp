@@ -92,6 +92,7 @@ void NetworkSmoothing::FixedUpdate() {
     client.SetSerializationRate(sendRate / 2);
     if (netView_ && netView_->isMine()) return;
 
+    engine::Vector3 before = myTransform->position();
     if (isTeleport) {
         if (!isLocalPosition) myTransform->SetPosition(realPos);
         isTeleport = false;
@@ -118,6 +119,7 @@ void NetworkSmoothing::FixedUpdate() {
         speedLerpScale = 1.f;
         myTransform->SetLocalScale(realScale);
     }
+    largestStep = std::max(largestStep, engine::Math::Distance(before, myTransform->position()));
     if (isSyncPosition) {
         if (glm::dot(lastPos - realPos, lastPos - realPos) < kSamePositionSqr) {
             timeLerpPos += step;

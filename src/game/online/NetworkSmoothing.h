@@ -50,6 +50,9 @@ class NetworkSmoothing : public engine::Behaviour, public net::StreamObserver {
     bool isTeleport = false;
     float khoangCachTeleport = 1.f;
     engine::Transform* myTransform = nullptr;
+    // The furthest this copy has moved in one physics step: a copy that keeps up with its owner
+    // moves as the bird flies; a snap after lost or late updates shows as a long step.
+    float largestStep = 0.f;
 
     void Awake() override;
     void Start() override;
