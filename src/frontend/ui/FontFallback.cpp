@@ -6,20 +6,26 @@ namespace frontend {
 
 namespace {
 constexpr int kNone = -1;
-}
+// Fallbacks that started fontconfig. Nothing else in the game uses it, so what it keeps goes
+// when the last of them does.
+int users = 0;
+}  // namespace
 
 FontFallback::~FontFallback() {
     if (fonts_) FcFontSetDestroy(fonts_);
+    if (started_ && --users == 0) FcFini();
 }
 
 void FontFallback::Load() {
     loaded_ = true;
-    if (!FcInit()) {
+    started_ = FcInit();
+    if (!started_) {
         engine::EngineLog().error(
-            "Could not read the system's font list; characters the UI "
+            "Could not read the system's font list: characters the UI "
             "font lacks show as replacement marks");
         return;
     }
+    ++users;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);

@@ -34,6 +34,7 @@ class FontFallback {
     void Load();
 
     bool loaded_ = false;
+    bool started_ = false;  // fontconfig, by this fallback
     FcFontSet* fonts_ = nullptr;
     std::unordered_map<int, SystemFace> faces_;  // by position in fonts_
     std::unordered_map<char32_t, int> plain_, colored_;
