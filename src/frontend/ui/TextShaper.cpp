@@ -77,7 +77,7 @@ std::u32string Decode(std::string_view text) {
     char32_t c = 0;
     while (offset < text.size()) {
         if (!engine::Utf8::Decode(text, offset, c)) c = kReplacement;
-        if (c != U'\r') out += c;
+        out += c;
     }
     return out;
 }
