@@ -5,10 +5,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
+  libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libbullet-dev libenet-dev libmsgpack-cxx-dev libsqlite3-dev
   libspdlog-dev libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libegl1 libgles2
+  fonts-dejavu-core fonts-noto-core fonts-droid-fallback fonts-noto-color-emoji
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libegl1 libgles2
   clang libclang-rt-14-dev clang-format nlohmann-json3-dev
 )
 missing=()

@@ -3,6 +3,9 @@
 // and the render scale sizes the off-screen picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "WindowHarness.h"
 #include "Xvfb.h"
 #include "engine/app/Log.h"
@@ -47,23 +50,55 @@ class WindowFrameTest : public ::testing::Test {
         return object;
     }
 
+    // A text field of 720 x 120 reference pixels whose centre is the window's (640, 347).
+    InputField* NameField() {
+        GameObject* object = Widget("nameField", 600.f, 500.f, 720.f, 120.f);
+        object->AddComponent<Image>();
+        auto* field = object->AddComponent<InputField>();
+        GameObject* label = world().CreateObject("nameText", &object->transform());
+        auto* labelRect = label->AddComponent<RectTransform>();
+        labelRect->SetAnchorMin({0.f, 0.f});
+        labelRect->SetAnchorMax({1.f, 1.f});
+        labelRect->SetSizeDelta({0.f, 0.f});
+        auto* text = label->AddComponent<Text>();
+        text->SetColor({0.1f, 0.1f, 0.2f, 1.f});
+        field->SetTextComponent(text);
+        return field;
+    }
+    void Click(int x, int y) {
+        harness->MouseButton(SDL_MOUSEBUTTONDOWN, x, y);
+        harness->MouseButton(SDL_MOUSEBUTTONUP, x, y);
+        harness->Step(3);
+    }
+    // The window column the caret blinks at in the field: the pixels that change over a blink.
+    double CaretColumn() {
+        std::vector<int> darkest(480 * 35, 255), lightest(480 * 35, 0);
+        // A third of a second apart, shorter than a phase of the blink: both phases are seen.
+        for (int k = 0; k < 5; ++k) {
+            frontend_test::Pixels shot = harness->Shot();
+            for (int y = 0; y < 35; ++y)
+                for (int x = 0; x < 480; ++x) {
+                    int red = shot.At(400 + x, 330 + y)[0];
+                    darkest[y * 480 + x] = std::min(darkest[y * 480 + x], red);
+                    lightest[y * 480 + x] = std::max(lightest[y * 480 + x], red);
+                }
+            world().Frame(19.0 / 60.0);  // no need to draw the frames between
+        }
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < 35; ++y)
+            for (int x = 0; x < 480; ++x)
+                if (lightest[y * 480 + x] - darkest[y * 480 + x] > 100) sum += 400 + x, ++count;
+        return count > 0 ? sum / count : -1.0;
+    }
+
     Xvfb xvfb;
     std::unique_ptr<WindowHarness> harness;
     GameObject* canvas = nullptr;
 };
 
 TEST_F(WindowFrameTest, TypingGoesIntoTheFocusedField) {
-    GameObject* object = Widget("nameField", 600.f, 500.f, 720.f, 120.f);
-    object->AddComponent<Image>();
-    auto* field = object->AddComponent<InputField>();
-    GameObject* label = world().CreateObject("nameText", &object->transform());
-    auto* labelRect = label->AddComponent<RectTransform>();
-    labelRect->SetAnchorMin({0.f, 0.f});
-    labelRect->SetAnchorMax({1.f, 1.f});
-    labelRect->SetSizeDelta({0.f, 0.f});
-    auto* text = label->AddComponent<Text>();
-    text->SetColor({0.1f, 0.1f, 0.2f, 1.f});
-    field->SetTextComponent(text);
+    InputField* field = NameField();
     // Dark pixels in the middle of the empty field: only the caret can make them.
     auto caretPixels = [&] {
         frontend_test::Pixels shot = harness->Shot();
@@ -76,10 +111,7 @@ TEST_F(WindowFrameTest, TypingGoesIntoTheFocusedField) {
     EXPECT_FALSE(SDL_IsTextInputActive()) << "no field has the focus yet";
     EXPECT_EQ(caretPixels(), 0);
 
-    // The field's centre: (960, 560) reference pixels, (640, 720 - 373) in window points.
-    harness->MouseButton(SDL_MOUSEBUTTONDOWN, 640, 347);
-    harness->MouseButton(SDL_MOUSEBUTTONUP, 640, 347);
-    harness->Step(3);
+    Click(640, 347);
     ASSERT_TRUE(field->isFocused());
     EXPECT_TRUE(SDL_IsTextInputActive());
     int caret = 0;
@@ -97,11 +129,35 @@ TEST_F(WindowFrameTest, TypingGoesIntoTheFocusedField) {
     harness->Step();
     EXPECT_EQ(field->text(), "Zo");
 
-    harness->MouseButton(SDL_MOUSEBUTTONDOWN, 50, 50);
-    harness->MouseButton(SDL_MOUSEBUTTONUP, 50, 50);
-    harness->Step(3);
+    Click(50, 50);
     EXPECT_FALSE(field->isFocused());
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// The caret stands after the last letter typed: at the right of a Latin name, at the left of a
+// Hebrew one, whose first letter is at the right; Home takes it before the first letter. The
+// names are centred on the window's column 640.
+TEST_F(WindowFrameTest, TheCaretFollowsTheDirectionOfTheName) {
+    InputField* field = NameField();
+    Click(640, 347);
+    ASSERT_TRUE(field->isFocused());
+    harness->TypeText("Zoe Smith");
+    harness->Step();
+    EXPECT_GT(CaretColumn(), 670);
+
+    field->SetText("");
+    const std::string name = "\u05D3\u05E0\u05D9\u05D0\u05DC \u05DB\u05D4\u05DF";
+    harness->TypeText(name.c_str());
+    harness->Step();
+    ASSERT_EQ(field->caretPosition(), 9);
+    EXPECT_LT(CaretColumn(), 610);
+    harness->Key(SDLK_HOME);
+    harness->Step();
+    EXPECT_GT(CaretColumn(), 670);
+    harness->Key(SDLK_END);
+    harness->Key(SDLK_BACKSPACE);
+    harness->Step();
+    EXPECT_EQ(field->text(), name.substr(0, name.size() - 2)) << "the last letter typed goes";
 }
 
 TEST_F(WindowFrameTest, APressedButtonIsDarkerAndADisabledOneGreyed) {

@@ -1,6 +1,11 @@
 // A line (or block) of UTF-8 text drawn inside its RectTransform. The font size is in reference
 // pixels and scales with the canvas; an empty font name means the frontend's default font.
 // Texts never catch the pointer: a button's label leaves the press to the button.
+//
+// A text always fits its rectangle: it wraps between words at the rectangle's width, and one
+// that would still not fit is drawn at the largest smaller size that does, so a long name or a
+// big number stays on its line. It reads in the order its script does (right to left for Hebrew
+// and Arabic) whatever the anchor.
 #pragma once
 
 #include <string>

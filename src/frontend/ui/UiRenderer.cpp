@@ -9,7 +9,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/Utf8.h"
 #include "frontend/render/Shaders.h"
 #include "frontend/ui/SelectableLook.h"
 #include "frontend/ui/TextLayout.h"
@@ -37,14 +36,6 @@ engine::Vector4 Looked(const engine::Vector4& color, const engine::GameObject& o
     bool own = false;
     const engine::Selectable* selectable = OwnerOf(object, own);
     return selectable ? LookOf(color, selectable->state(), own) : color;
-}
-
-// Byte offset of the `codePoints`-th character boundary.
-size_t ByteOffset(const std::string& text, int codePoints) {
-    size_t offset = 0;
-    for (int k = 0; k < codePoints && offset < text.size(); ++k)
-        offset = engine::Utf8::NextBoundary(text, offset);
-    return offset;
 }
 
 }  // namespace
@@ -102,34 +93,36 @@ void UiRenderer::DrawNode(const engine::UiNode& node, const glm::mat4& transform
     const auto* text = object.GetComponent<engine::Text>();
     if (!text || !text->enabled()) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize() * node.scale)));
-    int alignment = HorizontalAlignment(text->alignment());
-    const TextTexture& texture = texts_->Get(text->text(), text->fontName(), pixelSize,
-                                             std::max(1, static_cast<int>(rect.width)), alignment);
+    const DrawnText& drawn =
+        texts_->Get(text->text(), text->fontName(), pixelSize, static_cast<int>(rect.width),
+                    static_cast<int>(rect.height), HorizontalAlignment(text->alignment()));
+    const TextTexture& texture = drawn.texture;
     engine::Vector4 color = Looked(text->color(), object);
     engine::Vector2 at =
         PlaceText(rect, text->alignment(),
                   {static_cast<float>(texture.width), static_cast<float>(texture.height)});
-    if (texture.id)
-        // The rendered rows are top-down: the quad's bottom takes the picture's last row.
-        Quad(transform,
-             {at.x, at.y, static_cast<float>(texture.width), static_cast<float>(texture.height)},
-             {0.f, 1.f, 1.f, 0.f}, color, texture.id);
+    // The rendered rows are top-down: the quad's bottom takes the picture's last row.
+    const engine::Rect quad{at.x, at.y, static_cast<float>(texture.width),
+                            static_cast<float>(texture.height)};
+    if (texture.id) Quad(transform, quad, {0.f, 1.f, 1.f, 0.f}, color, texture.id);
+    if (texture.colorId)
+        Quad(transform, quad, {0.f, 1.f, 1.f, 0.f}, {1.f, 1.f, 1.f, color.a}, texture.colorId);
 
     if (!focused_ || focused_->textComponent() != text) return;
     if (std::fmod(time_, 2.0 * kCaretBlink) >= kCaretBlink) return;
-    int lineHeight = texts_->LineHeight(text->fontName(), pixelSize);
-    const std::string& shown = text->text();
-    float caretX = at.x + static_cast<float>(texts_->Measure(
-                              shown.substr(0, ByteOffset(shown, focused_->caretPosition())),
-                              text->fontName(), pixelSize));
-    if (shown.empty())
-        caretX = PlaceText(rect, text->alignment(), {0.f, static_cast<float>(lineHeight)}).x;
-    float caretY = shown.empty()
-                       ? PlaceText(rect, text->alignment(), {0.f, static_cast<float>(lineHeight)}).y
-                       : at.y + texture.height - lineHeight;
-    float width = std::max(2.f, std::round(pixelSize / 14.f));
-    Quad(transform, {caretX, caretY, width, static_cast<float>(lineHeight)}, {0.f, 0.f, 1.f, 1.f},
-         color, white_);
+    engine::Rect caret;
+    if (text->text().empty()) {
+        float lineHeight = static_cast<float>(texts_->LineHeight(text->fontName(), pixelSize));
+        engine::Vector2 place = PlaceText(rect, text->alignment(), {0.f, lineHeight});
+        caret = {place.x, place.y, 0.f, lineHeight};
+    } else {
+        TextCaret stop = texts_->Caret(drawn, focused_->caretPosition());
+        caret = {at.x + stop.x, at.y + texture.height - stop.top - stop.height, 0.f,
+                 static_cast<float>(stop.height)};
+        pixelSize = drawn.shaped.pixelSize;
+    }
+    caret.width = std::max(2.f, std::round(pixelSize / 14.f));
+    Quad(transform, caret, {0.f, 0.f, 1.f, 1.f}, color, white_);
 }
 
 void UiRenderer::DrawScreenSpace(engine::World& world, int width, int height) {
