@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-droid-fallback fonts-noto-color-emoji
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libegl1 libgles2
   clang libclang-rt-14-dev clang-format nlohmann-json3-dev
+  iproute2 nftables vde2 vde-switch vde-wirefilter
 )
 missing=()
 for p in "${packages[@]}"; do
