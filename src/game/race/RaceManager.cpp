@@ -204,7 +204,11 @@ void RaceManager::ExitGame() {
 
 void RaceManager::RestartGame() {
     ClickRight();
-    if (!IsOnline()) ReloadActiveScene();
+    if (IsOnline()) return;
+    ReloadActiveScene();
+    // A restart from the pause panel would otherwise start the new race frozen: its fade-in runs
+    // on physics steps, which a time scale of 0 stops.
+    StartSequence(ReturnTimeScaleNormal());
 }
 
 void RaceManager::RestartGameOnlineMode() {
