@@ -155,7 +155,7 @@ void Bird::PayCoins(int amount) {
     coin = amount;
     // Online every peer ends every bird's copy; only the player's own bird earns them coins.
     if (!isMainPlayer) return;
-    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+    PlayerProfile::AddCoins(coin);
 }
 
 void Bird::ShowInterstitial() {

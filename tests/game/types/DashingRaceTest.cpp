@@ -2,6 +2,8 @@
 // results, levels and pause.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -170,6 +172,16 @@ TEST_F(DashingRace, HittingTheGroundEndsTheBirdAndBooksTheRace) {
     EXPECT_EQ(race->cameraFollow->target, nullptr) << "the camera stops following the falling bird";
     Seconds(1);
     EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), 5) << "booked once";
+}
+
+TEST_F(DashingRace, CoinsStopAtTheLargestCountInsteadOfWrapping) {
+    PlayerProfile::SetInt(ProfileKeys::Coin, std::numeric_limits<int32_t>::max() - 2);
+    StartRace("Endless");
+    Tap();
+    Seconds(4);
+    ASSERT_EQ(bird->statusPlayer, Bird::StatusPlayer::End);
+    ASSERT_EQ(bird->coin, 5);
+    EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(DashingRace, ABestEqualToTheStoredOneIsNotWrittenAgain) {
