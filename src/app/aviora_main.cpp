@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     frontend::HeadlessOptions options;
     std::vector<std::string> settings;
-    std::string scene, profile, clock, input, server;
-    unsigned long long seed = 0;
+    std::string scene, profile, clock, input, server, seed;
     double seconds = 0;
     long long frames = 0;
 

@@ -20,8 +20,8 @@ struct PrefWrite {
 };
 
 struct StartOptions {
-    std::vector<std::string> prefs;  // KEY=i:INT | KEY=f:FLOAT | KEY=s:TEXT
-    std::optional<unsigned long long> seed;
+    std::vector<std::string> prefs;    // KEY=i:INT | KEY=f:FLOAT | KEY=s:TEXT
+    std::optional<std::string> seed;   // a whole number 0 .. 2^64 - 1, as typed
     std::optional<std::string> clock;  // HH:MM:SS
 };
 

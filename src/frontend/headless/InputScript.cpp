@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -62,9 +63,12 @@ ScriptParseResult ParseInputScript(const std::string& text) {
         auto expectArgs = [&](size_t count) { return words.size() == 2 + count; };
 
         if (name == "text") {
-            // Everything after "text " is typed as it stands, '#' included.
-            size_t at = trimmed.find("text");
-            std::string typed = trimmed.substr(at + 4);
+            // Everything after "text " is typed as it stands, '#' and trailing spaces included;
+            // only the line ending goes.
+            std::string rest = raw;
+            if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+            size_t at = rest.find("text");  // the time before it has no letters
+            std::string typed = rest.substr(at + 4);
             if (!typed.empty() && typed[0] == ' ') typed.erase(0, 1);
             if (typed.empty()) return fail("text needs something to type");
             action.kind = ScriptAction::Kind::Text;
@@ -109,14 +113,19 @@ ScriptParseResult ParseInputScript(const std::string& text) {
 }
 
 ScriptParseResult LoadInputScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ScriptParseResult result;
-        result.error = "input script '" + path + "' cannot be read";
-        return result;
+    ScriptParseResult unreadable;
+    unreadable.error = "input script '" + path + "' cannot be read";
+    // A folder opens like a file here and then reads as nothing: an empty script, silently.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        unreadable.error += " (it is a folder)";
+        return unreadable;
     }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return unreadable;
     std::stringstream buffer;
     buffer << file.rdbuf();
+    if (file.bad()) return unreadable;
     return ParseInputScript(buffer.str());
 }
 
