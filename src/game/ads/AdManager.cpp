@@ -69,6 +69,7 @@ void AdManager::Awake() {
         return;
     }
     Instance = this;
+    isFirstStart = !PlayerProfile::IsFlagSet(ProfileKeys::FirstTypeGame);
     PlayerProfile::SetString(ProfileKeys::RequestRewardAds, "");
     world().DontDestroyOnLoad(&gameObject());
 }

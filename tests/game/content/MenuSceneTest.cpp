@@ -235,6 +235,28 @@ TEST_F(MenuScene, WatchingTheRewardedAdvertisementStartsTheTrialOfTheSelectedSki
     EXPECT_EQ(TextOf("buttonTryLabel"), "4:59");
 }
 
+TEST_F(MenuScene, TheAppOpenAdvertisementIsForPlayersWhoHaveStartedBeforeAndHaveAName) {
+    struct Case {
+        const char* what;
+        bool startedBefore, named, shows;
+    } cases[] = {
+        {"the very first start", false, false, false},
+        {"a first start with a name given beforehand", false, true, false},
+        {"a later start that opens the name panel", true, false, false},
+        {"a later start", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerProfile::SetFlag(ProfileKeys::FirstTypeGame, c.startedBefore);
+        PlayerProfile::SetFlag(ProfileKeys::FirstPlayername, c.named);
+        StartMenu();                               // the app-open ad loads meanwhile
+        ASSERT_TRUE(world->LoadSceneNow("Menu"));  // back from a race: the ad is ready now
+        Frames(2);
+        EXPECT_EQ(Visible("adOverlay"), c.shows);
+        EXPECT_EQ(Visible("panelEnterName"), !c.named);
+    }
+}
+
 TEST_F(MenuScene, ATrialRunningIntoMidnightEndsThere) {
     UsedProfile();
     PlayerProfile::SetInt("IDSkinBody", 5);
