@@ -282,12 +282,24 @@ void World::Frame(double unscaledDeltaTime) {
     time_.unscaledDeltaTime = unscaledDeltaTime;
     time_.unscaledTime += unscaledDeltaTime;
     clock_.Advance(unscaledDeltaTime);
-    time_.deltaTime = std::min(unscaledDeltaTime, TimeState::kMaximumDelta) * time_.timeScale;
-    time_.time += time_.deltaTime;
 
     input_.Sample();
     for (EngineModule* m : ModulesNow()) m->OnFrameStart();
+    // Decided after the modules' frame start: a covering screen closed by this frame's click
+    // gives the frame back to the game.
+    const std::vector<EngineModule*> modules = ModulesNow();
+    covered_ = std::any_of(modules.begin(), modules.end(),
+                           [](const EngineModule* m) { return m->CoversGame(); });
+    input_.ShareWithGame(covered_);
+    time_.deltaTime =
+        covered_ ? 0.0 : std::min(unscaledDeltaTime, TimeState::kMaximumDelta) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    if (!covered_) RunGameFrame();
+    for (EngineModule* m : ModulesNow()) m->OnLateFrame();
+    EndFrame();
+}
 
+void World::RunGameFrame() {
     time_.fixedAccumulator += time_.deltaTime;
     while (time_.fixedAccumulator + kTimeEpsilon >= TimeState::kFixedStep) {
         time_.fixedAccumulator -= TimeState::kFixedStep;
@@ -318,9 +330,9 @@ void World::Frame(double unscaledDeltaTime) {
         if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
         Safely(*b, "LateUpdate", [&] { b->LateUpdate(); });
     }
-    for (EngineModule* m : ModulesNow()) m->OnLateFrame();
+}
 
-    // End of frame.
+void World::EndFrame() {
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
         Object* target = it->target.Get();
         if (!target) {

@@ -12,6 +12,12 @@
 //   5. sequences waiting for a frame, for seconds or for a condition
 //   6. LateUpdate; modules' late frame (audio, render model)
 //   7. end of frame: due delayed destroys, destroys, modules' end of frame, scene load
+//
+// While a module says another screen covers the game (a full-screen advertisement), the game is
+// held as a phone holds an app it hides: no game time passes, steps 2 to 5 and the late calls do
+// not run, and whatever is pressed or held meanwhile never reaches the game (see InputState).
+// The modules go on, so the covering screen takes its clicks, the room stays connected and the
+// held picture is drawn.
 #pragma once
 
 #include <memory>
@@ -108,6 +114,9 @@ class World {
     void StopSequence(SequenceId id) { sequences_.Stop(id); }
     void StopSequences(const Behaviour& owner) { sequences_.StopOwnedBy(owner); }
     size_t RunningSequenceCount() const { return sequences_.RunningCount(); }
+    bool IsSequenceRunning(SequenceId id) const { return sequences_.IsRunning(id); }
+    // Whether this frame was held under a covering screen.
+    bool covered() const { return covered_; }
 
     // --- services ---
     TimeState& timeState() { return time_; }
@@ -153,6 +162,9 @@ class World {
     void EraseDeadObjects();
     void UnloadScene();
     bool BuildScene(const SceneDefinition& scene);
+    // Steps 2 to 5 and the late calls: what a covering screen holds.
+    void RunGameFrame();
+    void EndFrame();
     void RunFixedStep();
     template <class F>
     void Safely(Behaviour& behaviour, const char* moment, F&& call);
@@ -173,6 +185,7 @@ class World {
     std::vector<std::unique_ptr<EngineModule>> modules_;
 
     int buildDepth_ = 0;
+    bool covered_ = false;
     bool deadObjects_ = false;
     SceneInfo activeScene_;
     std::optional<std::string> pendingLoad_;

@@ -1,6 +1,7 @@
 // The frame order and lifecycle the behaviours are written against.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,67 @@ TEST(FrameOrder, AThrowingBehaviourIsLoggedAndTheFrameGoesOn) {
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("Thrower.Update on 'bad' threw: broken on purpose"),
               std::string::npos);
+}
+
+namespace {
+
+// Stands for a full-screen advertisement: covers the game while `up` is set.
+struct CoveringScreen : EngineModule {
+    bool up = false;
+    bool CoversGame() const override { return up; }
+};
+
+// What the game sees of the pointer, frame by frame.
+class PointerWatcher : public Behaviour {
+  public:
+    int updates = 0, downs = 0, ups = 0, heldFrames = 0;
+    void Update() override {
+        ++updates;
+        downs += Input::GetMouseButtonDown(0);
+        ups += Input::GetMouseButtonUp(0);
+        heldFrames += Input::GetMouseButton(0);
+    }
+};
+
+}  // namespace
+
+TEST(FrameOrder, ACoveringScreenHoldsTheGameAndKeepsItsPressesFromIt) {
+    World world;
+    auto cover = std::make_unique<CoveringScreen>();
+    CoveringScreen* screen = cover.get();
+    world.AddModule(std::move(cover));
+    auto* watcher = world.CreateObject("watcher")->AddComponent<PointerWatcher>();
+    world.Frame(0.02);
+    world.input().PointerDown({10, 10});  // the game holds the pointer ...
+    world.Frame(0.02);
+    ASSERT_EQ(watcher->downs, 1);
+
+    screen->up = true;  // ... when the screen comes up
+    double time = world.timeState().time;
+    uint64_t steps = world.timeState().fixedStepCount;
+    int updates = watcher->updates;
+    world.input().PointerUp();
+    world.Frame(0.02);
+    world.input().PointerDown({20, 20});  // a press on the covering screen
+    for (int i = 0; i < 5; ++i) world.Frame(0.02);
+    EXPECT_EQ(watcher->updates, updates) << "no behaviour runs";
+    EXPECT_EQ(world.timeState().time, time) << "no game time passes";
+    EXPECT_EQ(world.timeState().fixedStepCount, steps);
+    EXPECT_GT(world.timeState().unscaledTime, time);
+
+    screen->up = false;
+    world.Frame(0.02);
+    EXPECT_EQ(watcher->ups, 1) << "what the game held is let go for it";
+    int held = watcher->heldFrames;
+    world.Frame(0.02);
+    world.input().PointerUp();
+    world.Frame(0.02);
+    world.Frame(0.02);
+    EXPECT_EQ(watcher->heldFrames, held) << "the press begun under the screen is not the game's";
+    EXPECT_EQ(watcher->ups, 1);
+    EXPECT_EQ(watcher->downs, 1);
+    world.input().PointerDown({30, 30});
+    world.Frame(0.02);
+    EXPECT_EQ(watcher->downs, 2) << "the next press is";
+    EXPECT_GT(world.timeState().time, time);
 }

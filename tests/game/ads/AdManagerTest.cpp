@@ -173,7 +173,11 @@ TEST_F(AdManagerTest, TheReadyFlagFollowsTheRewardedAdWithinATenthOfASecond) {
     EXPECT_GE(toReady, 60) << "not before the load lands, 1 s on";
     EXPECT_LE(toReady, 60 + 7);
 
+    engine::Settings::Set("ads.rewardSeconds", "0");
     ads().ShowRewardAdNormal();
+    Frames(30);
+    EXPECT_EQ(ReadyFlag(), "OK") << "the game, and the flag with it, is held while the ad is up";
+    Click("adCloseButton");
     EXPECT_LE(FramesUntilReadyFlag(""), 7);
     Frames(30);
     EXPECT_EQ(ReadyFlag(), "");

@@ -249,11 +249,11 @@ TEST_F(MenuScene, TheAppOpenAdvertisementIsForPlayersWhoHaveStartedBeforeAndHave
         SCOPED_TRACE(c.what);
         PlayerProfile::SetFlag(ProfileKeys::FirstTypeGame, c.startedBefore);
         PlayerProfile::SetFlag(ProfileKeys::FirstPlayername, c.named);
-        StartMenu();                               // the app-open ad loads meanwhile
+        StartMenu();  // the app-open ad loads meanwhile
+        EXPECT_EQ(Visible("panelEnterName"), !c.named);
         ASSERT_TRUE(world->LoadSceneNow("Menu"));  // back from a race: the ad is ready now
         Frames(2);
         EXPECT_EQ(Visible("adOverlay"), c.shows);
-        EXPECT_EQ(Visible("panelEnterName"), !c.named);
     }
 }
 
