@@ -1,5 +1,6 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -230,6 +231,11 @@ void AdManager::ShowRewardAdNormal() {
         Log("Rewarded ad rewarded the user. Type: " + reward.type +
             ", amount: " + std::to_string(reward.amount) + ".");
     });
+}
+
+bool AdManager::PaidTimesFive(const Bird& bird) const {
+    return std::find(birdsPaidTimesFive.begin(), birdsPaidTimesFive.end(), &bird) !=
+           birdsPaidTimesFive.end();
 }
 
 engine::Sequence AdManager::HandleVideoAdRewarded() {

@@ -75,6 +75,9 @@ class AdManager : public engine::Behaviour {
     int ReturnNowTimeBySecond() const;
     void StartPause();
 
+    // Whether the coins of `bird`'s race have been multiplied already.
+    bool PaidTimesFive(const Bird& bird) const;
+
     // Sequences.
     engine::Sequence HandleVideoAdRewarded();
     engine::Sequence PauseGameForRewarded();

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/CoinsTimesFiveButton.h"
 #include "game/birds/Tutorial.h"
 #include "game/content/SceneKit.h"
 #include "game/race/UIPanel.h"
@@ -23,6 +24,12 @@ engine::GameObject* Panel(engine::World& world, engine::GameObject* canvas, cons
         &MakeImage(world, canvas, name, UiPlace::FullScreen(), kPanelColor)->gameObject();
     panel->SetActive(false);
     return panel;
+}
+
+// Takes presses a moment after its panel shows, and goes once it has paid.
+void CoinsTimesFive(engine::Button* button) {
+    button->SetInteractable(false);
+    button->gameObject().AddComponent<CoinsTimesFiveButton>();
 }
 
 }  // namespace
@@ -85,8 +92,9 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     MakeText(world, end, "coinEndLabel", "COINS", UiPlace::Centre({-250, 0}, {400, 70}), 44);
     hud.coinEndGameText = MakeText(world, end, "coinEndGameText", "0",
                                    UiPlace::Centre({250, 0}, {400, 90}), 64, kGold);
-    MakeButton(world, end, "buttonX5Coin", "COINS X5", UiPlace::Centre({0, -140}, {560, 120}),
-               kGreenButton, actions.watchAds);
+    CoinsTimesFive(MakeButton(world, end, "buttonX5Coin", "COINS X5",
+                              UiPlace::Centre({0, -140}, {560, 120}), kGreenButton,
+                              actions.watchAds));
     MakeButton(world, end, "buttonRestartEndless", "RESTART",
                UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, actions.restart);
     MakeButton(world, end, "buttonMenuEndless", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
@@ -97,12 +105,15 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     engine::GameObject* levelEnd = Panel(world, canvas, "endGameLevelModePanel");
     hud.statusGameLevelModeText = MakeText(world, levelEnd, "statusGameLevelModeText", "LOSE!",
                                            UiPlace::Centre({0, 330}, {900, 160}), 130, kGold);
-    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-250, 150}, {400, 70}),
+    // The x5 offer sits beside the coins it multiplies, off the middle of the screen, where a
+    // player still tapping after the win would press it.
+    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-440, 150}, {300, 70}),
              44);
     hud.coinEndGameLevelModeText = MakeText(world, levelEnd, "coinEndGameLevelModeText", "0",
-                                            UiPlace::Centre({250, 150}, {400, 90}), 64, kGold);
-    MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
-               UiPlace::Centre({0, 10}, {560, 120}), kGreenButton, actions.watchAds);
+                                            UiPlace::Centre({-140, 150}, {300, 90}), 64, kGold);
+    CoinsTimesFive(MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
+                              UiPlace::Centre({340, 150}, {460, 120}), kGreenButton,
+                              actions.watchAds));
     hud.nextLevelButtonGO =
         &MakeButton(world, levelEnd, "nextLevelButtonGO", "NEXT LEVEL",
                     UiPlace::Centre({0, -140}, {560, 120}), kGreenButton, actions.restart)
