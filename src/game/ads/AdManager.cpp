@@ -70,6 +70,7 @@ void AdManager::Awake() {
         return;
     }
     Instance = this;
+    survivor = true;
     isFirstStart = !PlayerProfile::IsFlagSet(ProfileKeys::FirstTypeGame);
     PlayerProfile::SetString(ProfileKeys::RequestRewardAds, "");
     world().DontDestroyOnLoad(&gameObject());
@@ -103,7 +104,8 @@ void AdManager::OnApplicationQuit() {
 }
 
 void AdManager::OnDestroy() {
-    if (Instance.Get() != this) return;
+    // Asked of this copy itself, not of Instance: when a world ends, another may be current.
+    if (!survivor) return;
     // The run is over: the class-wide ads go with the instance that held them.
     if (_bannerView) _bannerView->Destroy();
     _bannerView.reset();

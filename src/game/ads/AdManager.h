@@ -83,6 +83,7 @@ class AdManager : public engine::Behaviour {
     engine::Sequence PauseGameForRewarded();
 
   private:
+    bool survivor = false;  // the copy that carries on, not one that destroyed itself
     // Local birds whose race coins were multiplied already (see CoinsTimesFive.h).
     std::vector<engine::Ref<Bird>> birdsPaidTimesFive;
 };

@@ -9,6 +9,7 @@
 #include "engine/ads/InterstitialAd.h"
 #include "engine/ads/RewardedAd.h"
 #include "engine/app/Settings.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQueries.h"
 #include "game/ads/AdManager.h"
 #include "game/types/TypesFixture.h"
@@ -97,4 +98,60 @@ TEST_F(AdsOverARace, APressBegunUnderTheAdNeverReachesTheBird) {
     Down(300, 600);
     Frames(2);
     EXPECT_TRUE(bird->isFlyingLeft) << "a new press flies again";
+}
+
+TEST_F(AdsOverARace, OnlyADeliberateTapOnTheBannerOpensIt) {
+    FlyAHoldingBird();
+    Up();
+    AdManager::Instance->RequestBannerAd();
+    Seconds(1);
+    engine::GameObject* strip = world->Find("adBannerStrip");
+    ASSERT_NE(strip, nullptr);
+    engine::Rect banner = strip->GetComponent<engine::RectTransform>()->ScreenRect();
+    ASSERT_LT(banner.yMax(), 200.f);
+    const engine::Vector2 onBanner{300, banner.y + banner.height / 2};
+    struct Case {
+        const char* press;
+        std::function<void()> play;
+        bool opens;
+    } cases[] = {
+        {"a hold of the left half's bottom",
+         [&] {
+             Down(onBanner.x, onBanner.y);
+             Seconds(1);
+             Up();
+         },
+         false},
+        {"a drag along the banner",
+         [&] {
+             Down(onBanner.x, onBanner.y);
+             Frames(2);
+             Move(onBanner.x + 200, onBanner.y);
+             Frames(2);
+             Up();
+         },
+         false},
+        {"a press begun above the banner",
+         [&] {
+             Down(onBanner.x, 500);
+             Frames(2);
+             Move(onBanner.x, onBanner.y);
+             Frames(1);
+             Up();
+         },
+         false},
+        {"a tap on the banner",
+         [&] {
+             Down(onBanner.x, onBanner.y);
+             Frames(3);
+             Up();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        c.play();
+        Frames(2);
+        EXPECT_EQ(Visible("adOverlay"), c.opens);
+    }
 }
