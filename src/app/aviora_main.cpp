@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
                    "Write a profile key first: KEY=i:INT, KEY=f:FLOAT or KEY=s:TEXT");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
     auto* clockOption = app.add_option("--clock", clock, "Local time of day at start, HH:MM:SS");
-    auto* inputOption = app.add_option("--input", input, "Input script (headless)");
+    auto* inputOption = app.add_option("--input", input, "Input script");
     auto* secondsOption =
         app.add_option("--seconds", seconds, "Run time in seconds (headless; default 10)");
     auto* framesOption = app.add_option("--frames", frames, "Run time in frames (headless)");
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     window.scene = options.scene;
     window.profilePath = options.profilePath;
     window.seconds = options.seconds;
+    window.inputPath = options.inputPath;
     window.start = options.start;
     if (*screenshotOption) window.screenshotPath = screenshot;
     if (options.server) {

@@ -15,7 +15,6 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "frontend/headless/HeadlessState.h"
-#include "frontend/headless/HeadlessUi.h"
 #include "frontend/headless/InputScript.h"
 #include "net/RoomClient.h"
 
@@ -48,49 +47,6 @@ void CatchStopSignals() {
 bool Fail(const std::string& message) {
     std::cerr << "aviora: " << message << "\n";
     return false;
-}
-
-void Apply(engine::World& world, const ScriptAction& action, bool& quit) {
-    engine::InputState& input = world.input();
-    const engine::Vector2 centre(kScreenWidth / 2.f, kScreenHeight / 2.f);
-    switch (action.kind) {
-        case ScriptAction::Kind::Down:
-            input.PointerDown({action.x, action.y});
-            break;
-        case ScriptAction::Kind::Move:
-            input.PointerMove({action.x, action.y});
-            break;
-        case ScriptAction::Kind::Up:
-            input.PointerUp();
-            break;
-        case ScriptAction::Kind::Tap:
-            // The input sampler holds the release back to the next frame.
-            input.PointerDown(centre);
-            input.PointerUp();
-            break;
-        case ScriptAction::Kind::KeyDown:
-            input.KeyDown(action.key);
-            break;
-        case ScriptAction::Kind::KeyUp:
-            input.KeyUp(action.key);
-            break;
-        case ScriptAction::Kind::Key:
-            input.KeyDown(action.key);
-            input.KeyUp(action.key);
-            break;
-        case ScriptAction::Kind::Click:
-            if (!ClickObject(world, action.argument))
-                engine::EngineLog().warn(
-                    "input script line {}: no visible UI object named '{}' to click", action.line,
-                    action.argument);
-            break;
-        case ScriptAction::Kind::Text:
-            input.Text(action.argument);
-            break;
-        case ScriptAction::Kind::Quit:
-            quit = true;
-            break;
-    }
 }
 
 // Offline a run goes as fast as the machine allows. Once the game talks to a room server, the
@@ -182,7 +138,7 @@ int RunHeadless(const HeadlessOptions& options) {
     for (long long i = 0; i < frameLimit && !quit; ++i) {
         double now = static_cast<double>(i) * frameTime;
         while (next < script.actions.size() && script.actions[next].time <= now + 1e-9)
-            Apply(world, script.actions[next++], quit);
+            ApplyScriptAction(world, script.actions[next++], quit);
         if (quit) break;
         world.Frame(frameTime);
         ++clock.frame;

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/Log.h"
+#include "engine/core/World.h"
+#include "frontend/headless/HeadlessUi.h"
+
 namespace frontend {
 
 namespace {
@@ -127,6 +131,49 @@ ScriptParseResult LoadInputScript(const std::string& path) {
     buffer << file.rdbuf();
     if (file.bad()) return unreadable;
     return ParseInputScript(buffer.str());
+}
+
+void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& quit) {
+    engine::InputState& input = world.input();
+    const engine::Vector2 centre(input.screenWidth() / 2.f, input.screenHeight() / 2.f);
+    switch (action.kind) {
+        case ScriptAction::Kind::Down:
+            input.PointerDown({action.x, action.y});
+            break;
+        case ScriptAction::Kind::Move:
+            input.PointerMove({action.x, action.y});
+            break;
+        case ScriptAction::Kind::Up:
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::Tap:
+            // The input sampler holds the release back to the next frame.
+            input.PointerDown(centre);
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::KeyDown:
+            input.KeyDown(action.key);
+            break;
+        case ScriptAction::Kind::KeyUp:
+            input.KeyUp(action.key);
+            break;
+        case ScriptAction::Kind::Key:
+            input.KeyDown(action.key);
+            input.KeyUp(action.key);
+            break;
+        case ScriptAction::Kind::Click:
+            if (!ClickObject(world, action.argument))
+                engine::EngineLog().warn(
+                    "input script line {}: no visible UI object named '{}' to click", action.line,
+                    action.argument);
+            break;
+        case ScriptAction::Kind::Text:
+            input.Text(action.argument);
+            break;
+        case ScriptAction::Kind::Quit:
+            quit = true;
+            break;
+    }
 }
 
 }  // namespace frontend
