@@ -14,6 +14,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/LevelProgress.h"
+#include "game/race/RaceManager.h"
 #include "net/NetworkView.h"
 
 namespace game {
@@ -159,6 +160,11 @@ void Bird::PayCoins(int amount) {
 }
 
 void Bird::ShowInterstitial() {
+    // An advertisement holds the game while it is up. Online the race goes on after this bird's
+    // end (the others race, this player watches them), so its interstitial waits for the race's
+    // end and comes once the result is booked (RaceManager).
+    RaceManager* race = RaceManager::Instance.Get();
+    if (race && race->IsOnline()) return;
     if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 

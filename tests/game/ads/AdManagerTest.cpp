@@ -7,14 +7,18 @@
 #include "engine/ads/InterstitialAd.h"
 #include "engine/ads/RewardedAd.h"
 #include "engine/time/Time.h"
+#include "game/birds/Bird.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/GameManagerGameplay1.h"
 #include "tests/game/ads/AdManagerFixture.h"
 
 namespace ads_test {
 namespace {
 
 using game::AdManager;
+using game::Bird;
+using game::GameManagerGameplay1;
 using game::PlayerProfile;
 namespace Keys = game::ProfileKeys;
 using Lines = std::vector<std::string>;
@@ -108,6 +112,30 @@ TEST_F(AdManagerTest, TwoRaceEntriesInOneMinuteAfterAnInterstitialShowAtMostOne)
     ads().ShowInterstitialAd();
     EXPECT_TRUE(Visible("adOverlay"));
     EXPECT_EQ(NewLog(), (Lines{"Showing interstitial ad."}));
+}
+
+TEST_F(AdManagerTest, ABirdsEndShowsTheInterstitialOfflineOnlyOnlineTheRaceGoesOn) {
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        NewRun();
+        scenes.Register("Race", [online](engine::World& w) {
+            w.CreateObject("AdManager")->AddComponent<AdManager>();
+            auto* race = w.CreateObject("GameManager")->AddComponent<GameManagerGameplay1>();
+            race->SetEnabled(false);  // only its network status takes part
+            race->statusNetwork = online ? GameManagerGameplay1::StatusNetwork::Online
+                                         : GameManagerGameplay1::StatusNetwork::Offline;
+        });
+        world->clock().SetFixed(10, 20, 30);
+        ASSERT_TRUE(world->LoadSceneNow("Race"));
+        Frames(1);
+        ads().RequestInterstitialAd();
+        Seconds(1);
+        SetClock({10, 21, 0});
+        Frames(1);
+        Bird::ShowInterstitial();
+        Frames(1);
+        EXPECT_EQ(Visible("adOverlay"), !online);
+    }
 }
 
 TEST_F(AdManagerTest, AnInterstitialNotLoadedIsNotReady) {
