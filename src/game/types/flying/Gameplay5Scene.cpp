@@ -60,8 +60,6 @@ void BuildRace(engine::World& world, bool online) {
         bird = BuildFlyingBird(world, race->startPosition, false);
         race->mainPlayerBird5 = bird;
     }
-    BuildShaftFloor(world, kShaft);
-
     BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
                     {kFlyingBirdRadius + 3.f, 13.5f, 6.f, -3.f, {18.f, 10.f}, 0.6f, 1.8f});
     BuildShaftBackdrop(world, kShaft);
@@ -73,6 +71,9 @@ void BuildRace(engine::World& world, bool online) {
     map->firstPositionLeft1 = {-kShaft.halfWidth, 6.5f, 0.f};
     map->firstPositionMiddle = {0.f, 9.f, 0.f};
     map->distanceToSpawn = 30.f;
+    // Well out of the camera's sight below the bird.
+    map->distanceToRemove = 20.f;
+    BuildShaftFloor(world, kShaft, *map);
 
     RaceHudLook look{"HEIGHT",
                      "0M",

@@ -107,8 +107,6 @@ void BuildRace(engine::World& world, bool online) {
         bird = DressBird(*object);
         race->mainPlayerBird3 = bird;
     }
-    BuildShaftFloor(world, kShaft);
-
     // Seen from the front, a little above the bird; the camera climbs with it.
     BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
                     {kBirdRadius + 3.f, 12.5f, 8.f, -2.5f, {16.f, 10.f}, 0.35f, 1.f});
@@ -121,6 +119,9 @@ void BuildRace(engine::World& world, bool online) {
     map->firstPositionLeft1 = {-kShaft.halfWidth, 4.f, 0.f};
     map->firstPositionMiddle = {0.f, 6.f, 0.f};
     map->distanceToSpawn = 25.f;
+    // Well out of the camera's sight below the bird.
+    map->distanceToRemove = 20.f;
+    BuildShaftFloor(world, kShaft, *map);
 
     RaceHudLook look{"HEIGHT",
                      "0M",

@@ -1,5 +1,7 @@
 #include "game/types/shaft/ShaftScenery.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -145,13 +147,19 @@ void LinkShaftTemplates(engine::World& world, const ShaftLayout& shaft, DynamicM
     map.goal = world.templates().Find(shaft.prefix + "Goal");
 }
 
-void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft) {
+void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft, DynamicMapGameplay3& map) {
     engine::GameObject* floor = world.CreateObject("Floor");
     float width = 2.f * shaft.halfWidth;
     Solid(*floor, "Ground", {0.f, -0.5f, 0.f}, {width, 1.f, kLedgeDepth + 1.f}, false);
+    // The foot meets the wall of the first piece of each column, and once the floor has risen it
+    // meets the lowest piece left: that one lies less than the widest gap above the floor.
+    float top = std::max({map.firstPositionRight1.y, map.firstPositionLeft1.y, kWallAbove}) + 1.f;
+    float bottom = -9.f;
     for (float side : {-1.f, 1.f})
-        Solid(*floor, "WallFoot", {side * (shaft.halfWidth + kWallThickness / 2.f), -2.25f, 0.f},
-              {kWallThickness, 13.5f, kWallDepth}, true);
+        Solid(*floor, "WallFoot",
+              {side * (shaft.halfWidth + kWallThickness / 2.f), (top + bottom) / 2.f, 0.f},
+              {kWallThickness, top - bottom, kWallDepth}, true);
+    map.bottom = &floor->transform();
 }
 
 void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft) {

@@ -45,8 +45,9 @@ struct ShaftLayout {
 
 void RegisterShaftTemplates(const ShaftLayout& shaft);
 void LinkShaftTemplates(engine::World& world, const ShaftLayout& shaft, DynamicMapGameplay3& map);
-// The floor the bird starts on (its top at y = 0) and the bottom of the walls.
-void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft);
+// The floor the bird starts on (its top at y = 0) and the foot of the walls, which reaches past
+// the first pieces of both wall columns; `map` raises it as the course below the bird goes.
+void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft, DynamicMapGameplay3& map);
 // Mountains behind the foot of the shaft and clouds up its height.
 void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft);
 
