@@ -86,7 +86,7 @@ TEST_F(CourseLength, TheShaftWallsAreClosedFromTheFloorToTheTopOfTheCourse) {
         const char* scene;
         float halfWidth;
     };
-    for (Case c : {Case{"Gameplay3", 3.4f}, Case{"Gameplay5", 4.5f}}) {
+    for (Case c : {Case{"Gameplay3", 4.3f}, Case{"Gameplay5", 4.5f}}) {
         for (uint64_t seed = 1; seed <= 12; ++seed) {
             SCOPED_TRACE(std::string(c.scene) + " seed " + std::to_string(seed));
             engine::Random::Seed(seed);
