@@ -211,7 +211,7 @@ TEST_F(TypeRace, Flying2EndlessClimbsPastTheLedgesUntilTheWaterCatchesUp) {
         Frames(1);
     }
     ASSERT_FALSE(Out(*bird));
-    EXPECT_GT(bird->distance, 30.f) << "a player who weaves climbs well ahead of the water";
+    EXPECT_GT(bird->distance, 20.f) << "a player who weaves climbs well ahead of the water";
     EXPECT_EQ(Hud(), FormatDistance(bird->distance));
     Up();
     ASSERT_TRUE(RunUntil([&] { return Out(*bird); }, 90.0));

@@ -50,7 +50,6 @@ const ShaftLayout kShaft{
     0.8f,
     1.2f,   // their random width factor
     0.35f,  // and how far off centre they may hang
-    false,  // flat ledges, to stand on
 };
 
 // The bird on `root`.

@@ -6,8 +6,6 @@
 // Pieces of a wall column stand at the wall's inner face with their ledge's top at the piece's
 // origin; each carries the wall above it for 6 units, more than the widest gap between pieces,
 // so the wall never opens. Floating ledges draw their own width and place across the shaft.
-// A sloped shaft (for flying) has wedges on the walls and diamonds in the middle instead of flat
-// ledges: a bird pushing up against one slides off round it instead of sticking underneath.
 #pragma once
 
 #include <string>
@@ -30,6 +28,9 @@ namespace game::content {
 struct ShaftLedge {
     std::string name;
     float width;
+    // A floating ledge hangs with its centre between these; when both are 0, within the
+    // layout's offCentre of the middle.
+    float minX = 0.f, maxX = 0.f;
 };
 
 struct ShaftLayout {
@@ -40,7 +41,6 @@ struct ShaftLayout {
     std::vector<ShaftLedge> middleLedges;
     float minWidthFactor, maxWidthFactor;  // a floating ledge's random width
     float offCentre;                       // how far from the middle it may hang
-    bool sloped;
 };
 
 void RegisterShaftTemplates(const ShaftLayout& shaft);
