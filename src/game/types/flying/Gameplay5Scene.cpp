@@ -64,7 +64,7 @@ void BuildRace(engine::World& world, bool online) {
         race->mainPlayerBird5 = bird;
     }
     BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
-                    {kFlyingBirdRadius + 3.f, 13.5f, 6.f, -3.f, {18.f, 10.f}, 0.5f, 1.5f});
+                    {kFlyingBirdRadius + 1.4f, 7.f, 4.f, -3.f, {18.f, 10.f}, 0.5f, 1.5f});
     BuildShaftBackdrop(world, kShaft);
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");

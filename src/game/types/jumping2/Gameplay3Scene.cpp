@@ -112,7 +112,7 @@ void BuildRace(engine::World& world, bool online) {
     }
     // Seen from the front, a little above the bird; the camera climbs with it.
     BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
-                    {kBirdRadius + 3.f, 12.5f, 8.f, -8.f, {16.f, 10.f}, 0.25f, 1.f});
+                    {kBirdRadius + 1.8f, 9.f, 5.f, -8.f, {16.f, 10.f}, 0.25f, 1.f});
     BuildShaftBackdrop(world, kShaft);
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
