@@ -11,7 +11,8 @@
 //     bird) to climb through, and under a ledge 1.9 at least;
 //   - the water starts 8 below the floor at 0.25 units/s and reaches 1 unit/s after a minute: it
 //     comes up to the floor about 20 s after the first jump, time for a first try to learn the
-//     aim, and then keeps up with a player who jumps every two seconds.
+//     aim, and then keeps up with a player who jumps every two seconds (online it starts 2.5
+//     below at 0.35 units/s).
 #include "game/types/jumping2/Gameplay3Scene.h"
 
 #include <string>
@@ -110,9 +111,15 @@ void BuildRace(engine::World& world, bool online) {
         bird = DressBird(*object);
         race->mainPlayerBird3 = bird;
     }
-    // Seen from the front, a little above the bird; the camera climbs with it.
-    BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
-                    {kBirdRadius + 1.8f, 9.f, 5.f, -8.f, {16.f, 10.f}, 0.25f, 1.f});
+    // Seen from the front, a little above the bird; the camera climbs with it. Online the
+    // water starts closer and quicker, as a race against others is no place to learn the aim,
+    // and a room's race does not idle while nobody climbs.
+    ShaftChase chase{kBirdRadius + 1.8f, 9.f, 5.f, -8.f, {16.f, 10.f}, 0.25f, 1.f};
+    if (online) {
+        chase.waterY = -2.5f;
+        chase.startSpeed = 0.35f;
+    }
+    BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr, chase);
     BuildShaftBackdrop(world, kShaft);
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
