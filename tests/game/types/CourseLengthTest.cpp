@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/race/GameManagerGameplay1.h"
+#include "game/types/Autopilots.h"
 #include "game/types/TypesFixture.h"
 #include "game/types/flying/Bird4.h"
 #include "game/types/jumping1/Bird2.h"
@@ -111,14 +112,17 @@ TEST_F(CourseLength, AFlyingBirdThatPushesAgainstTheWallsStaysInTheShaft) {
         world.reset();
         StartScene("Gameplay5");
         auto* bird = Find<Bird4>();
-        // Hard against one wall, then the other, climbing all the while.
+        testing_support::FlyingPilot pilot;
+        // Aiming past one wall, then past the other, climbing all the while.
         float widest = 0.f;
-        for (int i = 0; i < 60 * 40 && bird->statusPlayer != Bird::StatusPlayer::End; ++i) {
-            if (i % 600 == 0) Down(i % 1200 == 0 ? 300.f : 1620.f, 540.f);
+        int frames = 0;
+        for (; frames < 60 * 40 && bird->statusPlayer != Bird::StatusPlayer::End; ++frames) {
+            pilot.Frame(*world, *bird, (frames / 300) % 2 == 0 ? -6.f : 6.f);
             Frames(1);
             widest = std::max(widest, std::abs(bird->transform().position().x));
         }
         EXPECT_LT(widest, 4.5f);
+        EXPECT_GT(frames, 60 * 10) << "long enough against the walls";
     }
 }
 
