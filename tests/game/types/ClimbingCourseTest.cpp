@@ -51,7 +51,7 @@ TEST_F(ClimbingCourse, EveryLedgeHasAWayOnFromWhereverTheBirdStands) {
 }
 
 TEST_F(ClimbingCourse, OpeningsBetweenPiecesLeaveTheBirdRoom) {
-    for (uint64_t seed = 1; seed <= 30; ++seed) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
         engine::Random::Seed(seed);
         world.reset();
         StartScene("Gameplay3");

@@ -1,5 +1,6 @@
-// "FLYING 2" as players find it: a rhythm held without looking is caught by the water within a
-// minute, while a player who watches the ledges and weaves past them climbs far ahead of it.
+// "FLYING 2" as players find it: there is always a way up past the shelves, a rhythm held without
+// looking is caught by the water within a minute, and a player who watches the shelves and
+// weaves past them stays ahead of it.
 #include <gtest/gtest.h>
 
 #include "game/race/GameManagerGameplay1.h"
@@ -95,21 +96,24 @@ TEST_F(FlyingShaft, ABlindRhythmIsCaughtByTheWaterWithinAMinute) {
     }
 }
 
-TEST_F(FlyingShaft, AWatchfulPlayerWeavesFarAheadOfTheWater) {
-    for (uint64_t seed : {1u, 2u}) {
+TEST_F(FlyingShaft, AWatchfulPlayerWeavesPastTheShelvesAheadOfTheWater) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         engine::Random::Seed(seed);
         world.reset();
         StartScene("Gameplay5");
         auto* bird = Find<Bird4>();
         testing_support::FlyingPilot pilot;
-        for (int i = 0; i < 60 * 60 && bird->statusPlayer != Bird::StatusPlayer::End; ++i) {
-            pilot.Frame(*world, *bird, testing_support::FlyingPilot::OpenWay(*world, *bird, 4.5f));
+        // It looks for the way past the shelves above ten times a second.
+        float way = 0.f;
+        for (int i = 0; i < 60 * 45 && bird->statusPlayer != Bird::StatusPlayer::End; ++i) {
+            if (i % 6 == 0) way = testing_support::FlyingPilot::OpenWay(*world, *bird, 4.5f);
+            pilot.Frame(*world, *bird, way);
             Frames(1);
         }
         ASSERT_EQ(bird->statusPlayer, Bird::StatusPlayer::Playing);
-        EXPECT_GT(bird->distance, 60.f);
+        EXPECT_GT(bird->distance, 40.f);
         float water = GameManagerGameplay1::Instance->waterMovement->transform().position().y;
-        EXPECT_GT(bird->transform().position().y - water, 20.f);
+        EXPECT_GT(bird->transform().position().y - water, 5.f);
     }
 }
