@@ -1,5 +1,7 @@
 #include "game/content/RaceHud.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -124,22 +126,28 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                kOrangeButton, actions.exit);
     hud.endGameLevelModePanel = levelEnd;
 
-    // The controls overlay of a first race; it goes with the first press.
+    // The controls overlay of a first race; it goes with the first press. Every camera keeps
+    // the bird in the middle band of the screen, so the lines stand above and below it: the two
+    // most important under the measure at the top, the others and the pause key near the bottom.
     engine::GameObject* tutorial = MakeUi(world, canvas, "tutorialOverlay", UiPlace::FullScreen());
     tutorial->AddComponent<Tutorial>();
     auto* shade = tutorial->AddComponent<engine::Image>();
-    shade->SetColor({0.f, 0.f, 0.f, 0.35f});
+    shade->SetColor({0.f, 0.f, 0.f, 0.25f});
     shade->SetRaycastTarget(false);
-    float y = 180.f;
-    int size = 80;
-    for (size_t i = 0; i < look.tutorialLines.size(); ++i) {
+    size_t lines = look.tutorialLines.size();
+    size_t above = std::min<size_t>(2, lines);
+    for (size_t i = 0; i < above; ++i)
         MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
-                 UiPlace::Centre({0, y}, {1700, 110}), size);
-        y -= 130.f;
-        size = 56;
+                 UiPlace::At({0.5f, 1.f}, {0, i == 0 ? -215.f : -300.f}, {1700, 90}),
+                 i == 0 ? 72 : 48);
+    float y = 150.f;
+    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES",
+             UiPlace::At({0.5f, 0.f}, {0, y}, {1400, 60}), 40);
+    for (size_t i = lines; i-- > above;) {
+        y += 72.f;
+        MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
+                 UiPlace::At({0.5f, 0.f}, {0, y}, {1700, 70}), 48);
     }
-    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES", UiPlace::Centre({0, y}, {1400, 80}),
-             44);
 
     // The fade layer over everything.
     engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);
