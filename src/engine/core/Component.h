@@ -39,6 +39,7 @@ class Behaviour : public Component {
   public:
     // The per-frame moments a class overrides; the world keeps a list for each, so a frame runs
     // only the behaviours that do something in it (a long course leaves thousands that do not).
+    // Told apart when the component is added, so an override has to be public.
     enum Moment : unsigned {
         kUpdate = 1u << 0,
         kLateUpdate = 1u << 1,
