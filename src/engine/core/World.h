@@ -18,6 +18,10 @@
 // not run, and whatever is pressed or held meanwhile never reaches the game (see InputState).
 // The modules go on, so the covering screen takes its clicks, the room stays connected and the
 // held picture is drawn.
+//
+// Each moment runs over its own list of behaviours, in creation order: the ones that have not
+// started yet, and those whose class overrides Update, LateUpdate or FixedUpdate. A course piece
+// that only hears of contacts costs a frame nothing.
 #pragma once
 
 #include <memory>
@@ -166,6 +170,10 @@ class World {
     void RunGameFrame();
     void EndFrame();
     void RunFixedStep();
+    // Removes the behaviour from every list it is in.
+    void Unlist(Behaviour& behaviour);
+    template <class Call>
+    void RunMoment(Behaviour::List list, const char* moment, Call call);
     template <class F>
     void Safely(Behaviour& behaviour, const char* moment, F&& call);
 
@@ -173,7 +181,17 @@ class World {
     TemplateRegistry* templates_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
+    // Behaviours in creation order. A removal leaves a hole (null) so that a moment running
+    // over the list is never disturbed; holes are swept out at the end of the frame.
+    struct BehaviourList {
+        std::vector<Behaviour*> items;
+        size_t holes = 0;
+        void Add(Behaviour& behaviour, Behaviour::List list);
+        void Remove(Behaviour& behaviour, Behaviour::List list);
+        void Sweep(Behaviour::List list);
+    };
+    BehaviourList lists_[Behaviour::kListCount];
+    int running_ = 0;  // moments under way; lists are swept only when none is
     std::vector<Ref<Behaviour>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     struct DelayedDestroy {

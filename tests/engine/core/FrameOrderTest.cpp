@@ -284,3 +284,64 @@ TEST(FrameOrder, ACoveringScreenHoldsTheGameAndKeepsItsPressesFromIt) {
     EXPECT_EQ(watcher->downs, 2) << "the next press is";
     EXPECT_GT(world.timeState().time, time);
 }
+
+namespace {
+
+// Overrides only the fixed step; its subclass inherits that and adds a late call.
+class FixedOnly : public Behaviour {
+  public:
+    Journal* journal = nullptr;
+    std::string id;
+    void FixedUpdate() override { journal->Add(id + ".FixedUpdate"); }
+};
+class FixedAndLate : public FixedOnly {
+  public:
+    void LateUpdate() override { journal->Add(id + ".LateUpdate"); }
+};
+}  // namespace
+
+TEST(FrameOrder, InheritedMomentsRunAndCreationOrderHoldsAcrossKinds) {
+    Journal j;
+    World world;
+    AddRecorder(world, j, "a");
+    auto* b = world.CreateObject("b")->AddComponent<FixedAndLate>();
+    b->journal = &j;
+    b->id = "b";
+    AddRecorder(world, j, "c");
+    world.Frame(1.0 / 60);
+    j.lines.clear();
+    world.Frame(TimeState::kFixedStep);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate",
+                                                 "a.Update", "c.Update", "a.LateUpdate",
+                                                 "b.LateUpdate", "c.LateUpdate"}));
+}
+
+// The active-in-hierarchy flag is kept rather than worked out: it must follow every way an
+// object can be shown, hidden or moved under another.
+TEST(FrameOrder, ActiveInHierarchyFollowsShowHideAndReparenting) {
+    World world;
+    GameObject* top = world.CreateObject("top");
+    GameObject* middle = world.CreateObject("middle", &top->transform());
+    GameObject* leaf = world.CreateObject("leaf", &middle->transform());
+    GameObject* other = world.CreateObject("other");
+    auto expect = [&](bool t, bool m, bool l, bool o) {
+        EXPECT_EQ(top->activeInHierarchy(), t);
+        EXPECT_EQ(middle->activeInHierarchy(), m);
+        EXPECT_EQ(leaf->activeInHierarchy(), l);
+        EXPECT_EQ(other->activeInHierarchy(), o);
+    };
+    top->SetActive(false);
+    expect(false, false, false, true);
+    leaf->SetActive(false);
+    top->SetActive(true);
+    expect(true, true, false, true);
+    leaf->SetActive(true);
+    other->SetActive(false);
+    middle->transform().SetParent(&other->transform());
+    expect(true, false, false, false);
+    GameObject* late = world.CreateObject("late", &leaf->transform());
+    EXPECT_FALSE(late->activeInHierarchy());
+    middle->transform().SetParent(nullptr);
+    expect(true, true, true, false);
+    EXPECT_TRUE(late->activeInHierarchy());
+}
