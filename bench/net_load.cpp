@@ -1,10 +1,17 @@
 // Load tool for the room server: N bot clients in rooms of six, each streaming a transform 25
 // times a second and making a few remote calls, through one server process (forked from this
-// one, so its CPU and memory are its own). Prints delivered messages per second, relay latency
-// (sender's send to a receiver's poll) p50/p99/max, and the server's CPU and resident memory.
+// one, so its CPU and memory are its own). Prints delivered messages per second, the share of
+// what was sent that was delivered (streams and calls apart: a server that sheds stale stream
+// updates delivers fewer of them, but every call), relay latency (sender's send to a receiver's
+// poll) p50/p99/max, and the server's CPU and resident memory.
 //
 //   bench_net_load                                  # 300 clients for 5 s
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
+//   bench_net_load --clients 6000 --server-threads 2 --hog 8   # past capacity, on a busy machine
+//
+// --hog starts busy threads beside the bots (after the server is forked), standing for the
+// other work of a shared machine. The target: past its capacity the server keeps p99 under
+// 50 ms by shedding stale stream updates, and every call arrives.
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
@@ -49,10 +56,12 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu) {
+ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, double serviceInterval,
+                         int cpu) {
     ServerSettings settings;
     settings.port = 0;
-    settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
+    settings.threads = threads;
+    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
     settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
@@ -86,7 +95,11 @@ struct Bot {
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;
-    uint64_t delivered = 0;
+    uint64_t delivered = 0;  // streams and calls
+    uint64_t callsDelivered = 0;
+    // Sent while measuring, one per recipient (the rest of the room).
+    uint64_t expected = 0;
+    uint64_t callsExpected = 0;
 };
 
 void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult& result) {
@@ -132,6 +145,7 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         if (!shared.measuring || call->args.size() != 1) return;
         result.latencies.push_back(uint32_t(NowMicros() - std::get<int32_t>(call->args[0])));
         result.delivered++;
+        result.callsDelivered++;
     }
 }
 
@@ -184,7 +198,12 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
                         bot->session.Send(
                             CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
                         bot->nextCallAt += callPeriod;
+                        if (shared.measuring) {
+                            result.expected += kRoomSize - 1;
+                            result.callsExpected += kRoomSize - 1;
+                        }
                     }
+                    if (shared.measuring) result.expected += kRoomSize - 1;
                     float t = float(now) * 1e-6f;
                     bot->session.Send(SendStream{
                         {{bot->viewId,
@@ -216,7 +235,13 @@ int main(int argc, char** argv) {
     double relayTickMs = -1;
     double serviceIntervalMs = -1;
     int serverCpu = -1;
+    size_t serverThreads = 1;
+    int hog = 0;
     app.add_option("--clients", clients, "Bot clients (rooms of six)")->capture_default_str();
+    app.add_option("--server-threads", serverThreads, "The server's network threads")
+        ->capture_default_str();
+    app.add_option("--hog", hog, "Busy threads beside the bots, as other work on the machine")
+        ->capture_default_str();
     app.add_option("--seconds", seconds, "Measured seconds")->capture_default_str();
     app.add_option("--threads", threads, "Threads driving the bots")->capture_default_str();
     app.add_option("--calls-per-second", callsPerSecond, "Remote calls per bot per second")
@@ -229,15 +254,15 @@ int main(int argc, char** argv) {
                    "Pin the server to this CPU and keep the bots off it (default: no pinning)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
-    engine::SetConsoleLogging(false);
+    engine::SetConsoleLogging(getenv("BENCH_LOG") != nullptr);
 
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    ServerProcess child =
-        ForkServer(size_t(clients), relayTickMs / 1000.0, serviceIntervalMs / 1000.0, serverCpu);
+    ServerProcess child = ForkServer(size_t(clients), serverThreads, relayTickMs / 1000.0,
+                                     serviceIntervalMs / 1000.0, serverCpu);
     if (serverCpu >= 0) {
         // The bots' threads inherit this.
         cpu_set_t others;
@@ -251,6 +276,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
     }
+
+    std::atomic<bool> hogging{true};
+    std::vector<std::thread> hogs;
+    for (int i = 0; i < hog; ++i)
+        hogs.emplace_back([&hogging] {
+            volatile uint64_t spin = 0;
+            while (hogging.load(std::memory_order_relaxed)) spin = spin + 1;
+        });
 
     size_t groups = size_t(clients / kRoomSize);
     Shared shared(groups);
@@ -295,18 +328,32 @@ int main(int argc, char** argv) {
         for (auto& w : workers) w.join();
 
         std::vector<uint32_t> latencies;
-        uint64_t delivered = 0;
+        uint64_t delivered = 0, expected = 0, callsDelivered = 0, callsExpected = 0;
         for (auto& r : results) {
             latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
             delivered += r.delivered;
+            expected += r.expected;
+            callsDelivered += r.callsDelivered;
+            callsExpected += r.callsExpected;
         }
         std::sort(latencies.begin(), latencies.end());
-        std::printf("clients %d in %zu rooms of %d, %d bot threads, %.1f s measured\n", clients,
-                    groups, kRoomSize, threads, wall);
+        auto share = [](uint64_t got, uint64_t sent) {
+            return sent > 0 ? 100.0 * double(got) / double(sent) : 0.0;
+        };
+        std::printf(
+            "clients %d in %zu rooms of %d, %zu server thread%s, %d bot threads, %d hog threads, "
+            "%.1f s measured\n",
+            clients, groups, kRoomSize, serverThreads, serverThreads == 1 ? "" : "s", threads, hog,
+            wall);
         std::printf("delivered %.0f messages/s (streams and calls, one per recipient)\n",
                     double(delivered) / wall);
-        std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f\n", Percentile(latencies, 0.5),
-                    Percentile(latencies, 0.99),
+        std::printf(
+            "delivered share: %.1f%% of streams, %.1f%% of calls (target: calls 100%%; streams "
+            "shed only past capacity)\n",
+            share(delivered - callsDelivered, expected - callsExpected),
+            share(callsDelivered, callsExpected));
+        std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
+                    Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
         std::printf("server CPU %.0f%% of one core, RSS %.1f MiB\n",
                     100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, after.rssKb / 1024.0);
@@ -317,6 +364,9 @@ int main(int argc, char** argv) {
             "server datagrams/s: %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
             datagramsIn / wall, datagramsOut / wall, messagesOut / wall,
             datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
+        std::printf(
+            "stream updates shed by the server: %.0f/s\n",
+            double(countersAfter.streamUpdatesShed - countersBefore.streamUpdatesShed) / wall);
         std::printf("disconnected bots: %d\n", shared.failed.load());
     } else {
         shared.stop = true;
@@ -324,6 +374,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
+    hogging = false;
+    for (auto& h : hogs) h.join();
     ServerCounters last;
     child.Counters(last, 'q');
     waitpid(server, nullptr, 0);

@@ -98,6 +98,8 @@ struct Session {
     double lastHeard;
     double closingSince = 0;
     bool warnedAboutStreams = false;
+    // Counted against its address until it goes, or until it is handed to another host.
+    bool countedForAddress = true;
 };
 
 }  // namespace
@@ -267,7 +269,8 @@ struct ServerHost::Impl : RoomOutbox {
         while (!sessions.empty() && Now() < until)
             if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
                 if (auto* s = static_cast<Session*>(event.peer->data)) Forget(*s);
-        for (auto& [id, session] : sessions) shared.addresses.Disconnected(session->host);
+        for (auto& [id, session] : sessions)
+            if (session->countedForAddress) shared.addresses.Disconnected(session->host);
         sessions.clear();
         std::fill(bySlot.begin(), bySlot.end(), nullptr);
         rooms.clear();
@@ -501,6 +504,10 @@ struct ServerHost::Impl : RoomOutbox {
         matchmaker.held().Done(s.id);
         SendTo(s, MoveToHost{shared.ports[to], id});
         Uncount(s);
+        // The client connects again at once; its old connection, on its way out, must not
+        // count against its address then.
+        shared.addresses.Disconnected(s.host);
+        s.countedForAddress = false;
         s.stage = Session::Stage::Closing;
         s.closingSince = Now();
         enet_peer_disconnect_later(s.peer, 0);
@@ -749,7 +756,7 @@ struct ServerHost::Impl : RoomOutbox {
     void Forget(Session& s) {
         uint32_t slot = s.id & kSlotMask;
         if (bySlot[slot] == &s) bySlot[slot] = nullptr;
-        shared.addresses.Disconnected(s.host);
+        if (s.countedForAddress) shared.addresses.Disconnected(s.host);
         sessions.erase(s.id);  // last: s goes with it
     }
 
