@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <random>
 
 #include "engine/app/Log.h"
 #include "net/Codec.h"
@@ -113,6 +114,12 @@ struct ClientSession::Impl {
             engine::EngineLog().error("Room client: no network socket could be opened");
             return false;
         }
+        // ENet seeds a host from its address in memory and the second it was made, so a host
+        // made where another was just freed draws the same connection id. A server that still
+        // holds the old connection from a port the new socket happens to reuse takes the
+        // request for a resend of the old one and drops it: the client finds the server
+        // unreachable. Clients that move between hosts make many sockets in one second.
+        host->randomSeed = std::random_device{}();
         peer = enet_host_connect(host, &server, kChannelCount, 0);
         if (!peer) {
             engine::EngineLog().error("Room client: ENet refused to start a connection");
