@@ -75,7 +75,11 @@ struct Shared {
     std::atomic<int> failed{0};
     std::atomic<bool> go{false};
     std::atomic<int64_t> goAt{0};  // when go was given, in NowMicros
-    std::atomic<bool> measuring{false};
+    // What was sent in [from, to] (NowMicros) is measured, on arrival too: a message sent late in
+    // the window and delivered after it still counts, one lost does not.
+    std::atomic<int64_t> from{INT64_MAX};
+    std::atomic<int64_t> to{INT64_MAX};
+    bool Measured(int64_t sentAt) const { return sentAt >= from && sentAt <= to; }
     std::atomic<bool> stop{false};
     explicit Shared(size_t groups) : roomReady(groups) {}
 };
@@ -134,15 +138,15 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         bot.ready = true;
         shared.ready++;
     } else if (auto* stream = std::get_if<StreamReceived>(&m)) {
-        if (!shared.measuring) return;
         int64_t now = NowMicros();
         for (const StreamEntry& e : stream->entries)
-            if (e.values.size() == 3 && KindOf(e.values[2]) == ValueKind::Int) {
+            if (e.values.size() == 3 && KindOf(e.values[2]) == ValueKind::Int &&
+                shared.Measured(std::get<int32_t>(e.values[2]))) {
                 result.latencies.push_back(uint32_t(now - std::get<int32_t>(e.values[2])));
                 result.delivered++;
             }
     } else if (auto* call = std::get_if<RpcReceived>(&m)) {
-        if (!shared.measuring || call->args.size() != 1) return;
+        if (call->args.size() != 1 || !shared.Measured(std::get<int32_t>(call->args[0]))) return;
         result.latencies.push_back(uint32_t(NowMicros() - std::get<int32_t>(call->args[0])));
         result.delivered++;
         result.callsDelivered++;
@@ -195,20 +199,21 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
                     // A call made since the last tick leaves with this one, as the game's
                     // client sends them; its latency counts from here.
                     if (callsPerSecond > 0 && now >= bot->nextCallAt) {
-                        bot->session.Send(
-                            CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
+                        int32_t sentAt = int32_t(NowMicros());
+                        bot->session.Send(CallRpc{bot->viewId, "SyncDistance", {sentAt}, false});
                         bot->nextCallAt += callPeriod;
-                        if (shared.measuring) {
+                        if (shared.Measured(sentAt)) {
                             result.expected += kRoomSize - 1;
                             result.callsExpected += kRoomSize - 1;
                         }
                     }
-                    if (shared.measuring) result.expected += kRoomSize - 1;
                     float t = float(now) * 1e-6f;
-                    bot->session.Send(SendStream{
-                        {{bot->viewId,
-                          {engine::Vector3(t, 1.f, 2.f), engine::Quaternion(1.f, 0.f, 0.f, 0.f),
-                           int32_t(NowMicros())}}}});
+                    int32_t sentAt = int32_t(NowMicros());
+                    bot->session.Send(
+                        SendStream{{{bot->viewId,
+                                     {engine::Vector3(t, 1.f, 2.f),
+                                      engine::Quaternion(1.f, 0.f, 0.f, 0.f), sentAt}}}});
+                    if (shared.Measured(sentAt)) result.expected += kRoomSize - 1;
                     bot->nextStreamAt = now + NextTickIn(*bot, streamPeriod / 2);
                 }
             }
@@ -317,13 +322,15 @@ int main(int argc, char** argv) {
         child.Counters(countersBefore);
         ProcessUsage before = UsageOf(server);
         auto start = std::chrono::steady_clock::now();
-        shared.measuring = true;
+        shared.from = NowMicros();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        shared.measuring = false;
+        shared.to = NowMicros();
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ProcessUsage after = UsageOf(server);
         child.Counters(countersAfter);
+        // What is still on its way arrives, or counts as lost.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         shared.stop = true;
         for (auto& w : workers) w.join();
 
@@ -371,6 +378,11 @@ int main(int argc, char** argv) {
     } else {
         shared.stop = true;
         for (auto& w : workers) w.join();
+        ServerCounters now;
+        child.Counters(now);
+        std::fprintf(stderr, "server: %llu connections, %llu players, %llu rooms\n",
+                     (unsigned long long)now.connections, (unsigned long long)now.players,
+                     (unsigned long long)now.rooms);
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
