@@ -57,8 +57,10 @@ class MatchmakingTest : public NetTest, public ::testing::WithParamInterface<siz
 INSTANTIATE_TEST_SUITE_P(Hosts, MatchmakingTest, ::testing::Values(1, 3),
                          [](const auto& info) { return std::to_string(info.param); });
 
-TEST_P(MatchmakingTest, ClientsThatCameInOnDifferentHostsMeetInOneRoom) {
-    if (GetParam() == 1) GTEST_SKIP() << "one host";
+using SpreadOverHostsTest = NetTest;
+
+TEST_F(SpreadOverHostsTest, ClientsThatCameInOnDifferentHostsMeetInOneRoom) {
+    settings.threads = 3;
     Peer& first = AddPeer();
     first.Connect();
     ASSERT_TRUE(PumpUntil([&] { return first.recorder.Has("ConnectedToMaster"); }));
