@@ -28,6 +28,7 @@ constexpr double kPingInterval = 0.5;
 constexpr double kSilenceLimit = 2.5;
 // How long a closing connection waits for the server's acknowledgement.
 constexpr double kClosingWait = 1.0;
+constexpr double kPreviousSocketSeconds = 3.0;
 // A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
 // resends at 0.5, 1.5 and 3.5 s).
 constexpr uint32_t kConnectTimeoutLimit = 4;
@@ -76,6 +77,11 @@ struct ClientSession::Impl {
     // The server moved the client to another of its hosts: the connection being made there
     // claims this seat in place of a Hello, and is no news to the caller.
     uint64_t seatTicket = 0;
+    // The socket of the connection before a move, kept a while unread: the old host may still
+    // resend to it until it reads that the client went, and a new socket of this machine that
+    // got its port would take that for its own server speaking.
+    ENetHost* previous = nullptr;
+    double previousUntil = 0;
     double closingSince = 0;
     uint32_t pingToken = 0;
     double pingSentAt = 0;
@@ -99,6 +105,12 @@ struct ClientSession::Impl {
         host = nullptr;
         stage = Stage::Idle;
         welcomed = false;
+        ForgetPrevious();
+    }
+
+    void ForgetPrevious() {
+        if (previous) enet_host_destroy(previous);
+        previous = nullptr;
     }
 
     void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
@@ -135,7 +147,13 @@ struct ClientSession::Impl {
     // The old host has nothing more to say; it is told at once that the client went.
     void MoveTo(const MoveToHost& move, std::vector<Event>& events) {
         bool wasWelcomed = welcomed;
-        Drop(true);
+        ENetHost* old = host;
+        enet_peer_disconnect_now(peer, 0);
+        peer = nullptr;
+        host = nullptr;
+        Drop(false);
+        previous = old;
+        previousUntil = Now() + kPreviousSocketSeconds;
         server.port = move.port;
         if (!Open()) return Finish(events, DisconnectCause::ConnectionLost, "");
         welcomed = wasWelcomed;
@@ -258,6 +276,7 @@ void ClientSession::Poll(std::vector<Event>& events) {
     }
     if (!s.host) return;
     double now = Now();
+    if (s.previous && now > s.previousUntil) s.ForgetPrevious();
     if (s.stage == Impl::Stage::Closing && now - s.closingSince > kClosingWait)
         return s.Finish(events, DisconnectCause::DisconnectByClientLogic, "");
     if (s.stage == Impl::Stage::Connected && s.welcomed && now - s.lastHeard > kSilenceLimit) {
