@@ -1,10 +1,8 @@
 // aviora-server: the room server for online races, one process holding its lobby and rooms.
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "engine/app/Log.h"
 #include "net/server/RoomServer.h"
@@ -29,10 +27,11 @@ int main(int argc, char** argv) {
     app.add_option("--port", settings.port, "UDP port (0: any free port)")->capture_default_str();
     app.add_option("--region", settings.region, "Region name reported to clients")
         ->capture_default_str();
-    // One host keeps up with a few thousand players on one core; more hosts use more cores.
-    settings.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // One thread by default: each further one needs a UDP port of its own, and a server that
+    // took more than the one port its operator opened would send clients where none can reach.
     app.add_option("--threads", settings.threads,
-                   "Network threads, each serving its own UDP port: --port and the ones after it")
+                   "Network threads (one core each), each serving its own UDP port: --port and "
+                   "the ones after it")
         ->capture_default_str()
         ->check(CLI::Range(1, 16));
     app.add_option("--app-id", settings.applicationIds,
