@@ -73,6 +73,7 @@ struct Shared {
     std::vector<std::atomic<bool>> roomReady;  // per group: its creator is in the room
     std::atomic<int> ready{0};
     std::atomic<int> failed{0};
+    std::atomic<int> setupRetries{0};
     std::atomic<bool> go{false};
     std::atomic<int64_t> goAt{0};  // when go was given, in NowMicros
     // What was sent in [from, to] (NowMicros) is measured, on arrival too: a message sent late in
@@ -95,6 +96,8 @@ struct Bot {
     int64_t nextStreamAt = 0;
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
+    int64_t reconnectAt = -1;
+    int connectAttempts = 1;
 };
 
 struct ThreadResult {
@@ -113,6 +116,15 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             bot.session.Send(Hello{kVersion, "aviora", "bench", "local"});
             return;
         case ClientSession::Event::Kind::Disconnected:
+            // A connection that fails before it is in its room tries again, as a player would;
+            // only a full server, or a third failure, ends the run.
+            if (!bot.ready && !shared.stop && event.cause != DisconnectCause::ServerFull &&
+                bot.connectAttempts < 3) {
+                bot.connectAttempts++;
+                bot.reconnectAt = NowMicros() + 200000;
+                shared.setupRetries++;
+                return;
+            }
             if (!shared.stop) {
                 std::fprintf(stderr, "bot %d disconnected: %s %s\n", bot.index,
                              DisconnectCauseName(event.cause), event.reason.c_str());
@@ -178,6 +190,10 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
             events.clear();
             bot->session.Poll(events);
             for (auto& e : events) Handle(*bot, e, shared, result);
+            if (bot->reconnectAt >= 0 && now >= bot->reconnectAt) {
+                bot->reconnectAt = -1;
+                bot->session.Connect("127.0.0.1", port);
+            }
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
                 std::string label = "bench-" + std::to_string(bot->group);
                 bot->session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
@@ -374,7 +390,8 @@ int main(int argc, char** argv) {
         std::printf(
             "stream updates shed by the server: %.0f/s\n",
             double(countersAfter.streamUpdatesShed - countersBefore.streamUpdatesShed) / wall);
-        std::printf("disconnected bots: %d\n", shared.failed.load());
+        std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
+                    shared.failed.load(), shared.setupRetries.load());
     } else {
         shared.stop = true;
         for (auto& w : workers) w.join();
