@@ -1,10 +1,17 @@
 // Load tool for the room server: N bot clients in rooms of six, each streaming a transform 25
 // times a second and making a few remote calls, through one server process (forked from this
-// one, so its CPU and memory are its own). Prints delivered messages per second, relay latency
-// (sender's send to a receiver's poll) p50/p99/max, and the server's CPU and resident memory.
+// one, so its CPU and memory are its own). Prints delivered messages per second, the share of
+// what was sent that was delivered (streams and calls apart: a server that sheds stale stream
+// updates delivers fewer of them, but every call), relay latency (sender's send to a receiver's
+// poll) p50/p99/max, and the server's CPU and resident memory.
 //
 //   bench_net_load                                  # 300 clients for 5 s
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
+//   bench_net_load --clients 6000 --server-threads 2 --hog 8   # past capacity, on a busy machine
+//
+// --hog starts busy threads beside the bots (after the server is forked), standing for the
+// other work of a shared machine. The target: past its capacity the server keeps p99 under
+// 50 ms by shedding stale stream updates, and every call arrives.
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
@@ -49,10 +56,12 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu) {
+ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, double serviceInterval,
+                         int cpu) {
     ServerSettings settings;
     settings.port = 0;
-    settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
+    settings.threads = threads;
+    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
     settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
@@ -64,9 +73,14 @@ struct Shared {
     std::vector<std::atomic<bool>> roomReady;  // per group: its creator is in the room
     std::atomic<int> ready{0};
     std::atomic<int> failed{0};
+    std::atomic<int> setupRetries{0};
     std::atomic<bool> go{false};
     std::atomic<int64_t> goAt{0};  // when go was given, in NowMicros
-    std::atomic<bool> measuring{false};
+    // What was sent in [from, to] (NowMicros) is measured, on arrival too: a message sent late in
+    // the window and delivered after it still counts, one lost does not.
+    std::atomic<int64_t> from{INT64_MAX};
+    std::atomic<int64_t> to{INT64_MAX};
+    bool Measured(int64_t sentAt) const { return sentAt >= from && sentAt <= to; }
     std::atomic<bool> stop{false};
     explicit Shared(size_t groups) : roomReady(groups) {}
 };
@@ -82,11 +96,17 @@ struct Bot {
     int64_t nextStreamAt = 0;
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
+    int64_t reconnectAt = -1;
+    int connectAttempts = 1;
 };
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;
-    uint64_t delivered = 0;
+    uint64_t delivered = 0;  // streams and calls
+    uint64_t callsDelivered = 0;
+    // Sent while measuring, one per recipient (the rest of the room).
+    uint64_t expected = 0;
+    uint64_t callsExpected = 0;
 };
 
 void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult& result) {
@@ -96,6 +116,15 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             bot.session.Send(Hello{kVersion, "aviora", "bench", "local"});
             return;
         case ClientSession::Event::Kind::Disconnected:
+            // A connection that fails before it is in its room tries again, as a player would;
+            // only a full server, or a third failure, ends the run.
+            if (!bot.ready && !shared.stop && event.cause != DisconnectCause::ServerFull &&
+                bot.connectAttempts < 3) {
+                bot.connectAttempts++;
+                bot.reconnectAt = NowMicros() + 200000;
+                shared.setupRetries++;
+                return;
+            }
             if (!shared.stop) {
                 std::fprintf(stderr, "bot %d disconnected: %s %s\n", bot.index,
                              DisconnectCauseName(event.cause), event.reason.c_str());
@@ -121,17 +150,18 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         bot.ready = true;
         shared.ready++;
     } else if (auto* stream = std::get_if<StreamReceived>(&m)) {
-        if (!shared.measuring) return;
         int64_t now = NowMicros();
         for (const StreamEntry& e : stream->entries)
-            if (e.values.size() == 3 && KindOf(e.values[2]) == ValueKind::Int) {
+            if (e.values.size() == 3 && KindOf(e.values[2]) == ValueKind::Int &&
+                shared.Measured(std::get<int32_t>(e.values[2]))) {
                 result.latencies.push_back(uint32_t(now - std::get<int32_t>(e.values[2])));
                 result.delivered++;
             }
     } else if (auto* call = std::get_if<RpcReceived>(&m)) {
-        if (!shared.measuring || call->args.size() != 1) return;
+        if (call->args.size() != 1 || !shared.Measured(std::get<int32_t>(call->args[0]))) return;
         result.latencies.push_back(uint32_t(NowMicros() - std::get<int32_t>(call->args[0])));
         result.delivered++;
+        result.callsDelivered++;
     }
 }
 
@@ -160,6 +190,10 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
             events.clear();
             bot->session.Poll(events);
             for (auto& e : events) Handle(*bot, e, shared, result);
+            if (bot->reconnectAt >= 0 && now >= bot->reconnectAt) {
+                bot->reconnectAt = -1;
+                bot->session.Connect("127.0.0.1", port);
+            }
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
                 std::string label = "bench-" + std::to_string(bot->group);
                 bot->session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
@@ -181,15 +215,21 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
                     // A call made since the last tick leaves with this one, as the game's
                     // client sends them; its latency counts from here.
                     if (callsPerSecond > 0 && now >= bot->nextCallAt) {
-                        bot->session.Send(
-                            CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
+                        int32_t sentAt = int32_t(NowMicros());
+                        bot->session.Send(CallRpc{bot->viewId, "SyncDistance", {sentAt}, false});
                         bot->nextCallAt += callPeriod;
+                        if (shared.Measured(sentAt)) {
+                            result.expected += kRoomSize - 1;
+                            result.callsExpected += kRoomSize - 1;
+                        }
                     }
                     float t = float(now) * 1e-6f;
-                    bot->session.Send(SendStream{
-                        {{bot->viewId,
-                          {engine::Vector3(t, 1.f, 2.f), engine::Quaternion(1.f, 0.f, 0.f, 0.f),
-                           int32_t(NowMicros())}}}});
+                    int32_t sentAt = int32_t(NowMicros());
+                    bot->session.Send(
+                        SendStream{{{bot->viewId,
+                                     {engine::Vector3(t, 1.f, 2.f),
+                                      engine::Quaternion(1.f, 0.f, 0.f, 0.f), sentAt}}}});
+                    if (shared.Measured(sentAt)) result.expected += kRoomSize - 1;
                     bot->nextStreamAt = now + NextTickIn(*bot, streamPeriod / 2);
                 }
             }
@@ -216,7 +256,13 @@ int main(int argc, char** argv) {
     double relayTickMs = -1;
     double serviceIntervalMs = -1;
     int serverCpu = -1;
+    size_t serverThreads = 1;
+    int hog = 0;
     app.add_option("--clients", clients, "Bot clients (rooms of six)")->capture_default_str();
+    app.add_option("--server-threads", serverThreads, "The server's network threads")
+        ->capture_default_str();
+    app.add_option("--hog", hog, "Busy threads beside the bots, as other work on the machine")
+        ->capture_default_str();
     app.add_option("--seconds", seconds, "Measured seconds")->capture_default_str();
     app.add_option("--threads", threads, "Threads driving the bots")->capture_default_str();
     app.add_option("--calls-per-second", callsPerSecond, "Remote calls per bot per second")
@@ -229,15 +275,15 @@ int main(int argc, char** argv) {
                    "Pin the server to this CPU and keep the bots off it (default: no pinning)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
-    engine::SetConsoleLogging(false);
+    engine::SetConsoleLogging(getenv("BENCH_LOG") != nullptr);
 
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    ServerProcess child =
-        ForkServer(size_t(clients), relayTickMs / 1000.0, serviceIntervalMs / 1000.0, serverCpu);
+    ServerProcess child = ForkServer(size_t(clients), serverThreads, relayTickMs / 1000.0,
+                                     serviceIntervalMs / 1000.0, serverCpu);
     if (serverCpu >= 0) {
         // The bots' threads inherit this.
         cpu_set_t others;
@@ -251,6 +297,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
     }
+
+    std::atomic<bool> hogging{true};
+    std::vector<std::thread> hogs;
+    for (int i = 0; i < hog; ++i)
+        hogs.emplace_back([&hogging] {
+            volatile uint64_t spin = 0;
+            while (hogging.load(std::memory_order_relaxed)) spin = spin + 1;
+        });
 
     size_t groups = size_t(clients / kRoomSize);
     Shared shared(groups);
@@ -284,29 +338,45 @@ int main(int argc, char** argv) {
         child.Counters(countersBefore);
         ProcessUsage before = UsageOf(server);
         auto start = std::chrono::steady_clock::now();
-        shared.measuring = true;
+        shared.from = NowMicros();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        shared.measuring = false;
+        shared.to = NowMicros();
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ProcessUsage after = UsageOf(server);
         child.Counters(countersAfter);
+        // What is still on its way arrives, or counts as lost.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         shared.stop = true;
         for (auto& w : workers) w.join();
 
         std::vector<uint32_t> latencies;
-        uint64_t delivered = 0;
+        uint64_t delivered = 0, expected = 0, callsDelivered = 0, callsExpected = 0;
         for (auto& r : results) {
             latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
             delivered += r.delivered;
+            expected += r.expected;
+            callsDelivered += r.callsDelivered;
+            callsExpected += r.callsExpected;
         }
         std::sort(latencies.begin(), latencies.end());
-        std::printf("clients %d in %zu rooms of %d, %d bot threads, %.1f s measured\n", clients,
-                    groups, kRoomSize, threads, wall);
+        auto share = [](uint64_t got, uint64_t sent) {
+            return sent > 0 ? 100.0 * double(got) / double(sent) : 0.0;
+        };
+        std::printf(
+            "clients %d in %zu rooms of %d, %zu server thread%s, %d bot threads, %d hog threads, "
+            "%.1f s measured\n",
+            clients, groups, kRoomSize, serverThreads, serverThreads == 1 ? "" : "s", threads, hog,
+            wall);
         std::printf("delivered %.0f messages/s (streams and calls, one per recipient)\n",
                     double(delivered) / wall);
-        std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f\n", Percentile(latencies, 0.5),
-                    Percentile(latencies, 0.99),
+        std::printf(
+            "delivered share: %.1f%% of streams, %.1f%% of calls (target: calls 100%%; streams "
+            "shed only past capacity)\n",
+            share(delivered - callsDelivered, expected - callsExpected),
+            share(callsDelivered, callsExpected));
+        std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
+                    Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
         std::printf("server CPU %.0f%% of one core, RSS %.1f MiB\n",
                     100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, after.rssKb / 1024.0);
@@ -317,13 +387,24 @@ int main(int argc, char** argv) {
             "server datagrams/s: %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
             datagramsIn / wall, datagramsOut / wall, messagesOut / wall,
             datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
-        std::printf("disconnected bots: %d\n", shared.failed.load());
+        std::printf(
+            "stream updates shed by the server: %.0f/s\n",
+            double(countersAfter.streamUpdatesShed - countersBefore.streamUpdatesShed) / wall);
+        std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
+                    shared.failed.load(), shared.setupRetries.load());
     } else {
         shared.stop = true;
         for (auto& w : workers) w.join();
+        ServerCounters now;
+        child.Counters(now);
+        std::fprintf(stderr, "server: %llu connections, %llu players, %llu rooms\n",
+                     (unsigned long long)now.connections, (unsigned long long)now.players,
+                     (unsigned long long)now.rooms);
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
+    hogging = false;
+    for (auto& h : hogs) h.join();
     ServerCounters last;
     child.Counters(last, 'q');
     waitpid(server, nullptr, 0);

@@ -2,6 +2,7 @@
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdio>
 
 #include "engine/app/Log.h"
 #include "net/server/RoomServer.h"
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
     app.add_option("--port", settings.port, "UDP port (0: any free port)")->capture_default_str();
     app.add_option("--region", settings.region, "Region name reported to clients")
         ->capture_default_str();
+    // One thread by default: each further one needs a UDP port of its own, and a server that
+    // took more than the one port its operator opened would send clients where none can reach.
+    app.add_option("--threads", settings.threads,
+                   "Network threads (one core each), each serving its own UDP port: --port and "
+                   "the ones after it")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 16));
     app.add_option("--app-id", settings.applicationIds,
                    "Application identity to admit (repeatable; replaces the default)")
         ->capture_default_str();
@@ -68,9 +76,10 @@ int main(int argc, char** argv) {
     app.add_option("--max-objects-per-room", limits.maxObjectsPerRoom, "Networked objects per room")
         ->capture_default_str();
     app.add_option("--max-rooms", limits.maxRooms, "Rooms on this server")->capture_default_str();
-    app.add_option("--max-players", limits.maxPlayers, "Connected players on this server")
+    app.add_option("--max-players", limits.maxPlayers,
+                   "Connected players on this server (at most 4000 a thread)")
         ->capture_default_str()
-        ->check(CLI::Range(1, 4000));
+        ->check(CLI::PositiveNumber);
     int maxRoomSize = limits.maxRoomSize;
     app.add_option("--max-room-size", maxRoomSize, "Largest room a client may create")
         ->capture_default_str()
@@ -120,6 +129,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"info", "warn", "error"}));
 
     CLI11_PARSE(app, argc, argv);
+    // ENet holds at most 4095 peers a host, and every client comes in at the first one.
+    if (limits.maxPlayers > 4000 * settings.threads) {
+        std::fprintf(stderr, "--max-players: at most 4000 a thread (%zu with --threads %zu)\n",
+                     4000 * settings.threads, settings.threads);
+        return 2;
+    }
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
     settings.streamRelayTickSeconds = relayTickMs / 1000.0;
     settings.serviceIntervalSeconds = serviceIntervalMs / 1000.0;

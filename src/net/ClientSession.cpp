@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <random>
 
 #include "engine/app/Log.h"
 #include "net/Codec.h"
@@ -27,6 +28,7 @@ constexpr double kPingInterval = 0.5;
 constexpr double kSilenceLimit = 2.5;
 // How long a closing connection waits for the server's acknowledgement.
 constexpr double kClosingWait = 1.0;
+constexpr double kPreviousSocketSeconds = 3.0;
 // A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
 // resends at 0.5, 1.5 and 3.5 s).
 constexpr uint32_t kConnectTimeoutLimit = 4;
@@ -69,8 +71,17 @@ struct ClientSession::Impl {
 
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
+    ENetAddress server{};  // where the connection goes; its port changes with a move
     Stage stage = Stage::Idle;
     bool welcomed = false;
+    // The server moved the client to another of its hosts: the connection being made there
+    // claims this seat in place of a Hello, and is no news to the caller.
+    uint64_t seatTicket = 0;
+    // The socket of the connection before a move, kept a while unread: the old host may still
+    // resend to it until it reads that the client went, and a new socket of this machine that
+    // got its port would take that for its own server speaking.
+    ENetHost* previous = nullptr;
+    double previousUntil = 0;
     double closingSince = 0;
     uint32_t pingToken = 0;
     double pingSentAt = 0;
@@ -94,11 +105,60 @@ struct ClientSession::Impl {
         host = nullptr;
         stage = Stage::Idle;
         welcomed = false;
+        ForgetPrevious();
+    }
+
+    void ForgetPrevious() {
+        if (previous) enet_host_destroy(previous);
+        previous = nullptr;
     }
 
     void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
         Drop(false);
+        seatTicket = 0;
         events.push_back({Event::Kind::Disconnected, {}, cause, std::move(reason)});
+    }
+
+    // A new connection on a fresh socket; false, logged, when none can be had.
+    bool Open() {
+        host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        if (!host) {
+            engine::EngineLog().error("Room client: no network socket could be opened");
+            return false;
+        }
+        // ENet seeds a host from its address in memory and the second it was made, so a host
+        // made where another was just freed draws the same connection id. A server that still
+        // holds the old connection from a port the new socket happens to reuse takes the
+        // request for a resend of the old one and drops it: the client finds the server
+        // unreachable. Clients that move between hosts make many sockets in one second.
+        host->randomSeed = std::random_device{}();
+        peer = enet_host_connect(host, &server, kChannelCount, 0);
+        if (!peer) {
+            engine::EngineLog().error("Room client: ENet refused to start a connection");
+            Drop(false);
+            return false;
+        }
+        enet_peer_timeout(peer, kConnectTimeoutLimit, kConnectTimeoutMinimumMs,
+                          kConnectTimeoutMaximumMs);
+        stage = Stage::Connecting;
+        return true;
+    }
+
+    // The old host has nothing more to say; it is told at once that the client went.
+    void MoveTo(const MoveToHost& move, std::vector<Event>& events) {
+        bool wasWelcomed = welcomed;
+        ENetHost* old = host;
+        enet_peer_disconnect_now(peer, 0);
+        peer = nullptr;
+        host = nullptr;
+        Drop(false);
+        previous = old;
+        previousUntil = Now() + kPreviousSocketSeconds;
+        server.port = move.port;
+        if (!Open()) return Finish(events, DisconnectCause::ConnectionLost, "");
+        welcomed = wasWelcomed;
+        seatTicket = move.ticket;
+        lastHeard = Now();
     }
 
     void HandleReceive(ENetPacket* packet, std::vector<Event>& events) {
@@ -126,6 +186,7 @@ struct ClientSession::Impl {
             enet_peer_disconnect_now(peer, 0);
             return Finish(events, CauseOf(said.reason), said.text);
         }
+        if (auto* move = std::get_if<MoveToHost>(&message)) return MoveTo(*move, events);
         if (std::holds_alternative<Welcome>(message)) {
             welcomed = true;
             nextPingAt = Now();
@@ -137,9 +198,11 @@ struct ClientSession::Impl {
         if (stage == Stage::Closing)
             return Finish(events, DisconnectCause::DisconnectByClientLogic, "");
         if (data != 0) return Finish(events, CauseOf(data), "");
+        // A host the server itself sent the client to that does not answer is a lost
+        // connection, not a server that was never there.
         Finish(events,
-               stage == Stage::Connecting ? DisconnectCause::ServerUnreachable
-                                          : DisconnectCause::ConnectionLost,
+               stage == Stage::Connecting && seatTicket == 0 ? DisconnectCause::ServerUnreachable
+                                                             : DisconnectCause::ConnectionLost,
                "");
     }
 };
@@ -157,20 +220,9 @@ bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
         return false;
     }
     address.port = port;
-    s.host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    if (!s.host) {
-        engine::EngineLog().error("Room client: no network socket could be opened");
-        return false;
-    }
-    s.peer = enet_host_connect(s.host, &address, kChannelCount, 0);
-    if (!s.peer) {
-        engine::EngineLog().error("Room client: ENet refused to start a connection");
-        s.Drop(false);
-        return false;
-    }
-    enet_peer_timeout(s.peer, kConnectTimeoutLimit, kConnectTimeoutMinimumMs,
-                      kConnectTimeoutMaximumMs);
-    s.stage = Impl::Stage::Connecting;
+    s.server = address;
+    s.seatTicket = 0;
+    if (!s.Open()) return false;
     s.roundTripMs = 0;
     s.clock.Reset();
     return true;
@@ -202,6 +254,11 @@ void ClientSession::Poll(std::vector<Event>& events) {
                 enet_peer_timeout(s.peer, kTimeoutLimit, kTimeoutMinimumMs, kTimeoutMaximumMs);
                 enet_peer_ping_interval(s.peer, kPingIntervalMs);
                 s.lastHeard = Now();
+                if (s.seatTicket != 0) {
+                    Send(ClaimSeat{s.seatTicket});
+                    s.seatTicket = 0;
+                    break;
+                }
                 events.push_back({Event::Kind::Connected, {}, DisconnectCause::None, ""});
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
@@ -219,6 +276,7 @@ void ClientSession::Poll(std::vector<Event>& events) {
     }
     if (!s.host) return;
     double now = Now();
+    if (s.previous && now > s.previousUntil) s.ForgetPrevious();
     if (s.stage == Impl::Stage::Closing && now - s.closingSince > kClosingWait)
         return s.Finish(events, DisconnectCause::DisconnectByClientLogic, "");
     if (s.stage == Impl::Stage::Connected && s.welcomed && now - s.lastHeard > kSilenceLimit) {

@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -92,9 +92,16 @@ struct Ping {
     uint32_t token = 0;
     bool operator==(const Ping&) const = default;
 };
+// The first message on a connection the server moved the client to (see MoveToHost), in place
+// of Hello.
+struct ClaimSeat {
+    uint64_t ticket = 0;
+    bool operator==(const ClaimSeat&) const = default;
+};
 
-using ClientMessage = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, SetRoomFlags,
-                                   Instantiate, DestroyObject, CallRpc, SendStream, Ping>;
+using ClientMessage =
+    std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, SetRoomFlags, Instantiate,
+                 DestroyObject, CallRpc, SendStream, Ping, ClaimSeat>;
 
 // --- server to client ------------------------------------------------------------------------
 
@@ -205,10 +212,22 @@ struct Goodbye {
     bool operator==(const Goodbye&) const = default;
 };
 
+// A server of several hosts, each on a port of its own, serves a client on the host that holds
+// its room (or, before that, on the least busy one). In answer to a Hello or a random join it
+// may tell the client to go on at another port of the same server: the client connects there
+// and says ClaimSeat with the ticket in place of Hello; the answer it waited for (Welcome, or
+// the joined room) then comes from there. The ticket is good once, for a few seconds, from the
+// same address.
+struct MoveToHost {
+    uint16_t port = 0;
+    uint64_t ticket = 0;
+    bool operator==(const MoveToHost&) const = default;
+};
+
 using ServerMessage =
     std::variant<Welcome, LobbyJoined, JoinRandomFailed, CreateRoomFailed, RoomJoined,
                  PlayerEntered, PlayerLeft, MasterChanged, RoomFlagsChanged, ObjectCreated,
-                 ObjectDestroyed, RpcReceived, StreamReceived, Pong, Goodbye>;
+                 ObjectDestroyed, RpcReceived, StreamReceived, Pong, Goodbye, MoveToHost>;
 
 // Pings and their answers travel unreliably too: a lost one only skips a reading, and a reliable
 // one would cost an acknowledgement each way, every second, for every client.

@@ -28,6 +28,10 @@ void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
     std::erase_if(making_, [&](const Search& m) { return now >= m.until; });
     for (auto it = held_.begin(); it != held_.end();) {
         Outcome outcome = retry(it->session, it->request);
+        if (outcome == Outcome::Elsewhere) {
+            ++it;
+            continue;
+        }
         if (outcome == Outcome::NoRoom && now < it->until && BeingMade(it->request, it->session)) {
             ++it;
             continue;
