@@ -1,12 +1,14 @@
-// "JUMPING 2": from the ledge it stands on, it picks the ledge to jump to and the jump that lands
-// on it: among the ledges above within reach, each tried with every charge and the aim that
-// carries the bird to the ledge's middle, it keeps the jump whose arc is clear of every other
-// ledge and wall and which climbs the most for the time it takes. Then it swings the arrow (A /
-// D, watching the arrow until it points the planned way), holds H for the charge and lets go.
-// A practised player's sense of the jump is in the constants.
+// "JUMPING 2": from the ledge it stands on, it picks the jump to make: every aim and charge is
+// followed along its arc, and of those that land on another ledge with the arc clear of every
+// ledge and wall, it keeps the one that climbs the most for the time it takes, looking one jump
+// further so it does not climb into a corner it cannot jump out of. Then it swings the arrow
+// (A / D, watching the arrow until it points the planned way), holds H for the charge and lets
+// go. A practised player's sense of the jump is in the constants.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "game/autopilot/Pilot.h"
 
@@ -14,29 +16,52 @@ namespace game::autopilot {
 
 class ClimbingPilot : public Pilot {
   public:
-    static constexpr float kSpeedLow = 200.f * 0.02f / 1.25f;   // launch speed with no charge
-    static constexpr float kSpeedHigh = 1000.f * 0.02f / 1.25f; // and with a full one
-    static constexpr float kSwingSpeed = 60.f;                  // degrees a second
+    static constexpr float kSpeedLow = 200.f * 0.02f / 1.25f;    // launch speed with no charge
+    static constexpr float kSpeedHigh = 1000.f * 0.02f / 1.25f;  // and with a full one
+    static constexpr float kSwingSpeed = 60.f;                   // degrees a second
     static constexpr float kGravity = 9.81f;
+    static constexpr float kSink = 0.27f;  // how far the bird sinks into its ledge at full charge
+
+    // What the push really gives: the ledge underfoot takes `lift` of the upward speed and leaves
+    // `carry` of the sideways one. Learnt from the jumps made.
+    struct Push {
+        float lift = 0.6f;
+        float carry = 1.f;
+    };
 
     struct Jump {
-        float tilt = 0.f;   // degrees from straight up, towards +x
-        int frames = 0;     // of charge
-        float landsAt = 0.f;
-        float score = -1e9f;
+        float tilt = 0.f;  // degrees from straight up, towards +x
+        int frames = 0;    // of charge
+        Vector2 landing{0.f};
+        float climb = 0.f;
+        float time = 0.f;  // swing, charge and flight
     };
 
     void Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) override;
 
-    // The best jump from where the bird stands, if any; `tilt` given, only the charge is chosen.
-    static std::optional<Jump> Plan(const Sight& sight, float dt, std::optional<float> tilt);
-    // Where a jump of `speed` at `tilt` lands (the bird's height then), or nothing when it hits
-    // something on the way or comes down on no ledge.
-    static std::optional<float> Landing(const Sight& sight, float tilt, float speed,
-                                        float& flightTime);
+    // The jump to make from where the bird stands, if any lands anywhere; `tilt` given, only the
+    // charge is chosen for it.
+    std::optional<Jump> Plan(const Sight& sight, float dt, std::optional<float> tilt);
+
+    using LedgeKey = std::pair<int, int>;
+    struct Route {
+        LedgeKey to;
+        Vector2 landing;
+        float climb, time;
+    };
 
   private:
     enum class Step { Look, Swing, Charge, Fly };
+    void Learn(Vector2 launch);
+    // The quickest jump from a ledge to each ledge it reaches, remembered once seen whole.
+    const std::vector<Route>& RoutesFrom(const Sight& sight, const LedgeKey& ledge, Vector2 spot,
+                                         float dt);
+    // The best climb for the time over up to `depth` more jumps from `spot` on `ledge`.
+    float BestClimb(const Sight& sight, const LedgeKey& ledge, Vector2 spot, float dt, int depth,
+                    float climbed, float spent);
+
+    std::map<LedgeKey, std::vector<Route>> routes_;
+    std::vector<Route> scratch_;
 
     Step step_ = Step::Look;
     Jump jump_;
@@ -44,6 +69,11 @@ class ClimbingPilot : public Pilot {
     float flying_ = 0.f;
     float wait_ = 0.f;
     float tiltError_ = 0.f;
+    Vector3 launch_{0.f};
+    Vector3 movedFrom_{0.f};
+    float moved_ = -1.f;
+    bool left_ = false;
+    Push push_;
 };
 
 }  // namespace game::autopilot

@@ -1,6 +1,9 @@
+#include <cstdio>
+#include <cstdlib>
 #include "game/autopilot/FlyingPilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -15,45 +18,86 @@ constexpr float kCeilingRoom = 0.8f;  // below the lid
 }  // namespace
 
 float FlyingPilot::OpenWay(const Sight& sight) {
+    // A grid over the shaft above the bird: rows of heights, columns across. A way up moves at
+    // most one column a row (the bird climbs much faster than it crosses); the way that climbs
+    // highest, and of those the one that keeps furthest from the ledges and moves least, wins.
+    constexpr int kRows = 40;
+    constexpr float kRowHeight = 0.25f;
+    constexpr float kColumnWidth = 0.1f;
+    constexpr int kHalfColumns = 60;
+    constexpr int kColumns = 2 * kHalfColumns + 1;
     Vector3 at = sight.position;
+    // Where the bird's sideways speed takes it before it can turn.
+    float from = at.x + 0.3f * sight.velocity.x;
     float margin = sight.radius + kClearance;
-    std::vector<std::pair<float, float>> blocked;
-    for (const Solid& solid : sight.solids) {
-        if (solid.hi.y < at.y - 0.5f || solid.lo.y > at.y + 3.5f) continue;
-        // The narrowest the piece leaves the way, over the heights just above the bird.
-        float lo = 1e9f, hi = -1e9f;
-        for (float y = at.y - 0.3f; y <= at.y + 3.5f; y += 0.25f) {
+    std::vector<std::array<float, kColumns>> gap(kRows);  // distance to the nearest ledge
+    for (int row = 0; row < kRows; ++row) {
+        float y = at.y + row * kRowHeight;
+        std::vector<std::pair<float, float>> spans;
+        for (const Solid& solid : sight.solids) {
             float a, b;
-            if (!solid.SpanAt(y, margin, a, b)) continue;
-            lo = std::min(lo, a);
-            hi = std::max(hi, b);
+            if (solid.SpanAt(y, margin, a, b)) spans.push_back({a, b});
         }
-        if (lo > hi) continue;
-        blocked.push_back({lo, hi});
-    }
-    std::sort(blocked.begin(), blocked.end());
-    // The open spans between the blocked ones; the nearest to the bird wins, its middle if the
-    // bird is not in it already.
-    float bestX = at.x, bestCost = 1e9f;
-    float from = -1e9f;
-    auto offer = [&](float a, float b) {
-        if (b - a < 0.1f) return;
-        float x = std::clamp(at.x, a, b);
-        float cost = std::abs(x - at.x);
-        if (cost < bestCost) {
-            bestCost = cost;
-            bool inside = x == at.x;
-            float middle = (std::max(a, -1e3f) + std::min(b, 1e3f)) / 2.f;
-            bestX = inside ? x : middle;
-            if (!inside && std::abs(middle) > 1e2f) bestX = x;
+        for (int c = 0; c < kColumns; ++c) {
+            float x = from + (c - kHalfColumns) * kColumnWidth;
+            float nearest = 1e9f;
+            for (auto [a, b] : spans) {
+                if (x > a && x < b) {
+                    nearest = -1.f;
+                    break;
+                }
+                nearest = std::min(nearest, std::min(std::abs(x - a), std::abs(x - b)));
+            }
+            gap[row][c] = nearest;
         }
-    };
-    for (auto [a, b] : blocked) {
-        if (a > from) offer(from, a);
-        from = std::max(from, b);
     }
-    offer(from, 1e9f);
-    return bestX;
+    // cost: lower is better; rows reached count most.
+    std::vector<std::array<float, kColumns>> cost(kRows);
+    std::vector<std::array<int, kColumns>> came(kRows);
+    const float kBlocked = 1e9f;
+    // The way starts beside the bird, between the solids on either side of it at its height.
+    float reachLeft = -1e9f, reachRight = 1e9f;
+    for (const Solid& solid : sight.solids) {
+        float a, b;
+        if (!solid.SpanAt(at.y, 0.f, a, b)) continue;
+        if (b <= at.x) reachLeft = std::max(reachLeft, b);
+        if (a >= at.x) reachRight = std::min(reachRight, a);
+    }
+    for (int c = 0; c < kColumns; ++c) {
+        float x = from + (c - kHalfColumns) * kColumnWidth;
+        bool open = gap[0][c] >= 0.f && x > reachLeft && x < reachRight;
+        cost[0][c] = open ? std::abs(c - kHalfColumns) * kColumnWidth * 0.5f : kBlocked;
+        came[0][c] = c;
+    }
+    int bestRow = 0, bestColumn = kHalfColumns;
+    for (int row = 1; row < kRows; ++row) {
+        bool any = false;
+        for (int c = 0; c < kColumns; ++c) {
+            cost[row][c] = kBlocked;
+            if (gap[row][c] < 0.f) continue;
+            for (int d = -1; d <= 1; ++d) {
+                int p = c + d;
+                if (p < 0 || p >= kColumns || cost[row - 1][p] >= kBlocked) continue;
+                float near = std::max(0.f, 0.6f - gap[row][c]);
+                float step = cost[row - 1][p] + (d != 0 ? 0.02f : 0.f) + near;
+                if (step < cost[row][c]) {
+                    cost[row][c] = step;
+                    came[row][c] = p;
+                    any = true;
+                }
+            }
+        }
+        if (!any) break;
+        bestRow = row;
+    }
+    float bestCost = kBlocked;
+    for (int c = 0; c < kColumns; ++c)
+        if (cost[bestRow][c] < bestCost) bestCost = cost[bestRow][c], bestColumn = c;
+    // Steer for where the way is a little above the bird.
+    int aimRow = std::min(bestRow, 8);
+    int c = bestColumn;
+    for (int row = bestRow; row > aimRow; --row) c = came[row][c];
+    return from + (c - kHalfColumns) * kColumnWidth;
 }
 
 std::optional<Vector3> FlyingPilot::ChooseFood(const Sight& sight) const {
@@ -81,7 +125,7 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
     int half = 0;
     if (climbing_) {
         // Pinned under something: let go and drop a little before trying round it.
-        stuck_ = held_ != 0 && v.y < 0.3f ? stuck_ + dt : 0.f;
+        stuck_ = held_ != 0 && std::abs(v.y) < 0.3f ? stuck_ + dt : 0.f;
         if (stuck_ > 0.2f) {
             drop_ = 0.3f;
             stuck_ = 0.f;
@@ -89,8 +133,10 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         if (drop_ > 0.f) {
             drop_ -= dt;
         } else {
-            float wanted = std::clamp(1.5f * (OpenWay(sight) + aimError_ - at.x), -2.f, 2.f);
+            float way = OpenWay(sight);
+            float wanted = std::clamp(2.f * (way + aimError_ - at.x), -2.f, 2.f);
             half = v.x < wanted ? -1 : 1;
+            if (getenv("APDBG")) printf("x %.2f y %.2f v %.2f %.2f way %.2f half %d water %.2f\n", at.x, at.y, v.x, v.y, way, half, sight.water ? *sight.water : -99.f);
         }
     } else {
         food_ = ChooseFood(sight);

@@ -72,6 +72,22 @@ game::Bird* OurBird(engine::World& world) {
 
 }  // namespace
 
+const Solid& Eyes::Shape(const engine::BoxCollider& box) {
+    const engine::Transform& t = box.transform();
+    Vector3 position = t.position(), scale = t.lossyScale();
+    engine::Quaternion rotation = t.rotation();
+    auto it = known_.find(&box);
+    if (it != known_.end()) {
+        const Known& k = it->second;
+        if (k.position == position && k.scale == scale && k.rotation == rotation &&
+            k.size == box.size && k.centre == box.center)
+            return k.solid;
+    }
+    Known& k = known_[&box];
+    k = {position, scale, box.size, box.center, rotation, Outline(box)};
+    return k.solid;
+}
+
 bool Solid::SpanAt(float y, float margin, float& left, float& right) const {
     if (y < lo.y - margin || y > hi.y + margin) return false;
     // Grown by the margin: the outline's edges crossing y, widened sideways. Close enough for
@@ -156,7 +172,9 @@ Sight Eyes::Look(engine::World& world, double frameTime) {
         }
     }
 
-    for (auto* box : world.FindObjectsOfType<engine::BoxCollider>()) {
+    std::vector<engine::BoxCollider*> boxes = world.FindObjectsOfType<engine::BoxCollider>();
+    if (known_.size() > 4 * boxes.size() + 64) known_.clear();  // forget what has gone
+    for (auto* box : boxes) {
         engine::GameObject& object = box->gameObject();
         if (object.CompareTag("Water")) {
             sight.water = object.transform().position().y;
@@ -164,10 +182,10 @@ Sight Eyes::Look(engine::World& world, double frameTime) {
         }
         // Triggers are invisible markers; what carries a rigid body is a bird.
         if (box->isTrigger || box->attachedRigidbody()) continue;
-        Solid solid = Outline(*box);
+        const Solid& solid = Shape(*box);
         Vector3 near = glm::clamp(sight.position, solid.lo, solid.hi);
         if (glm::length(near - sight.position) > Sight::kRange) continue;
-        sight.solids.push_back(std::move(solid));
+        sight.solids.push_back(solid);
     }
     for (auto* sphere : world.FindObjectsOfType<engine::SphereCollider>()) {
         engine::GameObject& object = sphere->gameObject();

@@ -10,14 +10,16 @@
 
 #include <deque>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "game/race/RaceSetup.h"
 
 namespace engine {
+class BoxCollider;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 class Bird;
@@ -73,7 +75,16 @@ class Eyes {
         double time;
         Vector3 position;
     };
+    // What each piece of the course looked like, while it stays where it was.
+    struct Known {
+        Vector3 position, scale, size, centre;
+        engine::Quaternion rotation;
+        Solid solid;
+    };
+    const Solid& Shape(const engine::BoxCollider& box);
+
     std::deque<Seen> track_;
+    std::unordered_map<const engine::BoxCollider*, Known> known_;
     const Bird* bird_ = nullptr;
     double now_ = 0.0;
 };

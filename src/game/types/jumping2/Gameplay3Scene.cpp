@@ -39,7 +39,7 @@ constexpr const char* kOnlineBird = "Gameplay3/Bird3";
 
 const ShaftLayout kShaft{
     "Gameplay3/",
-    3.4f,  // inner faces of the walls at x = -3.4 and 3.4
+    4.2f,  // inner faces of the walls at x = -4.2 and 4.2
     {{"Short", 1.3f}, {"Long", 1.9f}, {"Mid", 1.6f}},  // ledges along the walls
     0.5f,                                              // ledge thickness
     {{"LedgeGrass", 2.f}, {"LedgeStone", 2.f}},        // floating ledges
