@@ -14,7 +14,7 @@ using Jump = ClimbingPilot::Jump;
 
 constexpr float kStep = 0.02f;      // the arc is followed in steps this long
 constexpr float kClear = 0.03f;     // room kept between the arc and anything it passes
-constexpr float kEdgeRoom = 0.05f;  // a landing keeps this far in from a ledge's end
+constexpr float kEdgeRoom = 0.15f;  // a landing keeps this far in from a ledge's end
 constexpr float kSettle = 0.3f;     // from landing to ready again
 constexpr float kDoubt = 0.15f;     // how far off the push may come out, upwards
 constexpr float kCarryDoubt = 0.05f;  // and sideways, as a share
@@ -202,9 +202,9 @@ std::optional<Jump> ClimbingPilot::Plan(const Sight& sight, float dt, std::optio
     std::vector<Jump> jumps = Jumps(scene, from, TiltOf(sight.aim), dt, tilt);
     if (jumps.empty()) return std::nullopt;
     if (tilt) {
-        // The aim is set: the charge that lands highest, quickest.
-        return *std::max_element(jumps.begin(), jumps.end(), [](const Jump& a, const Jump& b) {
-            return a.climb - 0.1f * a.time < b.climb - 0.1f * b.time;
+        // The aim is set: the charge that lands nearest the planned spot.
+        return *std::min_element(jumps.begin(), jumps.end(), [&](const Jump& a, const Jump& b) {
+            return glm::length(a.landing - jump_.landing) < glm::length(b.landing - jump_.landing);
         });
     }
 
@@ -264,34 +264,36 @@ void ClimbingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) 
             // Nothing in reach: a small hop straight up, and a look again once down.
             jump_ = Plan(sight, dt, std::nullopt).value_or(Jump{0.f, 5, {}, 0.f, 0.f});
             tiltError_ = skill.Misjudge(8.f);
-            if (getenv("APDBG3") && sight.position.y > 18.f && false) { for (const Solid& so : sight.solids) if (so.hi.y > sight.position.y - 3 && so.lo.y < sight.position.y + 9) printf("    solid (%.2f %.2f)-(%.2f %.2f)\n", so.lo.x, so.lo.y, so.hi.x, so.hi.y); exit(0);}
+            jump_.frames = std::max(
+                1, static_cast<int>(std::lround(jump_.frames * (1.f + skill.Misjudge(0.15f)))));
+            frame_ = 0;
+            if (getenv("APDBG3") && false) { for (const Solid& so : sight.solids) if (so.hi.y > sight.position.y - 3 && so.lo.y < sight.position.y + 9) printf("    solid (%.2f %.2f)-(%.2f %.2f)\n", so.lo.x, so.lo.y, so.hi.x, so.hi.y); exit(0);}
             if (getenv("APDBG")) printf("at %.2f %.2f plan tilt %.1f frames %d lands %.2f %.2f water %.2f\n", sight.position.x, sight.position.y, jump_.tilt, jump_.frames, jump_.landing.x, jump_.landing.y, sight.water ? *sight.water : -99.f);
             step_ = Step::Swing;
             [[fallthrough]];
         }
         case Step::Swing: {
+            // The arrow swings (watched until it points the planned way) while the charge
+            // builds, timed so both are done on the same frame.
             float turn = jump_.tilt + tiltError_ - TiltOf(sight.aim);
             float perFrame = kSwingSpeed * dt;
-            if (std::abs(turn) > perFrame / 2.f) {
-                // A leans the arrow towards +x, D away from it.
-                KeyCode key = turn > 0.f ? KeyCode::A : KeyCode::D;
-                hand.Release(turn > 0.f ? KeyCode::D : KeyCode::A);
-                hand.Hold(key);
-                return;
+            if (frame_ == 0) {
+                int swing = static_cast<int>(std::lround(std::abs(turn) / perFrame));
+                chargeFrom_ = std::max(0, swing - jump_.frames + 1);
+                charged_ = 0;
             }
-            hand.Release(KeyCode::A);
-            hand.Release(KeyCode::D);
-            // The arrow as it stands now decides the charge.
-            if (std::optional<Jump> again = Plan(sight, dt, TiltOf(sight.aim)))
-                jump_.frames = again->frames;
-            jump_.frames = std::max(
-                1, static_cast<int>(std::lround(jump_.frames * (1.f + skill.Misjudge(0.15f)))));
-            charged_ = 0;
-            step_ = Step::Charge;
-            return;
-        }
-        case Step::Charge:
-            if (charged_ < jump_.frames) {
+            ++frame_;
+            bool swinging = std::abs(turn) > perFrame / 2.f;
+            if (swinging) {
+                // A leans the arrow towards +x, D away from it.
+                hand.Release(turn > 0.f ? KeyCode::D : KeyCode::A);
+                hand.Hold(turn > 0.f ? KeyCode::A : KeyCode::D);
+            } else {
+                hand.Release(KeyCode::A);
+                hand.Release(KeyCode::D);
+            }
+            if (frame_ <= chargeFrom_) return;
+            if (charged_ < jump_.frames || swinging) {
                 hand.Hold(KeyCode::H);
                 ++charged_;
                 return;
@@ -303,6 +305,7 @@ void ClimbingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) 
             moved_ = -1.f;
             left_ = false;
             return;
+        }
         case Step::Fly:
             if (getenv("APDBG4")) printf("    fly %.2f %.2f v %.2f %.2f ready %d still %d\n", sight.position.x, sight.position.y, sight.velocity.x, sight.velocity.y, sight.readyShown, sight.still);
             flying_ += dt;

@@ -51,7 +51,7 @@ class ClimbingPilot : public Pilot {
     };
 
   private:
-    enum class Step { Look, Swing, Charge, Fly };
+    enum class Step { Look, Swing, Fly };
     void Learn(Vector2 launch);
     // The quickest jump from a ledge to each ledge it reaches, remembered once seen whole.
     const std::vector<Route>& RoutesFrom(const Sight& sight, const LedgeKey& ledge, Vector2 spot,
@@ -66,6 +66,8 @@ class ClimbingPilot : public Pilot {
     Step step_ = Step::Look;
     Jump jump_;
     int charged_ = 0;
+    int frame_ = 0;       // of the swing and charge
+    int chargeFrom_ = 0;  // the frame the charge begins
     float flying_ = 0.f;
     float wait_ = 0.f;
     float tiltError_ = 0.f;

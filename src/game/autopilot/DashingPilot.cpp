@@ -12,6 +12,7 @@ constexpr float kMargin = 0.1f;    // room kept between the bird and a pipe
 constexpr float kLookAhead = 7.f;  // how far ahead the course is read
 constexpr float kStep = 0.1f;
 constexpr float kClimb = 2.2f;     // how fast repeated hops can lift the bird, units a second
+constexpr float kFloorMargin = 0.1f;  // more room below: a fall is judged late
 }  // namespace
 
 bool DashingPilot::OpenAt(const Sight& sight, float x, float nearLow, float nearHigh, float& low,
@@ -88,7 +89,9 @@ void DashingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         spanHigh = std::min(high, at.y + kSeen);
         float when = std::max(0.f, ahead / vx);
         // An opening further on can be climbed to in the time left.
-        mustBeAbove = std::max(mustBeAbove, low + r + aimError_ - kClimb * std::max(0.f, when - t));
+        // An opening further on can be climbed to in the time left.
+        float allowance = kClimb * std::max(0.f, when - t);
+        mustBeAbove = std::max(mustBeAbove, low + r + kFloorMargin + aimError_ - allowance);
         if (when <= peakTime + 0.25f) mustStayBelow = std::min(mustStayBelow, high - r);
     }
     bool tooLow = yLift < mustBeAbove;

@@ -11,7 +11,7 @@ namespace game::autopilot {
 
 namespace {
 
-constexpr float kClearance = 0.35f;   // room kept round a ledge, besides the bird's size
+constexpr float kClearance = 0.2f;    // room kept round a ledge, besides the bird's size
 constexpr float kLowest = 1.3f;       // above the water, "FLYING 1"
 constexpr float kCeilingRoom = 0.8f;  // below the lid
 
@@ -100,6 +100,33 @@ float FlyingPilot::OpenWay(const Sight& sight) {
     return from + (c - kHalfColumns) * kColumnWidth;
 }
 
+Vector3 FlyingPilot::Around(const Sight& sight, Vector3 target) {
+    // Along the straight way to the target: the first piece in the way. Beside it, the bird
+    // flies up or down its side; under it, it goes out from under its nearer end (pushing up
+    // under an island it would only stick there); over it, it keeps above it until past it; level
+    // with it, it climbs above it first.
+    Vector3 at = sight.position;
+    float margin = sight.radius + kClearance;
+    for (int i = 1; i <= 20; ++i) {
+        Vector3 p = at + (target - at) * (i / 20.f);
+        for (const Solid& solid : sight.solids) {
+            float left, right;
+            if (!solid.SpanAt(p.y, margin, left, right) || p.x <= left || p.x >= right) continue;
+            float side = std::abs(target.x - left) < std::abs(target.x - right) ? left : right;
+            float over = solid.hi.y + margin, under = solid.lo.y - margin;
+            // Beside it already: straight up or down its side to the target's height.
+            if (at.x <= left + 0.05f || at.x >= right - 0.05f)
+                return {side, target.y < solid.lo.y ? std::min(target.y, under)
+                                                    : std::max(target.y, over),
+                        target.z};
+            if (at.y < solid.lo.y - margin * 0.5f) return {side, at.y, target.z};
+            if (at.y > over - 0.15f) return {side, std::max(at.y, over), target.z};
+            return {at.x, over + 0.2f, target.z};
+        }
+    }
+    return target;
+}
+
 std::optional<Vector3> FlyingPilot::ChooseFood(const Sight& sight) const {
     std::optional<Vector3> best;
     float bestTime = 1e9f;
@@ -134,13 +161,14 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
             drop_ -= dt;
         } else {
             float way = OpenWay(sight);
+            if (getenv("APDBG6") && at.y > 60.6f && at.x > 2.1f) { for (const Solid& so : sight.solids) if (so.hi.y > at.y - 2 && so.lo.y < at.y + 5) { printf("solid (%.2f %.2f)-(%.2f %.2f):", so.lo.x, so.lo.y, so.hi.x, so.hi.y); for (auto q : so.outline) printf(" (%.2f %.2f)", q.x, q.y); printf("\n"); } printf("bird %.2f %.2f r %.2f\n", at.x, at.y, sight.radius); exit(0); }
             float wanted = std::clamp(2.f * (way + aimError_ - at.x), -2.f, 2.f);
             half = v.x < wanted ? -1 : 1;
             if (getenv("APDBG")) printf("x %.2f y %.2f v %.2f %.2f way %.2f half %d water %.2f\n", at.x, at.y, v.x, v.y, way, half, sight.water ? *sight.water : -99.f);
         }
     } else {
         food_ = ChooseFood(sight);
-        Vector3 target = food_ ? *food_ : Vector3{0.f, 0.f, 0.f};
+        Vector3 target = Around(sight, food_ ? *food_ : Vector3{0.f, 0.f, 0.f});
         target.x += aimError_;
         float floor = sight.water ? *sight.water + kLowest : -1e9f;
         // The lid: the lowest solid above the bird that spans the field.
@@ -152,7 +180,10 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         // Rising or sinking towards the target's height, never fast near the water.
         float wantedUp = std::clamp(2.f * (aimY - at.y), -2.5f, 2.5f);
         if (at.y < floor + 1.f) wantedUp = std::max(wantedUp, 0.5f);
-        bool hold = v.y < wantedUp || at.y < floor;
+        // Standing on an island it cannot sink; it takes off to get anywhere.
+        bool hold = v.y < wantedUp || at.y < floor || sight.still;
+        static int dbg = 0;
+        if (getenv("APDBG") && ++dbg % 30 == 0) printf("x %.2f y %.2f v %.2f %.2f target %.2f %.2f food %zu health %.2f\n", at.x, at.y, v.x, v.y, target.x, target.y, sight.food.size(), sight.health);
         if (at.y > ceiling) hold = false;
         if (hold) {
             float wanted = std::clamp(1.5f * (target.x - at.x), -2.f, 2.f);

@@ -24,8 +24,9 @@ class FlyingPilot : public Pilot {
     static float OpenWay(const Sight& sight);
 
   private:
-    // "FLYING 1": the food to go for, and whether to hold to reach it.
+    // "FLYING 1": the food to go for, and where to fly first to get round what is in the way.
     std::optional<Vector3> ChooseFood(const Sight& sight) const;
+    static Vector3 Around(const Sight& sight, Vector3 target);
 
     bool climbing_;
     int held_ = 0;  // -1 the left half, 1 the right half, 0 lifted
