@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
     auto* clockOption = app.add_option("--clock", clock, "Local time of day at start, HH:MM:SS");
     auto* inputOption = app.add_option("--input", input, "Input script (headless)");
+    double autopilot = 1.0;
+    auto* autopilotOption = app.add_option(
+        "--autopilot", autopilot, "Play with the autopilot of this skill, 0 to 1 (headless)");
     auto* secondsOption =
         app.add_option("--seconds", seconds, "Run time in seconds (headless; default 10)");
     auto* framesOption = app.add_option("--frames", frames, "Run time in frames (headless)");
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     if (*seedOption) options.start.seed = seed;
     if (*clockOption) options.start.clock = clock;
     if (*inputOption) options.inputPath = input;
+    if (*autopilotOption) options.autopilot = autopilot;
     if (*secondsOption) options.seconds = seconds;
     if (*framesOption) options.frames = frames;
     if (*serverOption) options.server = server;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include "engine/app/Application.h"
@@ -17,6 +19,7 @@
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/HeadlessUi.h"
 #include "frontend/headless/InputScript.h"
+#include "game/autopilot/Autopilot.h"
 #include "net/RoomClient.h"
 
 namespace frontend {
@@ -136,6 +139,10 @@ int RunHeadless(const HeadlessOptions& options) {
     RunStart start;
     std::string error;
     if (!start.Check(options.start, error)) return Fail(error), 2;
+    if (options.autopilot && options.inputPath)
+        return Fail("--autopilot plays instead of an input script: give one or the other"), 2;
+    if (options.autopilot && !(*options.autopilot >= 0.0 && *options.autopilot <= 1.0))
+        return Fail("--autopilot takes a skill from 0 to 1"), 2;
     ScriptParseResult script;
     if (options.inputPath) {
         script = LoadInputScript(*options.inputPath);
@@ -175,6 +182,12 @@ int RunHeadless(const HeadlessOptions& options) {
                              std::llround(options.seconds.value_or(kDefaultSeconds) * options.fps));
     world.LoadSceneNow(sceneName);
 
+    std::unique_ptr<game::autopilot::Autopilot> pilot;
+    if (options.autopilot)
+        pilot = std::make_unique<game::autopilot::Autopilot>(
+            world, static_cast<float>(*options.autopilot),
+            static_cast<uint32_t>(options.start.seed.value_or(std::random_device{}())));
+
     RunClock clock;
     WallClockPacing pacing(frameTime);
     size_t next = 0;
@@ -184,6 +197,7 @@ int RunHeadless(const HeadlessOptions& options) {
         while (next < script.actions.size() && script.actions[next].time <= now + 1e-9)
             Apply(world, script.actions[next++], quit);
         if (quit) break;
+        if (pilot) pilot->BeforeFrame(frameTime);
         world.Frame(frameTime);
         ++clock.frame;
         clock.time = static_cast<double>(clock.frame) * frameTime;

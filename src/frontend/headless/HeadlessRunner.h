@@ -16,6 +16,7 @@ struct HeadlessOptions {
     std::optional<std::string> profilePath;
     StartOptions start;  // --pref, --seed, --clock
     std::optional<std::string> inputPath;
+    std::optional<double> autopilot;  // skill 0..1: plays instead of an input script
     std::optional<double> seconds;
     std::optional<long long> frames;
     int fps = 60;

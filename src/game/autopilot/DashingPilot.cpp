@@ -98,13 +98,13 @@ void DashingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
     if (getenv("APDBG")) printf("x %.2f y %.2f vy %.2f lift %.2f peak %.2f above %.2f below %.2f\n", at.x, at.y, vy, yLift, peak, mustBeAbove, mustStayBelow);
     bool roomAbove = peak < mustStayBelow || yLift < mustBeAbove - 0.3f;
     if (tooLow && roomAbove) {
-        if (skill.Misses(0.15f)) {
+        if (skill.Misses(0.1f)) {
             wait_ = skill.Late(0.3f);
             return;
         }
         hand.Tap({960.f, 540.f});
         sincePress_ = 0.f;
-        aimError_ = skill.Misjudge(0.6f);
+        aimError_ = skill.Misjudge(0.5f);
         wait_ = skill.Late(0.15f);
     }
 }

@@ -170,7 +170,7 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         food_ = ChooseFood(sight);
         Vector3 target = Around(sight, food_ ? *food_ : Vector3{0.f, 0.f, 0.f});
         target.x += aimError_;
-        float floor = sight.water ? *sight.water + kLowest : -1e9f;
+        float floor = sight.water ? *sight.water + kLowest - floorError_ : -1e9f;
         // The lid: the lowest solid above the bird that spans the field.
         float ceiling = 1e9f;
         for (const Solid& solid : sight.solids)
@@ -194,8 +194,10 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         wait_ -= dt;
         half = held_;
     } else if (half != held_) {
-        wait_ = skill.Late(0.25f);
-        aimError_ = skill.Misjudge(1.f);
+        // A clumsy thumb is slow to move and misjudges where to go.
+        wait_ = skill.Late(0.6f);
+        aimError_ = skill.Misjudge(2.5f);
+        floorError_ = skill.Late(1.5f);
     }
 
     // Like a thumb: it slides across to the other half and lifts only to let go.

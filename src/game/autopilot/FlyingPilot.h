@@ -34,6 +34,7 @@ class FlyingPilot : public Pilot {
     float drop_ = 0.f;
     float wait_ = 0.f;
     float aimError_ = 0.f;
+    float floorError_ = 0.f;  // how low over the water a clumsy player lets it sink
     std::optional<Vector3> food_;
 };
 
