@@ -21,6 +21,7 @@ struct HeadlessOptions {
     std::optional<long long> frames;
     int fps = 60;
     std::optional<std::string> server;  // HOST:PORT
+    std::optional<std::string> bot;     // HOST:PORT: a bot player there (BotPlayer.h)
     bool printState = false;
 };
 
