@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "game/autopilot/ClimbingPilot.h"
 
 #include <algorithm>
@@ -91,10 +89,8 @@ std::optional<Vector2> Landing(const Scene& scene, Vector2 from, float tilt, flo
     return std::nullopt;
 }
 
-// Every jump from `from` that lands, aim and charge in whole frames: coarse steps, or every
-// charge for one given aim.
-std::vector<Jump> Jumps(const Scene& scene, Vector2 from, float aimNow, float dt,
-                        std::optional<float> tilt) {
+// Every jump from `from` that lands, in whole frames of swing and of charge.
+std::vector<Jump> Jumps(const Scene& scene, Vector2 from, float aimNow, float dt) {
     std::vector<Jump> jumps;
     float swingPerFrame = ClimbingPilot::kSwingSpeed * dt;
     int maxFrames = static_cast<int>(1.f / dt);
@@ -103,7 +99,7 @@ std::vector<Jump> Jumps(const Scene& scene, Vector2 from, float aimNow, float dt
         if (frames < 1 || frames > maxFrames) return;
         if (std::find(tried.begin(), tried.end(), std::pair{swing, frames}) != tried.end()) return;
         tried.push_back({swing, frames});
-        float angle = tilt ? *tilt : swing * swingPerFrame;
+        float angle = swing * swingPerFrame;
         float flight = 0.f;
         std::optional<Vector2> landing = Landing(scene, from, angle, frames * dt, flight);
         if (!landing) return;
@@ -111,10 +107,6 @@ std::vector<Jump> Jumps(const Scene& scene, Vector2 from, float aimNow, float dt
         jumps.push_back({angle, frames, *landing, landing->y - from.y,
                          swingTime + frames * dt + flight + kSettle});
     };
-    if (tilt) {
-        for (int frames = 1; frames <= maxFrames; ++frames) consider(0, frames);
-        return jumps;
-    }
     // For each ledge in reach, a few spots along its top; for each aim, the charge whose arc
     // comes down through the spot: with a = carry sin, s^2 a (dx cos - dy a) - s lift dx a
     // - g dx^2 / 2 = 0.
@@ -166,7 +158,7 @@ const std::vector<ClimbingPilot::Route>& ClimbingPilot::RoutesFrom(const Sight& 
     if (known != routes_.end()) return known->second;
     Scene scene = Near(sight, spot, push_);
     std::vector<Route> routes;
-    for (const Jump& jump : Jumps(scene, spot, 0.f, dt, std::nullopt)) {
+    for (const Jump& jump : Jumps(scene, spot, 0.f, dt)) {
         LedgeKey to = KeyOf(scene, jump.landing);
         auto same = std::find_if(routes.begin(), routes.end(),
                                  [&](const Route& route) { return route.to == to; });
@@ -196,17 +188,11 @@ float ClimbingPilot::BestClimb(const Sight& sight, const LedgeKey& ledge, Vector
     return best;
 }
 
-std::optional<Jump> ClimbingPilot::Plan(const Sight& sight, float dt, std::optional<float> tilt) {
+std::optional<Jump> ClimbingPilot::Plan(const Sight& sight, float dt) {
     Vector2 from{sight.position.x, sight.position.y};
     Scene scene = Near(sight, from, push_);
-    std::vector<Jump> jumps = Jumps(scene, from, TiltOf(sight.aim), dt, tilt);
+    std::vector<Jump> jumps = Jumps(scene, from, TiltOf(sight.aim), dt);
     if (jumps.empty()) return std::nullopt;
-    if (tilt) {
-        // The aim is set: the charge that lands nearest the planned spot.
-        return *std::min_element(jumps.begin(), jumps.end(), [&](const Jump& a, const Jump& b) {
-            return glm::length(a.landing - jump_.landing) < glm::length(b.landing - jump_.landing);
-        });
-    }
 
     // A jump that still lands there when the push comes out a little stronger or weaker than
     // expected is worth more than one that only just makes it.
@@ -262,13 +248,11 @@ void ClimbingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) 
                 return;
             }
             // Nothing in reach: a small hop straight up, and a look again once down.
-            jump_ = Plan(sight, dt, std::nullopt).value_or(Jump{0.f, 5, {}, 0.f, 0.f});
+            jump_ = Plan(sight, dt).value_or(Jump{0.f, 5, {}, 0.f, 0.f});
             tiltError_ = skill.Misjudge(8.f);
             jump_.frames = std::max(
                 1, static_cast<int>(std::lround(jump_.frames * (1.f + skill.Misjudge(0.15f)))));
             frame_ = 0;
-            if (getenv("APDBG3") && false) { for (const Solid& so : sight.solids) if (so.hi.y > sight.position.y - 3 && so.lo.y < sight.position.y + 9) printf("    solid (%.2f %.2f)-(%.2f %.2f)\n", so.lo.x, so.lo.y, so.hi.x, so.hi.y); exit(0);}
-            if (getenv("APDBG")) printf("at %.2f %.2f plan tilt %.1f frames %d lands %.2f %.2f water %.2f\n", sight.position.x, sight.position.y, jump_.tilt, jump_.frames, jump_.landing.x, jump_.landing.y, sight.water ? *sight.water : -99.f);
             step_ = Step::Swing;
             [[fallthrough]];
         }
@@ -307,7 +291,6 @@ void ClimbingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) 
             return;
         }
         case Step::Fly:
-            if (getenv("APDBG4")) printf("    fly %.2f %.2f v %.2f %.2f ready %d still %d\n", sight.position.x, sight.position.y, sight.velocity.x, sight.velocity.y, sight.readyShown, sight.still);
             flying_ += dt;
             if (!sight.readyShown) left_ = true;
             // A tenth of a second into the flight, the speed it left with shows.
@@ -322,7 +305,6 @@ void ClimbingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) 
                 }
             }
             if (left_ && sight.readyShown && sight.still) {
-                if (getenv("APDBG")) printf("  landed %.2f %.2f (planned %.2f %.2f) lift %.2f carry %.2f\n", sight.position.x, sight.position.y, jump_.landing.x, jump_.landing.y, push_.lift, push_.carry);
                 step_ = Step::Look;
                 wait_ = skill.Late(0.6f);
             } else if ((!left_ && flying_ > 1.f) || flying_ > 6.f) {

@@ -1,9 +1,10 @@
-// "JUMPING 2": from the ledge it stands on, it picks the jump to make: every aim and charge is
-// followed along its arc, and of those that land on another ledge with the arc clear of every
-// ledge and wall, it keeps the one that climbs the most for the time it takes, looking one jump
-// further so it does not climb into a corner it cannot jump out of. Then it swings the arrow
-// (A / D, watching the arrow until it points the planned way), holds H for the charge and lets
-// go. A practised player's sense of the jump is in the constants.
+// "JUMPING 2": from the ledge it stands on, it picks the jump to make: for each ledge in reach and
+// each aim, the charge whose arc comes down on the ledge, followed along its arc; of the jumps
+// that land with the arc clear of every ledge and wall, it keeps the one that, with the two best
+// jumps after it, climbs the most for the time they take, so it does not climb into a corner it
+// cannot jump out of. Then it swings the arrow (A / D, watching the arrow until it points the
+// planned way) while it holds H for the charge, and lets go. A practised player's sense of the
+// jump is in the constants; what the ledge takes of a push it learns as it goes.
 #pragma once
 
 #include <map>
@@ -39,9 +40,8 @@ class ClimbingPilot : public Pilot {
 
     void Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) override;
 
-    // The jump to make from where the bird stands, if any lands anywhere; `tilt` given, only the
-    // charge is chosen for it.
-    std::optional<Jump> Plan(const Sight& sight, float dt, std::optional<float> tilt);
+    // The jump to make from where the bird stands, if any lands anywhere.
+    std::optional<Jump> Plan(const Sight& sight, float dt);
 
     using LedgeKey = std::pair<int, int>;
     struct Route {

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "game/autopilot/DashingPilot.h"
 
 #include <algorithm>
@@ -48,10 +46,8 @@ bool DashingPilot::OpenAt(const Sight& sight, float x, float nearLow, float near
 void DashingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
     sincePress_ += dt;
     sinceLift_ += dt;
-    if (sincePress_ >= kHopDelay && sincePress_ - dt < kHopDelay) {
+    if (sincePress_ >= kHopDelay && sincePress_ - dt < kHopDelay)
         sinceLift_ = sincePress_ - kHopDelay;
-        liftY_ = sight.position.y;
-    }
     Vector3 at = sight.position;
     // Resting at the start: the first tap sets off.
     if (sight.still) {
@@ -95,7 +91,6 @@ void DashingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         if (when <= peakTime + 0.25f) mustStayBelow = std::min(mustStayBelow, high - r);
     }
     bool tooLow = yLift < mustBeAbove;
-    if (getenv("APDBG")) printf("x %.2f y %.2f vy %.2f lift %.2f peak %.2f above %.2f below %.2f\n", at.x, at.y, vy, yLift, peak, mustBeAbove, mustStayBelow);
     bool roomAbove = peak < mustStayBelow || yLift < mustBeAbove - 0.3f;
     if (tooLow && roomAbove) {
         if (skill.Misses(0.1f)) {

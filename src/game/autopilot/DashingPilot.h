@@ -24,7 +24,6 @@ class DashingPilot : public Pilot {
 
     float sincePress_ = 1e9f;  // seconds since our last tap
     float sinceLift_ = 1e9f;   // seconds since that tap lifted the bird
-    float liftY_ = 0.f;
     float aimError_ = 0.f;     // how wrong a clumsy player judges the opening
     float wait_ = 0.f;         // a clumsy player's late reaction
 };

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "game/autopilot/FlyingPilot.h"
 
 #include <algorithm>
@@ -161,10 +159,8 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
             drop_ -= dt;
         } else {
             float way = OpenWay(sight);
-            if (getenv("APDBG6") && at.y > 60.6f && at.x > 2.1f) { for (const Solid& so : sight.solids) if (so.hi.y > at.y - 2 && so.lo.y < at.y + 5) { printf("solid (%.2f %.2f)-(%.2f %.2f):", so.lo.x, so.lo.y, so.hi.x, so.hi.y); for (auto q : so.outline) printf(" (%.2f %.2f)", q.x, q.y); printf("\n"); } printf("bird %.2f %.2f r %.2f\n", at.x, at.y, sight.radius); exit(0); }
             float wanted = std::clamp(2.f * (way + aimError_ - at.x), -2.f, 2.f);
             half = v.x < wanted ? -1 : 1;
-            if (getenv("APDBG")) printf("x %.2f y %.2f v %.2f %.2f way %.2f half %d water %.2f\n", at.x, at.y, v.x, v.y, way, half, sight.water ? *sight.water : -99.f);
         }
     } else {
         food_ = ChooseFood(sight);
@@ -182,8 +178,6 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
         if (at.y < floor + 1.f) wantedUp = std::max(wantedUp, 0.5f);
         // Standing on an island it cannot sink; it takes off to get anywhere.
         bool hold = v.y < wantedUp || at.y < floor || sight.still;
-        static int dbg = 0;
-        if (getenv("APDBG") && ++dbg % 30 == 0) printf("x %.2f y %.2f v %.2f %.2f target %.2f %.2f food %zu health %.2f\n", at.x, at.y, v.x, v.y, target.x, target.y, sight.food.size(), sight.health);
         if (at.y > ceiling) hold = false;
         if (hold) {
             float wanted = std::clamp(1.5f * (target.x - at.x), -2.f, 2.f);

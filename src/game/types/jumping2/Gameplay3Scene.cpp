@@ -4,8 +4,10 @@
 //     0.02 s step leaves at 3.2..16 units/s, so half a second of charge (600, 9.6 units/s) tilted
 //     30 degrees lands on a ledge 3 up and 2.5 across, and a full charge clears several ledges;
 //   - the pointer swings 60 degrees a second;
-//   - ledges jut 1.3 to 1.9 from the walls (the shaft is 6.8 wide) every 2.3 to 6 units on each
-//     side, and floating ledges 1.6 to 2.6 wide hang in the middle every 4.25 to 5.5 units;
+//   - ledges jut 1.3 to 1.9 from the walls (the shaft is 8.4 wide) every 2.3 to 6 units on each
+//     side, and floating ledges 1.6 to 2.6 wide hang in the middle every 4.25 to 5.5 units, so
+//     where a ledge of each column comes at one height there is still a gap of a unit (more than
+//     the bird) beside the floating one;
 //   - the water starts 2.5 below the floor at 0.35 units/s and reaches 1 unit/s after a minute,
 //     about what a player who jumps every two seconds climbs.
 #include "game/types/jumping2/Gameplay3Scene.h"
