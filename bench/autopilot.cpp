@@ -4,6 +4,8 @@
 // full speed until the bird is out or `--minutes` of race time have passed.
 //
 //   bench_autopilot [--seeds N] [--first SEED] [--skill S] [--minutes M] [--type 0..4] [--each]
+#include "game/autopilot/Autopilot.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +19,6 @@
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/autopilot/Autopilot.h"
 #include "game/birds/JumpingBird.h"
 #include "game/content/Content.h"
 #include "game/profile/PlayerProfile.h"
@@ -32,10 +33,8 @@ struct Type {
 };
 
 const Type kTypes[] = {
-    {"DASHING", "Gameplay1", "metres"},
-    {"JUMPING 1", "Gameplay2", "platforms"},
-    {"JUMPING 2", "Gameplay3", "platforms"},
-    {"FLYING 1", "Gameplay4", "seconds"},
+    {"DASHING", "Gameplay1", "metres"},           {"JUMPING 1", "Gameplay2", "platforms"},
+    {"JUMPING 2", "Gameplay3", "platforms"},      {"FLYING 1", "Gameplay4", "seconds"},
     {"FLYING 2", "Gameplay5", "metres of climb"},
 };
 

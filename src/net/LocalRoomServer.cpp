@@ -65,8 +65,7 @@ bool EnsureLocalRoomServer(const ClientSettings& settings) {
     serverSettings.region = settings.region;
     serverSettings.applicationIds = {settings.applicationId};
     std::unique_ptr<Lobby> lobby;
-    if (LobbyMaker())
-        lobby = LobbyMaker()(address + ":" + std::to_string(settings.serverPort));
+    if (LobbyMaker()) lobby = LobbyMaker()(address + ":" + std::to_string(settings.serverPort));
     auto server = std::make_unique<RoomServer>(serverSettings, std::move(lobby));
     if (!server->Start()) {
         engine::EngineLog().error(

@@ -74,11 +74,17 @@ class BotServer {
     // A person's game: a room of `size` in "DASHING", played by its autopilot for `seconds`.
     GameRun Person(const testing_support::TempDir& dir, const std::string& name, int size,
                    double seconds) {
-        return Start({AVIORA_BINARY, "--headless", "--scene", "Gameplay1Multiplayer", "--profile",
-                      dir.File(name + ".db"), "--pref", "SizeRoom=i:" + std::to_string(size),
-                      "--pref", "TypeGame=i:0", "--pref", "NamePlayer=s:" + name, "--server",
-                      Address(), "--autopilot", "0", "--seed", "7", "--seconds",
-                      std::to_string(seconds), "--state"});
+        return Start({AVIORA_BINARY, "--headless",
+                      "--scene",     "Gameplay1Multiplayer",
+                      "--profile",   dir.File(name + ".db"),
+                      "--pref",      "SizeRoom=i:" + std::to_string(size),
+                      "--pref",      "TypeGame=i:0",
+                      "--pref",      "NamePlayer=s:" + name,
+                      "--server",    Address(),
+                      "--autopilot", "0",
+                      "--seed",      "7",
+                      "--seconds",   std::to_string(seconds),
+                      "--state"});
     }
     // Waits until no room and no player is left, or `seconds` have passed.
     bool Empties(double seconds) {

@@ -77,9 +77,9 @@ TEST(BotPlayers, KnowsARoomsKindOnlyFromItsLabel) {
         uint8_t size;
         bool known;
     } cases[] = {
-        {"AvioraTypeGame0SizeRoom4", 4, true},  {"AvioraTypeGame4SizeRoom2", 2, true},
-        {"AvioraTypeGame5SizeRoom4", 4, false}, {"AvioraTypeGame0SizeRoom4", 2, false},
-        {"AvioraTypeGame0SizeRoom3", 3, false}, {"AvioraTypeGame0SizeRoom4; rm", 4, false},
+        {"AvioraTypeGame0SizeRoom4", 4, true},     {"AvioraTypeGame4SizeRoom2", 2, true},
+        {"AvioraTypeGame5SizeRoom4", 4, false},    {"AvioraTypeGame0SizeRoom4", 2, false},
+        {"AvioraTypeGame0SizeRoom3", 3, false},    {"AvioraTypeGame0SizeRoom4; rm", 4, false},
         {"../AvioraTypeGame1SizeRoom6", 6, false},
     };
     for (const Case& c : cases) {

@@ -16,9 +16,9 @@ namespace {
 
 // Our bots' names: birds, mostly, and what birds like.
 const char* const kNames[] = {
-    "Pip",    "Wren",   "Kestrel", "Juniper", "Plume",  "Skye",  "Robin",  "Finch",
-    "Marlo",  "Tansy",  "Bramble", "Sorrel",  "Drift",  "Nimbus", "Lark",  "Pebble",
-    "Clover", "Fennel", "Hazel",   "Quill",   "Sparrow", "Tilly", "Zephyr", "Mango",
+    "Pip",    "Wren",   "Kestrel", "Juniper", "Plume",   "Skye",   "Robin",  "Finch",
+    "Marlo",  "Tansy",  "Bramble", "Sorrel",  "Drift",   "Nimbus", "Lark",   "Pebble",
+    "Clover", "Fennel", "Hazel",   "Quill",   "Sparrow", "Tilly",  "Zephyr", "Mango",
 };
 
 // Time after its race's end in which a bot still shows its result (and sends what an ending

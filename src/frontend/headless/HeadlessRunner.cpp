@@ -16,8 +16,8 @@
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
-#include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/BotPlayer.h"
+#include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/HeadlessUi.h"
 #include "frontend/headless/InputScript.h"
 #include "game/autopilot/Autopilot.h"
@@ -142,8 +142,9 @@ int RunHeadless(const HeadlessOptions& options) {
     std::string error;
     if (!start.Check(options.start, error)) return Fail(error), 2;
     if (options.bot && (options.inputPath || options.profilePath || options.server))
-        return Fail("--bot plays with its autopilot on its own server and keeps no profile: it "
-                    "takes no --input, --profile or --server"),
+        return Fail(
+                   "--bot plays with its autopilot on its own server and keeps no profile: it "
+                   "takes no --input, --profile or --server"),
                2;
     if (options.autopilot && options.inputPath)
         return Fail("--autopilot plays instead of an input script: give one or the other"), 2;

@@ -10,11 +10,11 @@ namespace {
 using engine::KeyCode;
 using Jump = ClimbingPilot::Jump;
 
-constexpr float kStep = 0.02f;      // the arc is followed in steps this long
-constexpr float kClear = 0.03f;     // room kept between the arc and anything it passes
-constexpr float kEdgeRoom = 0.15f;  // a landing keeps this far in from a ledge's end
-constexpr float kSettle = 0.3f;     // from landing to ready again
-constexpr float kDoubt = 0.15f;     // how far off the push may come out, upwards
+constexpr float kStep = 0.02f;        // the arc is followed in steps this long
+constexpr float kClear = 0.03f;       // room kept between the arc and anything it passes
+constexpr float kEdgeRoom = 0.15f;    // a landing keeps this far in from a ledge's end
+constexpr float kSettle = 0.3f;       // from landing to ready again
+constexpr float kDoubt = 0.15f;       // how far off the push may come out, upwards
 constexpr float kCarryDoubt = 0.05f;  // and sideways, as a share
 
 float TiltOf(Vector3 aim) {

@@ -9,7 +9,7 @@ namespace {
 constexpr float kMargin = 0.1f;    // room kept between the bird and a pipe
 constexpr float kLookAhead = 7.f;  // how far ahead the course is read
 constexpr float kStep = 0.1f;
-constexpr float kClimb = 2.2f;     // how fast repeated hops can lift the bird, units a second
+constexpr float kClimb = 2.2f;        // how fast repeated hops can lift the bird, units a second
 constexpr float kFloorMargin = 0.1f;  // more room below: a fall is judged late
 }  // namespace
 

@@ -114,9 +114,10 @@ Vector3 FlyingPilot::Around(const Sight& sight, Vector3 target) {
             float over = solid.hi.y + margin, under = solid.lo.y - margin;
             // Beside it already: straight up or down its side to the target's height.
             if (at.x <= left + 0.05f || at.x >= right - 0.05f)
-                return {side, target.y < solid.lo.y ? std::min(target.y, under)
-                                                    : std::max(target.y, over),
-                        target.z};
+                return {
+                    side,
+                    target.y < solid.lo.y ? std::min(target.y, under) : std::max(target.y, over),
+                    target.z};
             if (at.y < solid.lo.y - margin * 0.5f) return {side, at.y, target.z};
             if (at.y > over - 0.15f) return {side, std::max(at.y, over), target.z};
             return {at.x, over + 0.2f, target.z};

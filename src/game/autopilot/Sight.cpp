@@ -149,10 +149,10 @@ Sight Eyes::Look(engine::World& world, double frameTime) {
     const Seen& then = track_.front();
     double span = now_ - then.time;
     if (span > 1e-6) sight.velocity = (sight.position - then.position) / static_cast<float>(span);
-    sight.still = span >= kJudgeOver - 1e-6 &&
-                  std::all_of(track_.begin(), track_.end(), [&](const Seen& s) {
-                      return glm::length(s.position - sight.position) < 1e-4f;
-                  });
+    sight.still =
+        span >= kJudgeOver - 1e-6 && std::all_of(track_.begin(), track_.end(), [&](const Seen& s) {
+            return glm::length(s.position - sight.position) < 1e-4f;
+        });
 
     sight.facing = body.forward();
     if (dynamic_cast<Bird2*>(bird)) {

@@ -121,16 +121,16 @@ bool BotPlayers::Send(const RoomListing& room) {
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    int failed = posix_spawn(&pid, settings_.executable.c_str(), &files, nullptr, argv.data(),
-                             environ);
+    int failed =
+        posix_spawn(&pid, settings_.executable.c_str(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (failed != 0) {
         engine::EngineLog().warn("A bot could not be started: {}", std::strerror(failed));
         return false;
     }
     running_.push_back(pid);
-    engine::EngineLog().info("A bot (process {}) is on its way to room {} of type {}, size {}",
-                             pid, LogText(room.name), kind->first, kind->second);
+    engine::EngineLog().info("A bot (process {}) is on its way to room {} of type {}, size {}", pid,
+                             LogText(room.name), kind->first, kind->second);
     return true;
 }
 

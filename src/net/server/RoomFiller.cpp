@@ -15,8 +15,7 @@ double Now() {
 
 }  // namespace
 
-RoomFiller::RoomFiller(std::unique_ptr<Lobby> inner, RoomFillSettings settings,
-                       AddPlayer addPlayer)
+RoomFiller::RoomFiller(std::unique_ptr<Lobby> inner, RoomFillSettings settings, AddPlayer addPlayer)
     : inner_(std::move(inner)), settings_(settings), addPlayer_(std::move(addPlayer)) {
     if (settings_.fillAfterSeconds > 0) thread_ = std::thread([this] { Run(); });
 }

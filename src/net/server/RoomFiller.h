@@ -44,10 +44,10 @@ class RoomFiller : public Lobby {
     void Check(double now);
     struct Waiting {
         RoomListing listing;
-        double since = 0;      // listed first
+        double since = 0;  // listed first
         double lastAsked = -1e9;
-        int onTheWay = 0;      // asked for, not yet in
-        double askedAt = 0;    // the latest of those
+        int onTheWay = 0;    // asked for, not yet in
+        double askedAt = 0;  // the latest of those
     };
     void Run();
 

@@ -26,10 +26,8 @@ struct Figure {
 };
 
 const Figure kFigures[] = {
-    {"Gameplay1", "metres", 300.f, 110.0, 1},
-    {"Gameplay2", "platforms", 30.f, 150.0, 0},
-    {"Gameplay3", "platforms", 30.f, 150.0, 1},
-    {"Gameplay4", "seconds", 120.f, 121.0, 0},
+    {"Gameplay1", "metres", 300.f, 110.0, 1},         {"Gameplay2", "platforms", 30.f, 150.0, 0},
+    {"Gameplay3", "platforms", 30.f, 150.0, 1},       {"Gameplay4", "seconds", 120.f, 121.0, 0},
     {"Gameplay5", "metres of climb", 100.f, 90.0, 0},
 };
 const unsigned kSeeds[] = {3, 17, 2026};
