@@ -21,9 +21,23 @@ extern char** environ;
 namespace net {
 
 BotPlayers::BotPlayers(BotSettings settings, std::function<std::string()> address)
-    : settings_(std::move(settings)), address_(std::move(address)) {}
+    : settings_(std::move(settings)), address_(std::move(address)) {
+    reaper_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            wake_.wait_for(lock, std::chrono::seconds(1));
+            Reap();
+        }
+    });
+}
 
 BotPlayers::~BotPlayers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    reaper_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     // A bot whose server goes notices it soon enough, but nothing of ours outlives us: each is
     // asked to end, given a moment, then stopped.

@@ -10,11 +10,13 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/server/Lobby.h"
@@ -57,6 +59,10 @@ class BotPlayers {
     std::mutex mutex_;
     std::vector<pid_t> running_;
     std::mt19937 random_{std::random_device{}()};
+    // Bots that ended are reaped within a second, whether or not more are sent.
+    bool stopping_ = false;
+    std::condition_variable wake_;
+    std::thread reaper_;
 };
 
 // The lobby of a server whose rooms fill up with bots (the in-memory one inside), or null when
