@@ -8,11 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "game/birds/Bird.h"
 #include "game/race/RaceManager.h"
-#include "game/types/flying/Bird4.h"
 #include "game/types/jumping1/Bird2.h"
 #include "game/types/jumping2/Bird3.h"
 
@@ -133,17 +130,16 @@ Sight Eyes::Look(engine::World& world, double frameTime) {
 
     sight.seen = true;
     sight.type = race ? race->setup.type : GameType::Dashing;
-    sight.online = race && race->IsOnline();
-    sight.paused = world.timeState().timeScale == 0.0;
-    sight.out = !bird->IsAlive();
+    bool online = race && race->IsOnline();
+    bool paused = world.timeState().timeScale == 0.0;
     bool started = race && (race->statusGame == RaceManager::StatusGame::Playing ||
-                            (!sight.online && race->statusGame != RaceManager::StatusGame::End));
-    sight.racing = started && !sight.out && !sight.paused;
+                            (!online && race->statusGame != RaceManager::StatusGame::End));
+    sight.racing = started && bird->IsAlive() && !paused;
     sight.position = body.position();
     if (auto* sphere = bird->GetComponent<engine::SphereCollider>())
         sight.radius = sphere->radius * body.localScale().x;
 
-    if (!sight.paused) now_ += frameTime;
+    if (!paused) now_ += frameTime;
     track_.push_back({now_, sight.position});
     while (track_.size() > 2 && track_[1].time <= now_ - kJudgeOver - 1e-6) track_.pop_front();
     const Seen& then = track_.front();
@@ -163,13 +159,6 @@ Sight Eyes::Look(engine::World& world, double frameTime) {
         engine::Transform* arrow = body.GetChild(Bird3::kAimingIndicatorChild);
         sight.readyShown = arrow && arrow->gameObject().activeSelf();
         if (arrow) sight.aim = arrow->up();
-    }
-    if (auto* flyer = dynamic_cast<Bird4*>(bird)) {
-        // The bar's length over the bird.
-        if (engine::Image* bar = flyer->heathBar.Get()) {
-            if (auto* rect = bar->gameObject().GetComponent<engine::RectTransform>())
-                sight.health = std::clamp(rect->sizeDelta().x / Bird4::kBarWidth, 0.f, 1.f);
-        }
     }
 
     std::vector<engine::BoxCollider*> boxes = world.FindObjectsOfType<engine::BoxCollider>();

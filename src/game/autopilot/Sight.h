@@ -45,18 +45,16 @@ struct Sight {
     bool seen = false;   // there is a bird of ours in a race
     bool fresh = false;  // a new bird: a race has begun
     GameType type = GameType::Dashing;
-    bool online = false;
-    bool racing = false;  // the race has started and is not over; input counts
-    bool paused = false;
+    // The race is on for this bird as the screen shows it: offline from the start, online once
+    // the countdown is over; not while paused, nor once the bird is out.
+    bool racing = false;
     Vector3 position{0.f};
     Vector3 velocity{0.f};       // judged from the last tenth of a second
     bool still = false;          // has not moved for that long
     Vector3 facing{0.f};         // "JUMPING 1": where the bird looks
     Vector3 aim{0.f};            // "JUMPING 2": where the arrow points
     bool readyShown = false;     // the jumping birds' ready sign is up
-    bool out = false;            // the bird has crashed, drowned or finished
     float radius = 0.f;          // how big the bird is on screen
-    float health = 1.f;          // "FLYING 1": the bar over the bird, 0..1
     std::optional<float> water;  // the water's surface
     std::vector<Solid> solids;   // within `kRange` of the bird
     std::vector<Vector3> food;
