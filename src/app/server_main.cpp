@@ -1,10 +1,13 @@
 // aviora-server: the room server for online races, one process holding its lobby and rooms.
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
 #include "engine/app/Log.h"
+#include "net/server/BotPlayers.h"
 #include "net/server/RoomServer.h"
 
 namespace {
@@ -128,6 +131,23 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
 
+    net::RoomFillSettings fill;
+    net::BotSettings bots;
+    app.add_option("--bot-fill-after", fill.fillAfterSeconds,
+                   "Seconds a room with free places waits before bots fill it, one a second "
+                   "(0: no bots)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--max-bots", bots.maxBots, "Bots running at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--bot-skill", bots.minSkill, "Least skill of a bot, 0 to 1")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--bot-skill-most", bots.maxSkill, "Most skill of a bot, 0 to 1")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+
     CLI11_PARSE(app, argc, argv);
     // ENet holds at most 4095 peers a host, and every client comes in at the first one.
     if (limits.maxPlayers > 4000 * settings.threads) {
@@ -135,6 +155,7 @@ int main(int argc, char** argv) {
                      4000 * settings.threads, settings.threads);
         return 2;
     }
+    bots.maxSkill = std::max(bots.maxSkill, bots.minSkill);
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
     settings.streamRelayTickSeconds = relayTickMs / 1000.0;
     settings.serviceIntervalSeconds = serviceIntervalMs / 1000.0;
@@ -143,8 +164,15 @@ int main(int argc, char** argv) {
     engine::SetConsoleLogging(true);
     engine::EngineLog().set_level(spdlog::level::from_str(logLevel));
 
-    net::RoomServer server(settings);
+    // Bots are the game beside this program, connecting where the server listens.
+    bots.executable = net::BotPlayers::Beside("aviora");
+    std::atomic<uint16_t> port{settings.port};
+    std::string host = settings.address == "0.0.0.0" ? "127.0.0.1" : settings.address;
+    net::RoomServer server(settings, net::LobbyWithBots(fill, bots, [&port, host] {
+                               return host + ":" + std::to_string(port.load());
+                           }));
     if (!server.Bind()) return 1;
+    port = server.Port();
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
