@@ -31,6 +31,8 @@ class RunStart {
     bool Check(const StartOptions& options, std::string& error);
     // Writes the prefs into the opened profile, seeds the generator and sets the world's clock.
     void Apply(engine::World& world) const;
+    // The checked --seed, if one was given.
+    std::optional<unsigned long long> seed() const { return seed_; }
 
   private:
     std::vector<PrefWrite> prefs_;

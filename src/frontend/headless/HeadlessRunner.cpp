@@ -138,7 +138,7 @@ int RunHeadless(const HeadlessOptions& options) {
     if (!options.bot)
         store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
     start.Apply(world);
-    uint32_t seed = static_cast<uint32_t>(options.start.seed.value_or(std::random_device{}()));
+    uint32_t seed = static_cast<uint32_t>(start.seed().value_or(std::random_device{}()));
     std::optional<BotPlayer> bot;
     if (options.bot) {
         BotPlayer::Dress(seed);
