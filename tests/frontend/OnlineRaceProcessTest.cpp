@@ -1,6 +1,6 @@
 // Copies of the game, each a headless program with its own profile, race through a room server on
-// a loopback port, paced to the wall clock: every game type in a room of two and "DASHING" in a
-// room of six that one player quits. Each player ends the race, all agree on who came where, and
+// a loopback port, paced to the wall clock: every game type in a room of two, "FLYING 1" in a
+// room of four and "DASHING" in a room of six that one player quits. Each player ends the race, all agree on who came where, and
 // each books the rating change of its own place; the one who quit pays the 15 points.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,11 +20,17 @@ namespace {
 
 using testing_support::GameRun;
 
-// One player of a race: what it presses (script lines) and how long its game runs.
+// One player of a race: what it presses (script lines) and how long its game runs; a player
+// with a skill plays with the autopilot instead of a script.
 struct Player {
     std::vector<std::string> script;
     int seconds = 22;
+    double autopilot = -1.0;
 };
+
+// "FLYING 1" ends when the birds have fallen or run out of health, which takes a good minute and
+// a half: autopilots of different skill fall at different moments and the best one wins.
+Player Pilot(double skill) { return Player{{}, 125, skill}; }
 
 struct RaceCase {
     const char* name;
@@ -78,18 +84,22 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
             for (const std::string& line : player.script) out << line << "\n";
         }
         std::string profile = dir.File("p" + std::to_string(i) + ".db");
-        runs.push_back(testing_support::StartProgram(
-            {AVIORA_BINARY, "--headless",
-             "--scene",     race.scene,
-             "--profile",   profile,
-             "--pref",      "SizeRoom=i:" + std::to_string(size),
-             "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
-             "--pref",      "NamePlayer=s:P" + std::to_string(i),
-             "--set",       address,
-             "--set",       "net.localServer=off",
-             "--input",     script,
-             "--seconds",   std::to_string(player.seconds),
-             "--state"}));
+        std::vector<std::string> args = {AVIORA_BINARY, "--headless",
+                                          "--scene",     race.scene,
+                                          "--profile",   profile,
+                                          "--pref",      "SizeRoom=i:" + std::to_string(size),
+                                          "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
+                                          "--pref",      "NamePlayer=s:P" + std::to_string(i),
+                                          "--set",       address,
+                                          "--set",       "net.localServer=off",
+                                          "--seconds",   std::to_string(player.seconds),
+                                          "--state"};
+        if (player.autopilot >= 0.0) {
+            args.insert(args.end(), {"--autopilot", std::to_string(player.autopilot)});
+        } else {
+            args.insert(args.end(), {"--input", script});
+        }
+        runs.push_back(testing_support::StartProgram(args));
         ASSERT_GT(runs.back().pid, 0);
         usleep(200 * 1000);
     }
@@ -118,8 +128,9 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
                 place = bird["positionGoal"].get<int>();
                 coin = bird["coin"].get<int>();
             }
+        // Also the bird still up when another peer's call ended the race: it is paid at the end.
         EXPECT_GT(coin, 0);
-        EXPECT_EQ(state["profile"]["Coin"], coin)
+        EXPECT_EQ(state["profile"].value("Coin", 0), coin)
             << "the player's own bird's coins, and no other's";
         places.insert(place);
         EXPECT_EQ(state["race"]["place"], place);
@@ -150,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Charges(5.0, 1.5, 0.35)}, {Charges(5.2, 1.7, 0.6)}}},
         RaceCase{
             "Flying2", "Gameplay5Multiplayer", 4, {{Flaps(5.0, 0.5, 0.3)}, {Flaps(5.0, 0.7, 0.2)}}},
+        RaceCase{"Flying1", "Gameplay4Multiplayer", 3, {Pilot(1.0), Pilot(0.0)}},
+        RaceCase{"Flying1RoomOfFour",
+                 "Gameplay4Multiplayer",
+                 3,
+                 {Pilot(1.0), Pilot(0.0), Pilot(0.3), Pilot(0.15)}},
         // Six players; the last never starts its bird and quits while the race runs, after
         // which the others' race ends by its rules.
         RaceCase{"DashingRoomOfSixWithAQuitter",

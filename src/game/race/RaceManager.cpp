@@ -176,6 +176,12 @@ void RaceManager::Update() {
         case StatusGame::End:
             // Offline the bird's own end shows the result panel.
             if (IsOnline() && onceTime2) {
+                // A bird still racing when another peer's call ends the race (the last "FLYING 1"
+                // bird up, a bird beaten to the goal) ends with it, so its own End handling pays
+                // its coins like everyone else's.
+                Bird* local = MainBird();
+                if (local && local->isMainPlayer && local->IsAlive())
+                    local->statusPlayer = Bird::StatusPlayer::End;
                 engine::SequenceId results = StartSequence(HandleStatusGameEnd());
                 OnOnlineEnd();
                 CountFinishedRace();
