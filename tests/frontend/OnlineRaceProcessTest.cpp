@@ -1,7 +1,8 @@
 // Copies of the game, each a headless program with its own profile, race through a room server on
 // a loopback port, paced to the wall clock: every game type in a room of two, "FLYING 1" in a
-// room of four and "DASHING" in a room of six that one player quits. Each player ends the race, all agree on who came where, and
-// each books the rating change of its own place; the one who quit pays the 15 points.
+// room of four and "DASHING" in a room of six that one player quits. Each player ends the race, all
+// agree on who came where, and each books the rating change of its own place; the one who quit pays
+// the 15 points.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +31,9 @@ struct Player {
 
 // "FLYING 1" ends when the birds have fallen or run out of health, which takes a good minute and
 // a half: autopilots of different skill fall at different moments and the best one wins.
-Player Pilot(double skill) { return Player{{}, 125, skill}; }
+Player Pilot(double skill) {
+    return Player{{}, 125, skill};
+}
 
 struct RaceCase {
     const char* name;
@@ -84,16 +87,17 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
             for (const std::string& line : player.script) out << line << "\n";
         }
         std::string profile = dir.File("p" + std::to_string(i) + ".db");
-        std::vector<std::string> args = {AVIORA_BINARY, "--headless",
-                                          "--scene",     race.scene,
-                                          "--profile",   profile,
-                                          "--pref",      "SizeRoom=i:" + std::to_string(size),
-                                          "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
-                                          "--pref",      "NamePlayer=s:P" + std::to_string(i),
-                                          "--set",       address,
-                                          "--set",       "net.localServer=off",
-                                          "--seconds",   std::to_string(player.seconds),
-                                          "--state"};
+        std::vector<std::string> args = {
+            AVIORA_BINARY, "--headless",
+            "--scene",     race.scene,
+            "--profile",   profile,
+            "--pref",      "SizeRoom=i:" + std::to_string(size),
+            "--pref",      "TypeGame=i:" + std::to_string(race.typeGame),
+            "--pref",      "NamePlayer=s:P" + std::to_string(i),
+            "--set",       address,
+            "--set",       "net.localServer=off",
+            "--seconds",   std::to_string(player.seconds),
+            "--state"};
         if (player.autopilot >= 0.0) {
             args.insert(args.end(), {"--autopilot", std::to_string(player.autopilot)});
         } else {
