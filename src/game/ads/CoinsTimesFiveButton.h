@@ -1,4 +1,4 @@
-// The coins x5 button of an offline result panel. A player who is still tapping or holding when
+// The coins x5 button of a result panel. A player who is still tapping or holding when
 // the race ends must not start an advertisement by accident, so the button takes presses only a
 // moment after its panel has come up (a press begun before then clicks nothing). Once the race's
 // coins have been multiplied the button goes: another advertisement would pay nothing.

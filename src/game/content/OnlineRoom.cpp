@@ -120,8 +120,9 @@ void BuildOnlineHud(engine::World& world, engine::GameObject* canvas, RaceManage
              UiPlace::Centre({-250, -40}, {400, 70}), 44);
     race.coinEndGameMultiplayerText = MakeText(world, result, "coinEndGameMultiplayerText", "0",
                                                UiPlace::Centre({250, -40}, {400, 90}), 64, kGold);
-    MakeButton(world, result, "buttonX5CoinOnline", "COINS X5",
-               UiPlace::Centre({0, -170}, {560, 120}), kGreenButton, [r] { r->WatchAdsX5Coin(); });
+    CoinsTimesFive(MakeButton(world, result, "buttonX5CoinOnline", "COINS X5",
+                              UiPlace::Centre({0, -170}, {560, 120}), kGreenButton,
+                              [r] { r->WatchAdsX5Coin(); }));
     MakeButton(world, result, "buttonRestartOnline", "PLAY AGAIN",
                UiPlace::Centre({-200, -320}, {360, 120}), kBlueButton,
                [r] { r->RestartGameOnlineMode(); });

@@ -28,13 +28,12 @@ engine::GameObject* Panel(engine::World& world, engine::GameObject* canvas, cons
     return panel;
 }
 
-// Takes presses a moment after its panel shows, and goes once it has paid.
+}  // namespace
+
 void CoinsTimesFive(engine::Button* button) {
     button->SetInteractable(false);
     button->gameObject().AddComponent<CoinsTimesFiveButton>();
 }
-
-}  // namespace
 
 RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions) {
     RaceHud hud;

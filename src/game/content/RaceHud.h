@@ -15,6 +15,7 @@
 #include "game/race/RaceManager.h"
 
 namespace engine {
+class Button;
 class World;
 }  // namespace engine
 
@@ -53,6 +54,10 @@ struct RaceHud {
 };
 
 RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions);
+
+// A result panel's coins x5 button takes presses a moment after its panel shows, and goes once
+// it has paid.
+void CoinsTimesFive(engine::Button* button);
 
 // Online, restarting looks for a new room.
 inline RaceHudActions ActionsOf(RaceManager& race) {

@@ -5,8 +5,11 @@
 #include <regex>
 #include <set>
 
+#include "engine/ads/RewardedAd.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiQueries.h"
+#include "game/ads/AdManager.h"
 #include "game/online/OnlineRaceFixture.h"
 #include "game/race/RaceFormats.h"
 #include "game/track/ObjectRotation.h"
@@ -333,6 +336,52 @@ TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlac
         EXPECT_EQ(stays.BirdOf(stays.Actor())->positionGoal, 1);
         while (!peers.empty()) peers.pop_back();
     }
+}
+
+TEST_F(OnlineRaceTest, TheCoinsTimesFiveOfferOfAnOnlineResultWaitsAMomentAndGoesOnceItHasPaid) {
+    engine::Settings::Set("ads.rewardSeconds", "0");
+    Choose(0, 2);
+    Peer& stays = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return stays.HoldsOwnBird(); }));
+    Peer& leaves = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] {
+        return stays.Status() == RaceManager::StatusGame::Playing &&
+               leaves.Status() == RaceManager::StatusGame::Playing;
+    }));
+    leaves.client.Disconnect();
+    auto offer = [&]() -> engine::Button* {
+        engine::GameObject* button = stays.world.Find("buttonX5CoinOnline");
+        return button ? button->GetComponent<engine::Button>() : nullptr;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return offer() != nullptr; })) << "the result panel shows";
+    // A player still tapping as the race ends presses the offer before it takes presses.
+    EXPECT_FALSE(offer()->interactable());
+    // The process holds one ad of each kind for every peer in it, the other peer's loaded last:
+    // with that peer gone, this one loads its own rewarded ad and closes its race's interstitial.
+    peers.pop_back();
+    stays.world.MakeCurrent();
+    game::AdManager::rewardedAd.reset();
+    game::AdManager::Instance->RequestRewardAdNormal();
+    PumpFor(std::chrono::milliseconds(1200));
+    stays.world.MakeCurrent();
+    if (stays.world.Find("adCloseButton")) {
+        ASSERT_TRUE(engine::ClickByName(stays.world, "adCloseButton"));
+        PumpFor(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(offer()->interactable()) << "a moment later it does";
+    ASSERT_TRUE(game::AdManager::rewardedAd->CanShowAd());
+
+    int coins = game::PlayerProfile::GetInt(game::ProfileKeys::Coin);
+    int won = stays.BirdOf(stays.Actor())->coin;
+    ASSERT_GT(won, 0);
+    stays.world.MakeCurrent();
+    ASSERT_TRUE(engine::ClickByName(stays.world, "buttonX5CoinOnline"));
+    ASSERT_TRUE(PumpUntil([&] { return stays.world.Find("adCloseButton") != nullptr; }));
+    stays.world.MakeCurrent();
+    ASSERT_TRUE(engine::ClickByName(stays.world, "adCloseButton"));
+    ASSERT_TRUE(PumpUntil([&] { return offer() == nullptr; })) << "paid: the offer goes";
+    EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::Coin), coins + 4 * won);
+    EXPECT_EQ(stays.Text("coinEndGameMultiplayerText"), std::to_string(5 * won));
 }
 
 TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsAlikeOnBothPeersThenOnePlaysAgainAndOneLeaves) {

@@ -106,7 +106,7 @@ TEST_F(CourseLength, TheShaftWallsAreClosedFromTheFloorToTheTopOfTheCourse) {
 }
 
 TEST_F(CourseLength, AFlyingBirdThatPushesAgainstTheWallsStaysInTheShaft) {
-    for (uint64_t seed : {1u, 3u, 5u}) {
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE(seed);
         engine::Random::Seed(seed);
         world.reset();

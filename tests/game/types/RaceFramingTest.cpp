@@ -45,7 +45,18 @@ class RaceFraming : public testing_support::TypesFixture {
 }  // namespace
 
 TEST_F(RaceFraming, TheBirdIsClearlyTheSubjectAndTheTutorialStandsAroundIt) {
-    for (const char* scene : {"Gameplay1", "Gameplay2", "Gameplay3", "Gameplay4", "Gameplay5"}) {
+    // How tall the bird is drawn on the 1920 x 1080 screen at least: about 60 pixels of a
+    // 1280 x 720 window, half as tall again as the 40 it once was; "FLYING 1" shows its whole
+    // field, so its bird stays a little smaller.
+    struct Case {
+        const char* scene;
+        float height;
+    } cases[] = {{"Gameplay1", 88.f},
+                 {"Gameplay2", 88.f},
+                 {"Gameplay3", 80.f},
+                 {"Gameplay4", 72.f},
+                 {"Gameplay5", 88.f}};
+    for (auto [scene, height] : cases) {
         SCOPED_TRACE(scene);
         world.reset();
         StartScene(scene);
@@ -53,8 +64,7 @@ TEST_F(RaceFraming, TheBirdIsClearlyTheSubjectAndTheTutorialStandsAroundIt) {
         Bird* bird = world->FindObjectOfType<Bird>();
         ASSERT_NE(bird, nullptr);
         engine::Rect seen = BirdOnScreen(*bird);
-        // About 50 pixels of a 720-pixel-high window, or more.
-        EXPECT_GE(seen.height, 72.f);
+        EXPECT_GE(seen.height, height);
         EXPECT_GT(seen.x, 0.f);
         EXPECT_LT(seen.xMax(), 1920.f);
         EXPECT_GT(seen.y, 0.f);

@@ -102,7 +102,10 @@ TEST_F(TypeRace, Jumping2EndlessEndsWhenTheRisingWaterReachesTheBird) {
     ASSERT_TRUE(RunUntil([&] { return bird->isReadyJump; }, 2.0));
     HoldFrames(12 + 20);  // a small hop straight up starts the water
     EXPECT_TRUE(race->waterMovement->isStart);
-    ASSERT_TRUE(RunUntil([&] { return Out(*bird); }, 30.0));
+    float hopAt = engine::Time::time();
+    ASSERT_TRUE(RunUntil([&] { return Out(*bird); }, 40.0));
+    // A first try has time to learn the aim before the water comes up through the floor.
+    EXPECT_GT(engine::Time::time() - hopAt, 15.f) << "seconds from the first hop to the water";
     Frames(1);
     EXPECT_FALSE(race->waterMovement->isStart) << "the water stops at a death";
     float stoppedAt = race->waterMovement->transform().position().y;

@@ -5,8 +5,8 @@
 //     so it leaves at 4 units/s and rises about 0.8 units;
 //   - the pipes are 30.4 tall, so the opening between a pair is 2.2 to 3.8 units (tables of the
 //     obstacle behaviour), its height varies by 3 units; pairs stand 5 to 6.25 units apart;
-//   - the camera sees about 6.9 units of height around y = 1 and 8 units ahead of the bird; the
-//     ground kills at y = -3.3.
+//   - the camera sees about 6 units of height around y = 1 (every pair's lower pipe top and the
+//     bird's hop among them) and 8 units ahead of the bird; the ground kills at y = -3.3.
 #include "game/types/dashing/Gameplay1Scene.h"
 
 #include <map>
@@ -254,7 +254,7 @@ void BuildRace(engine::World& world, bool online) {
     // left third and the player sees the next pairs coming.
     cameraObject->transform().SetEulerAngles({0.f, 12.f, 0.f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->SetFieldOfView(45.f);
+    camera->SetFieldOfView(40.f);
     camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
     art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
     auto* follow = cameraObject->AddComponent<CameraFollow>();
