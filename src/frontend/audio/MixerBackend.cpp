@@ -13,6 +13,7 @@ namespace frontend {
 namespace {
 
 constexpr int kFirstChannels = 16;
+constexpr float kMadeAtOnceSeconds = 1.f;
 
 Mix_Chunk* ChunkOver(std::vector<int16_t>& samples) {
     // The chunk only points at the samples; they stay ours.
@@ -141,6 +142,9 @@ void MixerBackend::Start(const engine::AudioSource& source) {
     Release(voice);
     voice.loop = source.loop();
     voice.paused = false;
+    // A short sound made on demand (a click) is made here and now: it costs less than a
+    // frame, and a click heard a frame late would feel late.
+    if (!clip->ready() && clip->length() <= kMadeAtOnceSeconds) clip->samples();
     voice.waiting = !clip->ready() || converting_.count(clip.get()) > 0;
     if (voice.waiting) {
         clip->Prepare();
