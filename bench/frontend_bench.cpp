@@ -4,6 +4,8 @@
 // scene. A frame is the world's frame, the render and the swap; it prints mean, median and 95th
 // percentile milliseconds, the part of the frame spent in the swap, and the frames per second the
 // median makes, beside the target where there is one (Medium at least 60, Very Low at least 120).
+// A last run keeps Very Low to 120 frames a second with the window's own pacing: a pacer that
+// paid a fixed cost on top of the swap would fall short of the rate it was asked for.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,7 +36,8 @@ struct Figures {
 };
 
 // `shot`: where to save a picture of the last frame, or empty.
-bool Measure(const std::string& scene, int quality, float scale, const std::string& shot,
+// `rate`: the frame rate asked of the window's pacing, or 0 for as fast as it goes.
+bool Measure(const std::string& scene, int quality, float scale, int rate, const std::string& shot,
              Figures& out) {
     engine::World world;
     std::string error;
@@ -48,8 +51,8 @@ bool Measure(const std::string& scene, int quality, float scale, const std::stri
     world.LoadSceneNow(scene);
     engine::RenderSystem& render = world.Module<engine::RenderSystem>();
     render.quality().SetQualityLevel(quality, true);
-    // As fast as it goes: no vsync, no waiting.
-    engine::Application::SetTargetFrameRate(100000);
+    // Without a rate, as fast as it goes: no vsync, no waiting.
+    engine::Application::SetTargetFrameRate(rate > 0 ? rate : 100000);
 
     std::vector<double> times;
     double swaps = 0.0;
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
     struct Run {
         int quality;
         float scale;
+        int rate = 0;
     };
     std::vector<Run> runs;
     if (argc > 1) {
@@ -134,18 +138,20 @@ int main(int argc, char** argv) {
     } else {
         for (int quality = 0; quality < levels.count(); ++quality) runs.push_back({quality, 0.7f});
         runs.push_back({2, 1.f});
+        runs.push_back({0, 0.7f, 120});
     }
     for (const Run& run : runs) {
         Figures f{};
         std::string shot;
-        if (!shots.empty())
+        if (!shots.empty() && run.rate == 0)
             shot = shots + "/" + std::to_string(run.quality) + "-" +
                    std::to_string(static_cast<int>(std::lround(run.scale * 100))) + ".png";
-        if (!Measure(scene, run.quality, run.scale, shot, f)) return 1;
+        if (!Measure(scene, run.quality, run.scale, run.rate, shot, f)) return 1;
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%dx%d", f.last.sceneWidth, f.last.sceneHeight);
         const std::string& name = levels.level(run.quality).name;
-        const char* target = run.scale != 0.7f    ? ""
+        const char* target = run.rate > 0         ? "120 paced"
+                             : run.scale != 0.7f  ? ""
                              : name == "Medium"   ? ">= 60"
                              : name == "Very Low" ? ">= 120"
                                                   : "";

@@ -2,7 +2,9 @@
 // in the build) run from scratch, up to and through its first frame, for the headless menu, the
 // headless dashing race and the window's menu (1280 x 720 under Xvfb, software GL). Each run
 // gets a fresh profile; the median and the fastest of several runs are printed beside the
-// target. The figure includes the process's own exit, which is short.
+// target. The first frame is over when the game logs that it quits (a run of one frame, or of
+// 0 s in the window, quits straight after it); the time to the process's exit is printed beside
+// it, since what a run leaves to tear down shows there.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,16 +28,25 @@ struct Case {
     double targetMs;
 };
 
-// Milliseconds from fork to exit, or a negative number when the run failed.
-double RunOnce(const std::string& program, const std::vector<std::string>& arguments,
-               const std::filesystem::path& profile) {
+struct Times {
+    double firstFrame = -1.0;  // ms from fork to the log line of the quit
+    double exit = -1.0;        // ms from fork to exit; negative when the run failed
+};
+
+Times RunOnce(const std::string& program, const std::vector<std::string>& arguments,
+              const std::filesystem::path& profile) {
     std::filesystem::remove_all(profile.parent_path());
     std::filesystem::create_directories(profile.parent_path());
     std::vector<std::string> all = {program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     all.push_back("--profile");
     all.push_back(profile.string());
-    auto start = std::chrono::steady_clock::now();
+    int log[2];
+    if (pipe(log) != 0) return {};
+    using Clock = std::chrono::steady_clock;
+    auto since = [start = Clock::now()] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -43,15 +54,32 @@ double RunOnce(const std::string& program, const std::vector<std::string>& argum
         argv.push_back(nullptr);
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
+        dup2(log[1], STDERR_FILENO);
+        close(log[0]);
+        close(log[1]);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    close(log[1]);
+    Times times;
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(log[0], buffer, sizeof buffer)) > 0;) {
+        seen.append(buffer, static_cast<size_t>(n));
+        if (times.firstFrame < 0 && seen.find("Application quit\n") != std::string::npos)
+            times.firstFrame = since();
+    }
+    close(log[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && times.firstFrame >= 0)
+        times.exit = since();
+    return times;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -75,7 +103,8 @@ int main(int argc, char** argv) {
         {"window Menu", {"--scene", "Menu", "--seconds", "0"}, true, 500},
     };
     std::printf("cold start to the first frame, %d runs each\n", kRuns);
-    std::printf("%-20s %10s %10s %10s\n", "start", "median ms", "best ms", "target ms");
+    std::printf("%-20s %16s %10s %10s %14s\n", "start", "first frame ms", "best ms", "target ms",
+                "to exit ms");
     int code = 0;
     for (const Case& c : cases) {
         if (c.window) {
@@ -85,20 +114,21 @@ int main(int argc, char** argv) {
             }
             setenv("DISPLAY", xvfb.display().c_str(), 1);
         }
-        std::vector<double> times;
+        std::vector<double> firstFrames, exits;
         for (int run = 0; run < kRuns; ++run) {
-            double ms = RunOnce(program, c.arguments, profile);
-            if (ms < 0) {
+            Times times = RunOnce(program, c.arguments, profile);
+            if (times.exit < 0) {
                 std::fprintf(stderr, "start_bench: %s failed\n", c.what);
                 code = 1;
                 break;
             }
-            times.push_back(ms);
+            firstFrames.push_back(times.firstFrame);
+            exits.push_back(times.exit);
         }
-        if (times.empty()) continue;
-        std::sort(times.begin(), times.end());
-        std::printf("%-20s %10.1f %10.1f %10.0f\n", c.what, times[times.size() / 2], times.front(),
-                    c.targetMs);
+        if (firstFrames.empty()) continue;
+        std::printf("%-20s %16.1f %10.1f %10.0f %14.1f\n", c.what, Median(firstFrames),
+                    *std::min_element(firstFrames.begin(), firstFrames.end()), c.targetMs,
+                    Median(exits));
     }
     std::filesystem::remove_all(profile.parent_path());
     return code;

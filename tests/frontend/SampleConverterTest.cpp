@@ -47,12 +47,31 @@ TEST(SampleConverterTest, ChannelsMapMonoToBothAndStereoToOne) {
     for (int16_t s : one) ASSERT_LE(std::abs(s), 1);
 }
 
-TEST(SampleConverterTest, LoudSamplesClipAndAStartPointSkipsAhead) {
+TEST(SampleConverterTest, LoudSamplesClip) {
     auto loud = engine::AudioClip::Create("loud", 8000, 1, {2.f, -3.f, 0.5f, 0.25f});
     EXPECT_EQ(frontend::ConvertClip(*loud, 8000, 1),
               (std::vector<int16_t>{32767, -32767, 16384, 8192}));
-    EXPECT_EQ(frontend::ConvertClip(*loud, 8000, 1, 2), (std::vector<int16_t>{16384, 8192}));
-    EXPECT_TRUE(frontend::ConvertClip(*loud, 8000, 1, 4).empty());
+}
+
+// A source that starts part way: the rest of the clip, and a loop goes on from its beginning.
+TEST(SampleConverterTest, PartWayStartsAtTheSourcesTimeAndALoopWrapsRound) {
+    const std::vector<int16_t> stereo = {1, -1, 2, -2, 3, -3, 4, -4};  // 4 frames at 4 Hz
+    struct Case {
+        double seconds;
+        bool loop;
+        std::vector<int16_t> expected;
+    } cases[] = {
+        {0.0, false, stereo},
+        {0.5, false, {3, -3, 4, -4}},
+        {0.5, true, {3, -3, 4, -4, 1, -1, 2, -2}},
+        {0.3, true, {2, -2, 3, -3, 4, -4, 1, -1}},
+        {1.0, true, {}},
+        {-1.0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(frontend::PartWay(stereo, 4, 2, c.seconds, c.loop), c.expected);
+    }
 }
 
 }  // namespace

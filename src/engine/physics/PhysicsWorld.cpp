@@ -228,6 +228,10 @@ struct PhysicsWorld::Impl : ObjectWatcher {
         // Static colliders only get new bounds when they move; the hundreds of obstacle pieces
         // of a course would otherwise be recomputed every step.
         world.setForceUpdateAllAabbs(false);
+        // The broadphase reshapes a share of its tree of resting colliders every step (1% by
+        // default), so a course left with thousands of pieces costs more per step however
+        // little moves. One pass a step keeps the tree tidying itself at a fixed cost.
+        broadphase.m_fupdates = 0;
     }
 
     ~Impl() {

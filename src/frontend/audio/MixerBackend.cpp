@@ -1,6 +1,7 @@
 #include "frontend/audio/MixerBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/app/Log.h"
@@ -12,6 +13,7 @@ namespace frontend {
 namespace {
 
 constexpr int kFirstChannels = 16;
+constexpr float kMadeAtOnceSeconds = 1.f;
 
 Mix_Chunk* ChunkOver(std::vector<int16_t>& samples) {
     // The chunk only points at the samples; they stay ours.
@@ -52,17 +54,42 @@ MixerBackend::~MixerBackend() {
 
 Mix_Chunk* MixerBackend::ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip) {
     auto found = clips_.find(clip.get());
-    // A clip that died and left its address to a new one is converted afresh.
     if (found != clips_.end() && found->second.clip.lock() == clip) return found->second.chunk;
+    return Keep(clip, ConvertClip(*clip, rate_, deviceChannels_));
+}
+
+Mix_Chunk* MixerBackend::Keep(const std::shared_ptr<const engine::AudioClip>& clip,
+                              std::vector<int16_t> samples) {
+    // A clip that died and left its address to a new one is converted afresh.
+    auto found = clips_.find(clip.get());
     if (found != clips_.end()) {
         Mix_FreeChunk(found->second.chunk);
         clips_.erase(found);
     }
     Converted& converted = clips_[clip.get()];
     converted.clip = clip;
-    converted.samples = ConvertClip(*clip, rate_, deviceChannels_);
+    converted.samples = std::move(samples);
     converted.chunk = ChunkOver(converted.samples);
     return converted.chunk;
+}
+
+bool MixerBackend::ConvertedAside(const std::shared_ptr<const engine::AudioClip>& clip) {
+    auto kept = clips_.find(clip.get());
+    if (kept != clips_.end() && kept->second.clip.lock() == clip) return true;
+    auto pending = converting_.find(clip.get());
+    if (pending == converting_.end()) {
+        // The task holds the clip, so its address can't pass to another meanwhile.
+        converting_[clip.get()] =
+            std::async(std::launch::async, [clip, rate = rate_, channels = deviceChannels_] {
+                return ConvertClip(*clip, rate, channels);
+            });
+        return false;
+    }
+    if (pending->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    Keep(clip, pending->second.get());
+    converting_.erase(pending);
+    return true;
 }
 
 int MixerBackend::FreeChannel() {
@@ -89,6 +116,15 @@ void MixerBackend::Release(Voice& voice) {
 }
 
 void MixerBackend::ForgetUnusedClips() {
+    for (auto it = converting_.begin(); it != converting_.end();) {
+        bool wanted = false;
+        for (const auto& [source, voice] : voices_)
+            wanted = wanted || (voice.waiting && source->clip().get() == it->first);
+        if (!wanted && it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            it = converting_.erase(it);
+        else
+            ++it;
+    }
     for (auto it = clips_.begin(); it != clips_.end();) {
         if (it->second.clip.expired()) {
             Mix_FreeChunk(it->second.chunk);
@@ -106,7 +142,10 @@ void MixerBackend::Start(const engine::AudioSource& source) {
     Release(voice);
     voice.loop = source.loop();
     voice.paused = false;
-    voice.waiting = !clip->ready();
+    // A short sound made on demand (a click) is made here and now: it costs less than a
+    // frame, and a click heard a frame late would feel late.
+    if (!clip->ready() && clip->length() <= kMadeAtOnceSeconds) clip->samples();
+    voice.waiting = !clip->ready() || converting_.count(clip.get()) > 0;
     if (voice.waiting) {
         clip->Prepare();
         return;
@@ -116,7 +155,7 @@ void MixerBackend::Start(const engine::AudioSource& source) {
 
 void MixerBackend::Update() {
     for (auto& [source, voice] : voices_) {
-        if (!voice.waiting || !source->clip()->ready()) continue;
+        if (!voice.waiting || !source->clip()->ready() || !ConvertedAside(source->clip())) continue;
         voice.waiting = false;
         voice.loop = source->loop();
         Begin(*source, voice);
@@ -128,23 +167,15 @@ void MixerBackend::Begin(const engine::AudioSource& source, Voice& voice) {
     const auto& clip = source.clip();
     voice.channel = FreeChannel();
 
-    Mix_Chunk* chunk = nullptr;
-    auto firstFrame = static_cast<size_t>(std::max(0.f, source.time()) * clip->sampleRate());
-    if (firstFrame == 0 || firstFrame >= clip->frameCount()) {
-        chunk = ChunkFor(clip);
-    } else {
-        // Part way in: the rest of the clip, and for a loop the beginning after it, so that
-        // looping the chunk goes round the clip exactly.
-        voice.ownSamples = ConvertClip(*clip, rate_, deviceChannels_, firstFrame);
-        if (voice.loop) {
-            std::vector<int16_t> whole = ConvertClip(*clip, rate_, deviceChannels_);
-            size_t skipped =
-                whole.size() > voice.ownSamples.size() ? whole.size() - voice.ownSamples.size() : 0;
-            voice.ownSamples.insert(voice.ownSamples.end(), whole.begin(),
-                                    whole.begin() + static_cast<long>(skipped));
+    Mix_Chunk* chunk = ChunkFor(clip);
+    double seconds = source.time();
+    if (seconds > 0.0) {
+        voice.ownSamples =
+            PartWay(clips_.at(clip.get()).samples, rate_, deviceChannels_, seconds, voice.loop);
+        if (!voice.ownSamples.empty()) {
+            voice.ownChunk = ChunkOver(voice.ownSamples);
+            chunk = voice.ownChunk;
         }
-        voice.ownChunk = ChunkOver(voice.ownSamples);
-        chunk = voice.ownChunk;
     }
     Mix_Volume(voice.channel, VolumeOf(source));
     if (Mix_PlayChannel(voice.channel, chunk, voice.loop ? -1 : 0) < 0)

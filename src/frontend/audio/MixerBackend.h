@@ -1,13 +1,16 @@
 // The sound device, through SDL_mixer: every playing source gets a mixer channel of its own, and
 // every clip is converted once to the device's format and kept as a chunk the channels share.
 // Volume and mute are the channel's volume, so a muted source plays on silently as the engine's
-// model says. A clip made on demand (a music track) is rendered on a thread of its own; its
-// source starts once it is there, as far into it as the model has got by then. The engine's
+// model says. A clip made on demand (a music track) is rendered on a thread of its own, and then
+// converted on one (a track is millions of samples: converting it in a frame would drop frames
+// right as the music comes in); its source starts once it is there, as far into it as the model
+// has got by then. The engine's
 // AudioSystem decides what plays and when it ends; this only follows.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,13 +53,17 @@ class MixerBackend final : public engine::AudioBackend {
         int channel = -1;
         bool loop = false;
         bool paused = false;   // by the game
-        bool waiting = false;  // for its clip, which renders meanwhile
+        bool waiting = false;  // for its clip, which renders and converts meanwhile
         std::vector<int16_t> ownSamples;
         Mix_Chunk* ownChunk = nullptr;
     };
 
     void Begin(const engine::AudioSource& source, Voice& voice);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip);
+    Mix_Chunk* Keep(const std::shared_ptr<const engine::AudioClip>& clip,
+                    std::vector<int16_t> samples);
+    // Whether a rendered clip is converted; starts converting it aside when not yet.
+    bool ConvertedAside(const std::shared_ptr<const engine::AudioClip>& clip);
     int FreeChannel();
     void Release(Voice& voice);
     void ForgetUnusedClips();
@@ -64,6 +71,8 @@ class MixerBackend final : public engine::AudioBackend {
     int rate_;
     int deviceChannels_;
     std::map<const engine::AudioClip*, Converted> clips_;
+    // Declared after clips_ so that they finish before anything they would fill goes.
+    std::map<const engine::AudioClip*, std::future<std::vector<int16_t>>> converting_;
     std::map<const engine::AudioSource*, Voice> voices_;
     std::vector<bool> channelBusy_;
     bool devicePaused_ = false;

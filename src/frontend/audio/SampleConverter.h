@@ -12,8 +12,13 @@ namespace frontend {
 
 // Interleaved frames for a device of `rate` Hz and `channels` channels. Mono goes to every
 // channel, stereo to the first two (a mono device hears their mean); samples past full scale are
-// clipped. Starts at frame `firstFrame` of the clip (0: the whole clip).
-std::vector<int16_t> ConvertClip(const engine::AudioClip& clip, int rate, int channels,
-                                 size_t firstFrame = 0);
+// clipped.
+std::vector<int16_t> ConvertClip(const engine::AudioClip& clip, int rate, int channels);
+
+// What a channel plays when its source starts `seconds` into a clip already converted to
+// `converted` (interleaved, `channels` a frame, at `rate` Hz): the rest of it, and for a loop
+// the beginning after that, so that looping goes round the clip exactly. Empty past the end.
+std::vector<int16_t> PartWay(const std::vector<int16_t>& converted, int rate, int channels,
+                             double seconds, bool loop);
 
 }  // namespace frontend

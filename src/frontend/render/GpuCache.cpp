@@ -1,5 +1,7 @@
 #include "frontend/render/GpuCache.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,32 @@ namespace frontend {
 namespace {
 
 constexpr int kSweepEveryFrames = 120;
+
+// The next smaller mipmap level: each texel the mean of the 2 x 2 it stands for (an odd last row
+// or column folds into its neighbour's average's place, as GL's sizes round down).
+std::vector<engine::Color32> HalfSize(const std::vector<engine::Color32>& from, int width,
+                                      int height, int& halfWidth, int& halfHeight) {
+    halfWidth = std::max(1, width / 2);
+    halfHeight = std::max(1, height / 2);
+    std::vector<engine::Color32> half(static_cast<size_t>(halfWidth) * halfHeight);
+    for (int y = 0; y < halfHeight; ++y) {
+        int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < halfWidth; ++x) {
+            int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const engine::Color32* four[] = {&from[y0 * width + x0], &from[y0 * width + x1],
+                                             &from[y1 * width + x0], &from[y1 * width + x1]};
+            auto mean = [&four](uint8_t engine::Color32::*channel) {
+                int sum = 2;  // rounds to nearest
+                for (const engine::Color32* c : four) sum += c->*channel;
+                return static_cast<uint8_t>(sum / 4);
+            };
+            half[static_cast<size_t>(y) * halfWidth + x] = {
+                mean(&engine::Color32::r), mean(&engine::Color32::g), mean(&engine::Color32::b),
+                mean(&engine::Color32::a)};
+        }
+    }
+    return half;
+}
 
 void DeleteMesh(GpuMesh& mesh) {
     glDeleteVertexArrays(1, &mesh.vertexArray);
@@ -111,7 +139,16 @@ void GpuCache::Upload(TextureEntry& entry, const engine::Texture& texture) {
                      GL_UNSIGNED_BYTE, texture.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap: software GL draws them
+    // with shaders it compiles for each run of level sizes, tens of milliseconds of the first
+    // frames, where averaging them costs well under one.
+    std::vector<engine::Color32> level = texture.pixels();
+    int width = texture.width(), height = texture.height();
+    for (int index = 1; width > 1 || height > 1; ++index) {
+        level = HalfSize(level, width, height, width, height);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.data());
+    }
     entry.width = texture.width();
     entry.height = texture.height();
     entry.version = texture.version();

@@ -4,6 +4,8 @@
 
 #include "engine/ui/Image.h"
 #include "game/RaceFixture.h"
+#include "game/content/art/Music.h"
+#include "game/content/art/SoundEffects.h"
 
 namespace {
 
@@ -46,4 +48,26 @@ TEST_F(Splash, FadesToBlackThenBackWithTheLogoAndLoadsTheMenuAfterSixSeconds) {
     EXPECT_EQ(world->activeScene().name, "Splash");
     Steps(1);
     EXPECT_EQ(world->activeScene().name, "Menu");
+}
+
+// Without a sound device nothing is heard, so nothing is synthesized: the splash starts the
+// music, the menu and a race play their clicks, hops and dashes, and no track or effect is made.
+TEST_F(Splash, WithoutASoundDeviceNoMusicOrEffectIsSynthesized) {
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips = game::art::MusicTracks();
+    for (auto make : {game::art::ClickRightSound, game::art::ClickWrongSound, game::art::DashSound,
+                      game::art::JumpSound})
+        clips.push_back(make());
+    for (const auto& clip : clips)
+        if (clip->ready()) GTEST_SKIP() << clip->name() << " was made earlier in this process";
+    Start("Splash");
+    Steps(56);  // 7 s: the menu is up
+    ASSERT_NE(Object("MenuManager"), nullptr);
+    world->LoadSceneNow("Gameplay1");
+    for (int i = 0; i < 4; ++i) {
+        Tap();
+        Seconds(0.5);
+        Key(engine::KeyCode::J);
+        Seconds(0.5);
+    }
+    for (const auto& clip : clips) EXPECT_FALSE(clip->ready()) << clip->name();
 }

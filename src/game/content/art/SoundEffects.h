@@ -1,5 +1,6 @@
 // The short sounds: the UI's positive and negative clicks, the whoosh of a hop or a dash, and a
-// springy jump. Each is a fraction of a second, made on the first call and shared after that.
+// springy jump. Each is a fraction of a second, synthesized when first played and shared after
+// that.
 #pragma once
 
 #include <memory>

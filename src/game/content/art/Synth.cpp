@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace game::art::synth {
 
@@ -216,10 +217,6 @@ void Master(Buffer& buffer, float peak) {
     if (loudest <= 0.f) return;
     float scale = peak / loudest;
     for (float& s : buffer.samples()) s = std::clamp(s * scale, -1.f, 1.f);
-}
-
-std::shared_ptr<const engine::AudioClip> ToClip(const std::string& name, Buffer buffer) {
-    return engine::AudioClip::Create(name, kSampleRate, 1, std::move(buffer.samples()));
 }
 
 }  // namespace game::art::synth

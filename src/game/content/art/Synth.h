@@ -4,11 +4,8 @@
 // is a fixed hash of the sample position, so the same score always renders the same samples.
 #pragma once
 
-#include <memory>
-#include <string>
+#include <cstddef>
 #include <vector>
-
-#include "engine/audio/AudioClip.h"
 
 namespace game::art::synth {
 
@@ -64,6 +61,5 @@ void Whoosh(Buffer& buffer, float start, float length, float fromHz, float peakH
 
 // Scales the loudest sample to `peak` and rounds off what would clip.
 void Master(Buffer& buffer, float peak);
-std::shared_ptr<const engine::AudioClip> ToClip(const std::string& name, Buffer buffer);
 
 }  // namespace game::art::synth
