@@ -17,7 +17,9 @@
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
 // poll rather than wait on their sockets on purpose: waking a sleeping thread for every
 // datagram would be paid by the server's sends (loopback delivers in the sender's time), a cost
-// clients on other machines never put on it.
+// clients on other machines never put on it. A pass done within a millisecond sleeps out the
+// rest of it, so that bots with little to do leave the cores to the server beside them: spinning
+// bot threads took the CPU from the server they measure and made it look collapsed at 3,000.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,7 @@ namespace {
 
 constexpr int kRoomSize = 6;
 constexpr int kStreamsPerSecond = 25;
+constexpr int64_t kPassMicros = 1000;  // the shortest polling pass over a thread's bots
 
 int64_t NowMicros() {
     using namespace std::chrono;
@@ -235,8 +238,9 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
             }
             bot->session.Flush();
         }
-        if (connected == bots.size() && !shared.go)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        int64_t spent = NowMicros() - now;
+        if (spent < kPassMicros)
+            std::this_thread::sleep_for(std::chrono::microseconds(kPassMicros - spent));
     }
 }
 
