@@ -119,10 +119,16 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             bot.session.Send(Hello{kVersion, "aviora", "bench", "local"});
             return;
         case ClientSession::Event::Kind::Disconnected:
-            // A connection that fails before it is in its room tries again, as a player would;
-            // only a full server, or a third failure, ends the run.
-            if (!bot.ready && !shared.stop && event.cause != DisconnectCause::ServerFull &&
-                bot.connectAttempts < 3) {
+            // A connection that fails before the races start tries again, as a player would;
+            // only a full server, or a third failure, ends the run. One that was in its room
+            // comes back as a joiner: the room carries on with the others.
+            if ((!bot.ready || !shared.go) && !shared.stop &&
+                event.cause != DisconnectCause::ServerFull && bot.connectAttempts < 3) {
+                if (bot.ready) {
+                    bot.ready = false;
+                    bot.creator = false;
+                    shared.ready--;
+                }
                 bot.connectAttempts++;
                 bot.reconnectAt = NowMicros() + 200000;
                 shared.setupRetries++;
@@ -144,7 +150,11 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         else
             bot.retryJoinAt = 0;
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
-        bot.retryJoinAt = NowMicros() + 50000;
+        // The room's maker that came back finds no room when the room went with it.
+        if (bot.index % kRoomSize == 0)
+            bot.session.Send(CreateRoom{kRoomSize, {{label, Value(label)}}, {label}, true, true});
+        else
+            bot.retryJoinAt = NowMicros() + 50000;
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
         bot.streamPhaseMicros = joined->streamPhaseMicros;
