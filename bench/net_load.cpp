@@ -17,7 +17,9 @@
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
 // poll rather than wait on their sockets on purpose: waking a sleeping thread for every
 // datagram would be paid by the server's sends (loopback delivers in the sender's time), a cost
-// clients on other machines never put on it.
+// clients on other machines never put on it. A pass done within a millisecond sleeps out the
+// rest of it, so that bots with little to do leave the cores to the server beside them: spinning
+// bot threads took the CPU from the server they measure and made it look collapsed at 3,000.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,7 @@ namespace {
 
 constexpr int kRoomSize = 6;
 constexpr int kStreamsPerSecond = 25;
+constexpr int64_t kPassMicros = 1000;  // the shortest polling pass over a thread's bots
 
 int64_t NowMicros() {
     using namespace std::chrono;
@@ -116,10 +119,16 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             bot.session.Send(Hello{kVersion, "aviora", "bench", "local"});
             return;
         case ClientSession::Event::Kind::Disconnected:
-            // A connection that fails before it is in its room tries again, as a player would;
-            // only a full server, or a third failure, ends the run.
-            if (!bot.ready && !shared.stop && event.cause != DisconnectCause::ServerFull &&
-                bot.connectAttempts < 3) {
+            // A connection that fails before the races start tries again, as a player would;
+            // only a full server, or a third failure, ends the run. One that was in its room
+            // comes back as a joiner: the room carries on with the others.
+            if ((!bot.ready || !shared.go) && !shared.stop &&
+                event.cause != DisconnectCause::ServerFull && bot.connectAttempts < 3) {
+                if (bot.ready) {
+                    bot.ready = false;
+                    bot.creator = false;
+                    shared.ready--;
+                }
                 bot.connectAttempts++;
                 bot.reconnectAt = NowMicros() + 200000;
                 shared.setupRetries++;
@@ -141,7 +150,11 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         else
             bot.retryJoinAt = 0;
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
-        bot.retryJoinAt = NowMicros() + 50000;
+        // The room's maker that came back finds no room when the room went with it.
+        if (bot.index % kRoomSize == 0)
+            bot.session.Send(CreateRoom{kRoomSize, {{label, Value(label)}}, {label}, true, true});
+        else
+            bot.retryJoinAt = NowMicros() + 50000;
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
         bot.streamPhaseMicros = joined->streamPhaseMicros;
@@ -235,8 +248,9 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
             }
             bot->session.Flush();
         }
-        if (connected == bots.size() && !shared.go)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        int64_t spent = NowMicros() - now;
+        if (spent < kPassMicros)
+            std::this_thread::sleep_for(std::chrono::microseconds(kPassMicros - spent));
     }
 }
 

@@ -35,14 +35,17 @@ constexpr uint32_t kConnectTimeoutLimit = 4;
 constexpr uint32_t kConnectTimeoutMinimumMs = 3000;
 constexpr uint32_t kConnectTimeoutMaximumMs = 10000;
 // Once connected, the player should learn within 3 s that the server is gone. A welcomed
-// session hears from the server at least with every answered ping, so 2.5 s of silence end it.
-// Below that, ENet pings when it has heard nothing for a quarter second and gives up on a
-// reliable message unacknowledged after three sends and 2.5 s. ENet's own bounds (5 to 30 s)
-// left a race frozen for 7 to 8 s.
+// session hears from the server at least with every answered ping, so 2.5 s of silence end it
+// (ENet's own bounds, 5 to 30 s, left a race frozen for 7 to 8 s). ENet pings when it has heard
+// nothing for a quarter second. Its give-up on a reliable message left unacknowledged is only a
+// backstop behind the silence, as long as the server's own (ServerLimits::peerTimeoutSeconds):
+// a server that falls behind under load loses some of what its clients send and acknowledges
+// the rest late while it still answers them, and a shorter bound dropped such live connections
+// by the hundred, and the messages they still had on the way with them.
 constexpr uint32_t kPingIntervalMs = 250;
 constexpr uint32_t kTimeoutLimit = 4;
-constexpr uint32_t kTimeoutMinimumMs = 2500;
-constexpr uint32_t kTimeoutMaximumMs = 2500;
+constexpr uint32_t kTimeoutMinimumMs = 8000;
+constexpr uint32_t kTimeoutMaximumMs = 8000;
 
 DisconnectCause CauseOf(uint32_t reason) {
     switch (static_cast<CloseReason>(reason)) {

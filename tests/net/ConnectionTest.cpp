@@ -8,11 +8,100 @@
 #include <regex>
 
 #include "NetTestSupport.h"
+#include "net/ClientSession.h"
+#include "net/EnetRuntime.h"
 
 using namespace nettest;
 
 namespace {
 using ConnectionTest = NetTest;
+
+// A server's ENet host that hears nothing while `deaf` is set.
+bool deaf = false;
+int DeafIntercept(ENetHost*, ENetEvent*) {
+    return deaf ? 1 : 0;
+}
+}  // namespace
+
+// A server that fell behind under load loses much of what its clients send, and acknowledges the
+// rest late, while it still streams to them. Its clients must stay (their calls arrive once it
+// catches up): only a server that says nothing at all for 2.5 s is taken for gone.
+TEST(ClientSessionTest, AServerThatStillTalksButHearsNothingForAWhileKeepsItsClient) {
+    using namespace net::protocol;
+    ASSERT_TRUE(net::EnsureEnet());
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    ENetHost* server = enet_host_create(&address, 4, kChannelCount, 0, 0);
+    ASSERT_NE(server, nullptr);
+    server->intercept = &DeafIntercept;
+    enet_socket_get_address(server->socket, &address);
+
+    net::ClientSession client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", address.port));
+    ENetPeer* peer = nullptr;
+    bool welcomed = false, lost = false, callArrived = false;
+    auto send = [&](const ServerMessage& m) {
+        net::Bytes bytes = net::Encode(m);
+        Channel channel = ChannelOf(m);
+        enet_peer_send(
+            peer, uint8_t(channel),
+            enet_packet_create(bytes.data(), bytes.size(),
+                               channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+    };
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    Clock::time_point deafFrom{}, nextStream{};
+    bool called = false;
+    std::vector<net::ClientSession::Event> events;
+    while (!callArrived && !lost && Clock::now() - start < std::chrono::seconds(10)) {
+        ENetEvent e;
+        while (enet_host_service(server, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                peer = e.peer;
+                enet_peer_timeout(peer, 0, 10000, 10000);
+            } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                ClientMessage m;
+                std::string error;
+                if (net::Decode({e.packet->data, e.packet->dataLength},
+                                net::ServerLimits{}.ForDecoding(), m, error)) {
+                    if (std::holds_alternative<Hello>(m)) send(Welcome{"local"});
+                    if (auto* call = std::get_if<CallRpc>(&m); call && call->method == "Mark")
+                        callArrived = true;
+                }
+                enet_packet_destroy(e.packet);
+            }
+        }
+        auto now = Clock::now();
+        if (welcomed && deafFrom == Clock::time_point{}) deafFrom = now;
+        deaf = welcomed && now - deafFrom < std::chrono::milliseconds(3000);
+        if (welcomed && now >= nextStream) {
+            send(StreamReceived{2, {{1001, {int32_t(1)}}}});
+            nextStream = now + std::chrono::milliseconds(40);
+        }
+        enet_host_flush(server);
+
+        events.clear();
+        client.Poll(events);
+        for (const auto& event : events) {
+            if (event.kind == net::ClientSession::Event::Kind::Connected)
+                client.Send(Hello{kVersion, "aviora", "1.0", "local"});
+            if (event.kind == net::ClientSession::Event::Kind::Disconnected) lost = true;
+            if (event.kind == net::ClientSession::Event::Kind::Message &&
+                std::holds_alternative<Welcome>(event.message))
+                welcomed = true;
+        }
+        if (deaf && !called && now - deafFrom > std::chrono::milliseconds(200)) {
+            client.Send(CallRpc{1001, "Mark", {int32_t(7)}, false});
+            called = true;
+        }
+        client.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    deaf = false;
+    enet_host_destroy(server);
+    ASSERT_TRUE(welcomed);
+    EXPECT_FALSE(lost) << "the client gave up on a server that was still talking to it";
+    EXPECT_TRUE(callArrived) << "the call made while the server heard nothing never arrived";
 }
 
 TEST_F(ConnectionTest, StatesRunFromConnectingToConnectedAndBackWithTheCauseReported) {

@@ -146,7 +146,10 @@ struct ServerHost::Impl : RoomOutbox {
         host->maximumPacketSize = 2 * settings.limits.maxMessageBytes;
         host->maximumWaitingData = std::max<size_t>(64 << 10, 16 * host->maximumPacketSize);
         // Bursts from thousands of clients land between two services; the kernel may cap these.
-        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+        // The receive queue is kept to a few tens of milliseconds of a busy host's traffic: past
+        // capacity the host can read only so much either way, and a longer queue (8 MiB held
+        // 100 to 300 ms) only makes every update wait that long, the stale ones first.
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1 << 20);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
