@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +110,35 @@ const nlohmann::json* OwnBird(const nlohmann::json& state) {
     return nullptr;
 }
 
+// The sockets a process holds open, by inode ("socket:[123]").
+std::set<std::string> Sockets(const std::string& pid) {
+    std::set<std::string> sockets;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error)) {
+        std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.rfind("socket:", 0) == 0) sockets.insert(target);
+    }
+    return sockets;
+}
+
+// The bots this process (whose server starts them) runs now.
+std::vector<std::string> RunningBots() {
+    std::vector<std::string> bots;
+    std::string self = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string skip, parent;
+        // pid (name) state ppid: a bot's name holds no space.
+        if (!(stat >> skip >> skip >> skip >> parent) || parent != self) continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        if (args.find(std::string("--bot\0", 6)) != std::string::npos) bots.push_back(pid);
+    }
+    return bots;
+}
+
 }  // namespace
 
 TEST(BotFill, APersonAloneMeetsThreeBotsRacesToTheResultAndTheBotsGo) {
@@ -138,10 +170,19 @@ TEST(BotFill, APersonJoiningWhileTheRoomFillsGetsInAndTheRoomStaysWithinItsSize)
     std::this_thread::sleep_for(std::chrono::milliseconds(2600));
     GameRun second = bots.Person(dir, "Ben", 4, 11);
     size_t most = 0;
+    std::set<std::string> ours = Sockets("self"), shared;
+    int botsSeen = 0;
     for (int i = 0; i < 80; ++i) {
         most = std::max<size_t>(most, bots.server->Counters().players);
+        for (const std::string& bot : RunningBots()) {
+            ++botsSeen;
+            for (const std::string& socket : Sockets(bot))
+                if (ours.count(socket)) shared.insert(socket);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    EXPECT_GT(botsSeen, 0);
+    EXPECT_TRUE(shared.empty()) << "a bot keeps none of its server's sockets open";
     nlohmann::json a = Finish(first), b = Finish(second);
     ASSERT_TRUE(a.is_object() && b.is_object());
     EXPECT_LE(most, 4u) << "one room of four, never more";

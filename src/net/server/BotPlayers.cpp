@@ -128,12 +128,15 @@ bool BotPlayers::Send(const RoomListing& room) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // Its output goes nowhere: a bot has nobody to tell.
+    // Its output goes nowhere: a bot has nobody to tell. Nor does it keep anything else of
+    // ours open: holding the server's socket, a bot outliving a crashed server would keep its
+    // port from a server started again.
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
     pid_t pid = -1;
     int failed =
         posix_spawn(&pid, settings_.executable.c_str(), &files, nullptr, argv.data(), environ);
