@@ -1,8 +1,9 @@
 // Online races over a bad network. The server and each player run in a network namespace of
 // their own; the players' side and the server's side are two virtual switches joined by a wire
 // filter that delays and loses packets, and one player's namespace can be cut off for a while
-// with a firewall table. Needs root and the iproute2, nftables and VDE tools, and runs only when
-// AVIORA_NETWORK_FAULTS=1 asks for it (it takes a minute and changes the machine's namespaces).
+// with a firewall table. Runs wherever it can (as root, with /dev/net/tun and the iproute2,
+// nftables and VDE tools), and says what it lacks where it can't; AVIORA_NETWORK_FAULTS=0 turns
+// it off. Each race takes about half a minute of wall time and little CPU.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -135,12 +136,17 @@ class BadNetwork {
     std::vector<std::string> namespaces_;
 };
 
-bool CanBuildNetworks() {
+// Why this machine can't build the test's networks; empty when it can.
+std::string WhyNoNetworks() {
     const char* asked = getenv("AVIORA_NETWORK_FAULTS");
-    return asked && std::string(asked) == "1" && geteuid() == 0 && Executable("/usr/sbin/ip") &&
-           Executable("/usr/sbin/nft") && Executable("/usr/bin/vde_switch") &&
-           Executable("/usr/bin/wirefilter") && Executable("/usr/bin/vde_plug2tap") &&
-           access("/dev/net/tun", R_OK | W_OK) == 0;
+    if (asked && std::string(asked) == "0") return "AVIORA_NETWORK_FAULTS=0 turns it off";
+    if (geteuid() != 0) return "needs root to make network namespaces";
+    if (access("/dev/net/tun", R_OK | W_OK) != 0) return "needs /dev/net/tun";
+    for (const char* tool : {"/usr/sbin/ip", "/usr/sbin/nft", "/usr/bin/vde_switch",
+                             "/usr/bin/wirefilter", "/usr/bin/vde_plug2tap"})
+        if (!Executable(tool))
+            return std::string("needs ") + tool + " (scripts/install-deps.sh installs it)";
+    return "";
 }
 
 struct Race {
@@ -151,8 +157,9 @@ struct Race {
 Race RaceThrough(BadNetwork& network, testing_support::TempDir& dir,
                  const std::function<void()>& during) {
     GameRun server = testing_support::StartProgram(
+        // No bots: a room of two that waits must show that its two players did not meet.
         {"/usr/sbin/ip", "netns", "exec", network.Namespace("s"), AVIORA_SERVER_BINARY, "--address",
-         "10.77.0.1", "--port", "5077"},
+         "10.77.0.1", "--port", "5077", "--bot-fill-after", "0"},
         true);
     EXPECT_TRUE(testing_support::WaitForLine(server, "listening on"));
     std::vector<GameRun> runs;
@@ -193,8 +200,7 @@ int PlaceOf(const nlohmann::json& state) {
 }  // namespace
 
 TEST(NetworkFault, ARaceOverALossyLateWireEndsAlikeAndRemoteBirdsMoveWithoutJumps) {
-    if (!CanBuildNetworks())
-        GTEST_SKIP() << "set AVIORA_NETWORK_FAULTS=1 (needs root, /dev/net/tun, ip, nft, VDE)";
+    if (std::string why = WhyNoNetworks(); !why.empty()) GTEST_SKIP() << why;
     testing_support::TempDir dir;
     // 5% of the packets lost each way, 80 ms (give or take 20) each way.
     BadNetwork network(dir, 2, "-d 80+20 -l 5");
@@ -218,8 +224,7 @@ TEST(NetworkFault, ARaceOverALossyLateWireEndsAlikeAndRemoteBirdsMoveWithoutJump
 }
 
 TEST(NetworkFault, APlayerCutOffForThreeSecondsLeavesARaceThatStillEnds) {
-    if (!CanBuildNetworks())
-        GTEST_SKIP() << "set AVIORA_NETWORK_FAULTS=1 (needs root, /dev/net/tun, ip, nft, VDE)";
+    if (std::string why = WhyNoNetworks(); !why.empty()) GTEST_SKIP() << why;
     testing_support::TempDir dir;
     BadNetwork network(dir, 2, "-d 20");
     ASSERT_TRUE(network.ok());

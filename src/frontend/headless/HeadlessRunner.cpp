@@ -139,11 +139,11 @@ int RunHeadless(const HeadlessOptions& options) {
         store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
     start.Apply(world);
     uint32_t seed = static_cast<uint32_t>(start.seed().value_or(std::random_device{}()));
-    std::optional<BotPlayer> bot;
-    if (options.bot) {
-        BotPlayer::Dress(seed);
-        bot.emplace();
-    }
+    // A player who leaves after its race goes when a bot would (for the soak, which plays race
+    // after race with fresh copies of the game).
+    std::optional<BotPlayer> leaving;
+    if (options.bot) BotPlayer::Dress(seed);
+    if (options.bot || options.leaveAfterRace) leaving.emplace();
     world.input().SetScreenSize(kScreenWidth, kScreenHeight);
     engine::Application::ResetQuitRequest();
 
@@ -155,7 +155,7 @@ int RunHeadless(const HeadlessOptions& options) {
     world.LoadSceneNow(sceneName);
 
     std::unique_ptr<game::autopilot::Autopilot> pilot;
-    if (options.autopilot || bot)
+    if (options.autopilot || options.bot)
         pilot = std::make_unique<game::autopilot::Autopilot>(
             world, static_cast<float>(options.autopilot.value_or(kBotSkill)), seed);
 
@@ -173,7 +173,7 @@ int RunHeadless(const HeadlessOptions& options) {
         ++clock.frame;
         clock.time = static_cast<double>(clock.frame) * frameTime;
         if (engine::Application::IsQuitRequested() || stopRequested) quit = true;
-        if (bot && bot->Done(world, frameTime)) quit = true;
+        if (leaving && leaving->Done(world, frameTime)) quit = true;
         if (!quit && i + 1 < frameLimit) pacing.AfterFrame(world);
     }
     clock.online = pacing.Started();

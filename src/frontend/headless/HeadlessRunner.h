@@ -22,6 +22,8 @@ struct HeadlessOptions {
     int fps = 60;
     std::optional<std::string> server;  // HOST:PORT
     std::optional<std::string> bot;     // HOST:PORT: a bot player there (BotPlayer.h)
+    // Ends the run as a bot's ends: a few seconds after the race has, or when the server goes.
+    bool leaveAfterRace = false;
     bool printState = false;
 };
 

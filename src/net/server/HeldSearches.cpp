@@ -4,19 +4,22 @@
 
 namespace net {
 
-bool HeldSearches::BeingMade(const MatchRequest& request, uint32_t except) const {
-    return std::any_of(making_.begin(), making_.end(), [&](const Search& m) {
-        return m.session != except && m.request == request;
-    });
+double HeldSearches::BeingMadeUntil(const MatchRequest& request, uint32_t except) const {
+    double until = 0;
+    for (const Search& m : making_)
+        if (m.session != except && m.request == request) until = std::max(until, m.until);
+    return until;
 }
 
-bool HeldSearches::HoldOrLead(uint32_t session, const MatchRequest& request, double now) {
+bool HeldSearches::HoldOrLead(uint32_t session, const MatchRequest& request, double now,
+                              double roundTrip) {
     if (holdSeconds_ <= 0) return false;
-    if (BeingMade(request, session)) {
-        held_.push_back({session, request, now + holdSeconds_});
+    if (double made = BeingMadeUntil(request, session); made > 0) {
+        // A held search waits as long as the room it waits for may take.
+        held_.push_back({session, request, std::max(now + holdSeconds_, made), roundTrip});
         return true;
     }
-    making_.push_back({session, request, now + holdSeconds_});
+    making_.push_back({session, request, MakingUntil(now, roundTrip), roundTrip});
     return false;
 }
 
@@ -38,7 +41,9 @@ void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
         }
         if (outcome == Outcome::NoRoom) {
             fail(it->session);
-            if (now < it->until) making_.push_back({it->session, it->request, now + holdSeconds_});
+            if (now < it->until)
+                making_.push_back(
+                    {it->session, it->request, MakingUntil(now, it->roundTrip), it->roundTrip});
         }
         it = held_.erase(it);
     }

@@ -5,8 +5,11 @@
 // it fills up, the next one waiting is the one told to make another.
 //
 // "Being made" means: a searcher with the same request was told that nothing matched moments
-// ago, and has not yet made a room or gone. The client still sees only a joined room or a failed
-// random join.
+// ago, and has not yet made a room or gone. "Moments" are the hold time plus two of that
+// searcher's round trips: its room can't exist before the answer has reached it and its request
+// has come back, and on a lossy network one of the two may have to be sent again. A far player
+// would otherwise let the others' holds run out before its room is there, and each of them would
+// make a room of its own. The client still sees only a joined room or a failed random join.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +33,9 @@ class HeldSearches {
     explicit HeldSearches(double holdSeconds) : holdSeconds_(holdSeconds) {}
 
     // For a search that found no room: true when it is held, false when the searcher is to be
-    // told that nothing matched (it then counts as making that room).
-    bool HoldOrLead(uint32_t session, const MatchRequest& request, double now);
+    // told that nothing matched (it then counts as making that room). `roundTrip` is the
+    // searcher's round trip to the server, in seconds.
+    bool HoldOrLead(uint32_t session, const MatchRequest& request, double now, double roundTrip);
     // The session made its room, or left.
     void Done(uint32_t session);
     // Lets held searches into rooms that now have a place, and fails those whose hold is over
@@ -44,8 +48,16 @@ class HeldSearches {
         uint32_t session;
         MatchRequest request;
         double until;
+        double roundTrip;
     };
-    bool BeingMade(const MatchRequest& request, uint32_t except) const;
+    // Until when a room of the request is being made; 0 when none is.
+    double BeingMadeUntil(const MatchRequest& request, uint32_t except) const;
+    bool BeingMade(const MatchRequest& request, uint32_t except) const {
+        return BeingMadeUntil(request, except) > 0;
+    }
+    double MakingUntil(double now, double roundTrip) const {
+        return now + holdSeconds_ + 2 * roundTrip;
+    }
 
     double holdSeconds_;
     std::deque<Search> held_;     // in the order they asked

@@ -559,7 +559,8 @@ struct ServerHost::Impl : RoomOutbox {
         MatchRequest request{s.applicationId, s.gameVersion, std::move(m.expected),
                              m.expectedMaxPlayers};
         auto lock = matchmaker.Lock();
-        if (JoinFound(s, request) || matchmaker.held().HoldOrLead(s.id, request, Now()))
+        double roundTrip = s.peer ? s.peer->roundTripTime / 1000.0 : 0.0;
+        if (JoinFound(s, request) || matchmaker.held().HoldOrLead(s.id, request, Now(), roundTrip))
             return std::nullopt;
         FailSearch(s);
         return std::nullopt;
