@@ -2,11 +2,14 @@
 // goes: "JUMPING 1", "JUMPING 2" and "FLYING 2". A bird that never stops is carried along its
 // course at about a good player's pace (out of reach of the water, so the race goes on), first
 // for 60, 600 or 1,800 seconds of play untimed, then for 6,000 frames (100 s) under the clock.
-// The objects in the world are counted before and after. Target: the frame at 1,800 s within 1.2
-// times the frame at 60 s, each at most 0.05 ms.
+// The objects in the world are counted before and after, and the process's resident memory
+// after (the marks run in order, so a course that kept what it left would show it). Target: the
+// frame at 1,800 s within 1.2 times the frame at 60 s, each at most 0.05 ms.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/app/Log.h"
@@ -27,6 +30,13 @@ struct Course {
     int axis;     // along x (0) or up y (1)
     float speed;  // units a second
 };
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
 
 void Carry(engine::World& world, game::Bird& bird, const Course& course) {
     engine::Vector3 at = bird.transform().position();
@@ -65,6 +75,7 @@ void RunCourse(benchmark::State& state, const Course& course) {
         state.counters["objects"] = static_cast<double>(world.ObjectCount());
         for (auto _ : state) Carry(world, *bird, course);
         state.counters["objects_after"] = static_cast<double>(world.ObjectCount());
+        state.counters["rss_mb"] = ResidentMegabytes();
         state.counters["reached"] = bird->transform().position()[course.axis];
         state.SetLabel("target: 1800 s within 1.2x of 60 s, each at most 50 us");
     }

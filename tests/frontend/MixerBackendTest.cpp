@@ -128,3 +128,17 @@ TEST_F(MixerBackendTest, AClipMadeOnDemandRendersAsideAndPlaysOnceThere) {
     music->Stop();
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
+
+// A short sound made on demand (a click) is made when played and heard in that same frame.
+TEST_F(MixerBackendTest, AShortClipMadeOnDemandPlaysInTheFrameItIsPlayed) {
+    std::atomic<int> renders = 0;
+    clip = AudioClip::CreateOnDemand("click", 22050, 1, 2205, [&renders] {
+        ++renders;
+        return std::vector<float>(2205, 0.25f);
+    });
+    AudioSource* click = Source("click", false);
+    click->Play();
+    Frame();
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
