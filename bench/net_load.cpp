@@ -67,9 +67,11 @@ ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, doubl
     ServerSettings settings;
     settings.port = 0;
     settings.threads = threads;
-    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + 16);
+    // A bot that lost its connection and came back may find its old one still held until the
+    // server's peer time-out; the limits leave room for that.
+    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + clients / 10 + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
-    settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
+    settings.limits.maxConnectionsPerAddress = 2 * clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
     return bench::ForkServer(settings, cpu);
