@@ -52,6 +52,9 @@ namespace {
 constexpr int kRoomSize = 6;
 constexpr int kStreamsPerSecond = 25;
 constexpr int64_t kPassMicros = 1000;  // the shortest polling pass over a thread's bots
+// Players arrive over seconds, not all in one instant: thousands of handshakes at once only
+// measure how the server copes with a flood of them.
+constexpr double kConnectsPerSecond = 2000;
 
 int64_t NowMicros() {
     using namespace std::chrono;
@@ -64,9 +67,11 @@ ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, doubl
     ServerSettings settings;
     settings.port = 0;
     settings.threads = threads;
-    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + 16);
+    // A bot that lost its connection and came back may find its old one still held until the
+    // server's peer time-out; the limits leave room for that.
+    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + clients / 10 + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
-    settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
+    settings.limits.maxConnectionsPerAddress = 2 * clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
     return bench::ForkServer(settings, cpu);
@@ -101,6 +106,7 @@ struct Bot {
     int64_t retryJoinAt = -1;
     int64_t reconnectAt = -1;
     int connectAttempts = 1;
+    int failedJoins = 0;
 };
 
 struct ThreadResult {
@@ -150,11 +156,13 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         else
             bot.retryJoinAt = 0;
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
-        // The room's maker that came back finds no room when the room went with it.
-        if (bot.index % kRoomSize == 0)
+        // Within the server's limit of matchmaking requests. A room's maker that came back and
+        // still finds no room once its old connection's seat must have been freed (the server's
+        // peer time-out) takes it that the room went with it.
+        if (bot.index % kRoomSize == 0 && ++bot.failedJoins > 50)
             bot.session.Send(CreateRoom{kRoomSize, {{label, Value(label)}}, {label}, true, true});
         else
-            bot.retryJoinAt = NowMicros() + 50000;
+            bot.retryJoinAt = NowMicros() + 200000;
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
         bot.streamPhaseMicros = joined->streamPhaseMicros;
@@ -187,17 +195,16 @@ int64_t NextTickIn(const Bot& bot, int64_t notBefore) {
 }
 
 void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPerSecond,
-             ThreadResult& result) {
+             double connectsPerSecond, ThreadResult& result) {
     std::vector<ClientSession::Event> events;
     size_t connected = 0;
+    int64_t started = NowMicros();
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
     while (!shared.stop) {
-        // Connect gradually so thousands of handshakes don't land in one instant.
-        for (int i = 0; i < 8 && connected < bots.size(); ++i) {
-            Bot& bot = *bots[connected++];
-            bot.session.Connect("127.0.0.1", port);
-        }
+        size_t due = size_t(double(NowMicros() - started) * 1e-6 * connectsPerSecond) + 1;
+        while (connected < bots.size() && connected < due)
+            bots[connected++]->session.Connect("127.0.0.1", port);
         int64_t now = NowMicros();
         for (Bot* bot : bots) {
             events.clear();
@@ -336,7 +343,7 @@ int main(int argc, char** argv) {
         std::vector<Bot*> mine;
         for (int i = t; i < clients; i += threads) mine.push_back(bots[size_t(i)].get());
         workers.emplace_back(RunBots, std::move(mine), std::ref(shared), port, callsPerSecond,
-                             std::ref(results[size_t(t)]));
+                             kConnectsPerSecond / threads, std::ref(results[size_t(t)]));
     }
 
     auto setupDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
