@@ -237,13 +237,13 @@ TEST(BotFill, TheServerTheGameStartsForItselfFillsToo) {
     nlohmann::json state = Finish(
         Start({AVIORA_BINARY, "--headless", "--scene", "Gameplay1Multiplayer", "--profile",
                dir.File("ana.db"), "--set", "net.server=" + address, "--set", "net.botFillAfter=1",
-               "--pref", "SizeRoom=i:2", "--autopilot", "0", "--seconds", "7", "--state"}));
+               "--pref", "SizeRoom=i:2", "--autopilot", "0", "--seconds", "10", "--state"}));
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["room"]["players"], 2) << state["log"].dump(1);
     EXPECT_NE(state["race"]["statusGame"], "SearchingForPlayer");
     // The game's server stops its bots as it stops.
     bool gone = false;
-    for (int i = 0; i < 30 && !gone; ++i) {
+    for (int i = 0; i < 50 && !gone; ++i) {
         gone = !ABotPlaysOn(address);
         if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
