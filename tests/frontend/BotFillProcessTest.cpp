@@ -239,8 +239,9 @@ TEST(BotFill, TheServerTheGameStartsForItselfFillsToo) {
                dir.File("ana.db"), "--set", "net.server=" + address, "--set", "net.botFillAfter=1",
                "--pref", "SizeRoom=i:2", "--autopilot", "0", "--seconds", "10", "--state"}));
     ASSERT_TRUE(state.is_object());
-    EXPECT_EQ(state["room"]["players"], 2) << state["log"].dump(1);
-    EXPECT_NE(state["race"]["statusGame"], "SearchingForPlayer");
+    // The race starts once the room is full (the bot may have raced and gone by the end).
+    EXPECT_NE(state["race"]["statusGame"], "SearchingForPlayer") << state["log"].dump(1);
+    EXPECT_EQ(state["race"]["countPlayer"], 2);
     // The game's server stops its bots as it stops.
     bool gone = false;
     for (int i = 0; i < 50 && !gone; ++i) {
