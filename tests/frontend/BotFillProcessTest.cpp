@@ -2,7 +2,10 @@
 // (headless copies of the game with their autopilot), and a person's game, a headless program
 // with its own profile, meets them and races them to the result. The bots play clumsily here so
 // that their races end within seconds.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +124,30 @@ std::set<std::string> Sockets(const std::string& pid) {
     return sockets;
 }
 
+// A UDP port nobody uses right now.
+int FreeUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Whether any process on the machine is a bot sent to `address`.
+bool ABotPlaysOn(const std::string& address) {
+    std::string needle = std::string("--bot\0", 6) + address + std::string("\0", 1);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream cmdline(entry.path() / "cmdline");
+        std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        if (args.find(needle) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // The bots this process (whose server starts them) runs now.
 std::vector<std::string> RunningBots() {
     std::vector<std::string> bots;
@@ -202,4 +229,24 @@ TEST(BotFill, WithFillingOffARoomKeepsWaiting) {
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["race"]["statusGame"], "SearchingForPlayer");
     EXPECT_EQ(state["room"]["players"], 1);
+}
+
+TEST(BotFill, TheServerTheGameStartsForItselfFillsToo) {
+    testing_support::TempDir dir;
+    std::string address = "127.0.0.1:" + std::to_string(FreeUdpPort());
+    nlohmann::json state = Finish(
+        Start({AVIORA_BINARY, "--headless", "--scene", "Gameplay1Multiplayer", "--profile",
+               dir.File("ana.db"), "--set", "net.server=" + address, "--set", "net.botFillAfter=1",
+               "--pref", "SizeRoom=i:2", "--autopilot", "0", "--seconds", "10", "--state"}));
+    ASSERT_TRUE(state.is_object());
+    // The race starts once the room is full (the bot may have raced and gone by the end).
+    EXPECT_NE(state["race"]["statusGame"], "SearchingForPlayer") << state["log"].dump(1);
+    EXPECT_EQ(state["race"]["countPlayer"], 2);
+    // The game's server stops its bots as it stops.
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        gone = !ABotPlaysOn(address);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gone) << "no bot outlives the game whose server sent it";
 }

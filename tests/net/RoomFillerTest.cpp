@@ -1,11 +1,15 @@
 // The lobby that fills waiting rooms: it asks for players only for open rooms that have waited,
 // one at a time, and never for more than the free places, counting those on their way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <thread>
 
+#include "engine/prefs/TempDir.h"
 #include "net/server/BotPlayers.h"
 #include "net/server/LocalLobby.h"
 #include "net/server/RoomFiller.h"
@@ -88,4 +92,29 @@ TEST(BotPlayers, KnowsARoomsKindOnlyFromItsLabel) {
         room.lobbyProperties[c.label] = net::Value(std::string(c.label));
         EXPECT_EQ(net::BotPlayers::KindOf(room).has_value(), c.known);
     }
+}
+
+TEST(BotPlayers, GivesEachBotOfARoomANameOfItsOwn) {
+    // A stand-in for the game that notes the name it was given.
+    testing_support::TempDir dir;
+    std::string game = dir.File("game.sh"), names = dir.File("names");
+    std::ofstream(game) << "#!/bin/sh\nfor a; do case $a in NamePlayer=*) echo $a >> " << names
+                        << ";; esac; done\n";
+    chmod(game.c_str(), 0755);
+    net::BotSettings settings;
+    settings.executable = game;
+    net::BotPlayers bots(settings, [] { return std::string("127.0.0.1:1"); });
+    net::RoomListing room = Room("r", 1, 6);
+    room.lobbyProperties["AvioraTypeGame0SizeRoom6"] = net::Value(std::string("x"));
+    // However many a room is sent, no name comes twice while another is free.
+    size_t count = net::BotPlayers::Names().size();
+    for (size_t i = 0; i < count; ++i) ASSERT_TRUE(bots.Send(room));
+    std::set<std::string> given;
+    for (int i = 0; i < 100 && given.size() < count; ++i) {
+        Wait(0.02);
+        given.clear();
+        std::ifstream in(names);
+        for (std::string line; std::getline(in, line);) given.insert(line);
+    }
+    EXPECT_EQ(given.size(), count);
 }

@@ -1,7 +1,8 @@
 #include "frontend/headless/BotPlayer.h"
 
-#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "game/content/BirdSkins.h"
@@ -9,17 +10,11 @@
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceManager.h"
 #include "net/RoomClient.h"
+#include "net/server/BotPlayers.h"
 
 namespace frontend {
 
 namespace {
-
-// Our bots' names: birds, mostly, and what birds like.
-const char* const kNames[] = {
-    "Pip",    "Wren",   "Kestrel", "Juniper", "Plume",   "Skye",   "Robin",  "Finch",
-    "Marlo",  "Tansy",  "Bramble", "Sorrel",  "Drift",   "Nimbus", "Lark",   "Pebble",
-    "Clover", "Fennel", "Hazel",   "Quill",   "Sparrow", "Tilly",  "Zephyr", "Mango",
-};
 
 // Time after its race's end in which a bot still shows its result (and sends what an ending
 // bird sends) before it goes.
@@ -32,7 +27,11 @@ void BotPlayer::Dress(uint32_t seed) {
     auto pick = [&](size_t count) {
         return static_cast<int>(std::uniform_int_distribution<size_t>(0, count - 1)(random));
     };
-    game::PlayerProfile::SetString(game::ProfileKeys::NamePlayer, kNames[pick(std::size(kNames))]);
+    // The server that sends a bot names it, so that a room's bots differ; one started by hand
+    // draws its own.
+    const std::vector<std::string>& names = net::BotPlayers::Names();
+    if (game::PlayerProfile::GetString(game::ProfileKeys::NamePlayer).empty())
+        game::PlayerProfile::SetString(game::ProfileKeys::NamePlayer, names[pick(names.size())]);
     game::PlayerProfile::SetInt(game::ProfileKeys::IDSkinBody,
                                 pick(game::content::BodySkinTextures().size()));
     game::PlayerProfile::SetInt(game::ProfileKeys::IDSkinFace,

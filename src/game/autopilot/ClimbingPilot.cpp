@@ -10,12 +10,21 @@ namespace {
 using engine::KeyCode;
 using Jump = ClimbingPilot::Jump;
 
-constexpr float kStep = 0.02f;        // the arc is followed in steps this long
-constexpr float kClear = 0.03f;       // room kept between the arc and anything it passes
-constexpr float kEdgeRoom = 0.15f;    // a landing keeps this far in from a ledge's end
-constexpr float kSettle = 0.3f;       // from landing to ready again
-constexpr float kDoubt = 0.15f;       // how far off the push may come out, upwards
+constexpr float kStep = 0.02f;      // the arc is followed in steps this long
+constexpr float kClear = 0.03f;     // room kept between the arc and anything it passes
+constexpr float kEdgeRoom = 0.15f;  // a landing keeps this far in from a ledge's end
+constexpr float kSettle = 0.3f;     // from landing to ready again
+// How far off the push may come out, upwards: the ledge takes from 0.04 to 0.67 m/s of it, by
+// where in the physics step the push falls, so no jump comes out just as planned and a good one
+// lands whatever the ledge takes.
+constexpr float kDoubt = 0.33f;
 constexpr float kCarryDoubt = 0.05f;  // and sideways, as a share
+constexpr float kUnsure = 0.3f;       // what a jump that only just makes it is worth less
+// A jump that once came down elsewhere is not tried again lightly, and each time a ledge was
+// stood on makes it worth less, so the bird does not hop to and fro between two ledges while
+// the water rises.
+constexpr float kFailedBefore = 2.f;
+constexpr float kBeenThere = 0.3f;
 
 float TiltOf(Vector3 aim) {
     return std::atan2(aim.x, aim.y) * engine::Math::kRad2Deg;
@@ -210,27 +219,31 @@ std::optional<Jump> ClimbingPilot::Plan(const Sight& sight, float dt) {
     // can make, so the bird does not climb into a corner it cannot jump out of.
     std::optional<Jump> best;
     float bestValue = -1e9f;
+    LedgeKey here = KeyOf(scene, from);
     for (const Jump& jump : jumps) {
         LedgeKey to = KeyOf(scene, jump.landing);
         float value = BestClimb(sight, to, jump.landing, dt, 2, jump.climb, jump.time);
-        if (!sure(jump)) value -= 0.3f;
+        if (!sure(jump)) value -= kUnsure;
+        if (failed_.count({here, to})) value -= kFailedBefore;
+        if (auto stood = visits_.find(to); stood != visits_.end())
+            value -= kBeenThere * static_cast<float>(stood->second);
         if (value > bestValue) {
             bestValue = value;
             best = jump;
+            from_ = here;
+            to_ = to;
         }
     }
     return best;
 }
 
 void ClimbingPilot::Learn(Vector2 launch) {
-    // The speed the bird left with, against what a push of that charge and aim would give: the
-    // ledge it stood on takes some of the push, upwards and sideways.
+    // The sideways speed the bird left with, against what a push of that charge and aim would
+    // give. What the ledge takes upwards changes from jump to jump (see kDoubt), so it is not
+    // learnt.
     float charge = std::min(1.f, jump_.frames / 60.f);
     float speed = kSpeedLow + charge * (kSpeedHigh - kSpeedLow);
-    float rad = jump_.tilt * engine::Math::kDeg2Rad;
-    float upward = speed * std::cos(rad) - kGravity * 0.02f, sideways = speed * std::sin(rad);
-    float lost = upward - launch.y;
-    if (lost > -0.5f && lost < 2.f) push_.lift += 0.5f * (std::max(0.f, lost) - push_.lift);
+    float sideways = speed * std::sin(jump_.tilt * engine::Math::kDeg2Rad);
     if (std::abs(sideways) > 1.f) {
         float carry = launch.x / sideways;
         if (carry > 0.6f && carry < 1.2f) push_.carry += 0.5f * (carry - push_.carry);
@@ -305,6 +318,10 @@ void ClimbingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) 
                 }
             }
             if (left_ && sight.readyShown && sight.still) {
+                Vector2 at{sight.position.x, sight.position.y};
+                LedgeKey landed = KeyOf(Near(sight, at, push_), at);
+                if (landed != to_) failed_.insert({from_, to_});
+                ++visits_[landed];
                 step_ = Step::Look;
                 wait_ = skill.Late(0.6f);
             } else if ((!left_ && flying_ > 1.f) || flying_ > 6.f) {

@@ -4,11 +4,13 @@
 // jumps after it, climbs the most for the time they take, so it does not climb into a corner it
 // cannot jump out of. Then it swings the arrow (A / D, watching the arrow until it points the
 // planned way) while it holds H for the charge, and lets go. A practised player's sense of the
-// jump is in the constants; what the ledge takes of a push it learns as it goes.
+// jump is in the constants; how much of a sideways push the ledge leaves it learns as it goes,
+// and it remembers which jumps went wrong and which ledges it has stood on.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "game/autopilot/Pilot.h"
@@ -23,10 +25,10 @@ class ClimbingPilot : public Pilot {
     static constexpr float kGravity = 9.81f;
     static constexpr float kSink = 0.27f;  // how far the bird sinks into its ledge at full charge
 
-    // What the push really gives: the ledge underfoot takes `lift` of the upward speed and leaves
-    // `carry` of the sideways one. Learnt from the jumps made.
+    // What the push really gives: the ledge underfoot takes `lift` of the upward speed (m/s,
+    // the middle of what it takes) and leaves `carry` of the sideways one (learnt).
     struct Push {
-        float lift = 0.6f;
+        float lift = 0.36f;
         float carry = 1.f;
     };
 
@@ -61,6 +63,10 @@ class ClimbingPilot : public Pilot {
                     float climbed, float spent);
 
     std::map<LedgeKey, std::vector<Route>> routes_;
+    // The jumps that did not come down where planned, and how often each ledge was stood on.
+    std::set<std::pair<LedgeKey, LedgeKey>> failed_;
+    std::map<LedgeKey, int> visits_;
+    LedgeKey from_{0, 0}, to_{0, 0};  // of the jump under way
     std::vector<Route> scratch_;
 
     Step step_ = Step::Look;

@@ -12,6 +12,8 @@ namespace {
 constexpr float kClearance = 0.2f;    // room kept round a ledge, besides the bird's size
 constexpr float kLowest = 1.3f;       // above the water, "FLYING 1"
 constexpr float kCeilingRoom = 0.8f;  // below the lid
+constexpr float kRoofNear = 2.f;      // "FLYING 2": a shelf this close above is one to get round
+constexpr float kRoofRoom = 0.35f;    // and the room kept below it while crossing
 
 }  // namespace
 
@@ -98,6 +100,19 @@ float FlyingPilot::OpenWay(const Sight& sight) {
     return from + (c - kHalfColumns) * kColumnWidth;
 }
 
+FlyingPilot::Roof FlyingPilot::RoofAbove(const Sight& sight) {
+    Roof roof{1e9f, 0.f, 0.f};
+    for (const Solid& solid : sight.solids) {
+        float left, right;
+        if (solid.lo.y <= sight.position.y || solid.lo.y >= roof.underside) continue;
+        if (!solid.SpanAt(solid.lo.y, sight.radius, left, right) || sight.position.x <= left ||
+            sight.position.x >= right)
+            continue;
+        roof = {solid.lo.y, left, right};
+    }
+    return roof;
+}
+
 Vector3 FlyingPilot::Around(const Sight& sight, Vector3 target) {
     // Along the straight way to the target: the first piece in the way. Beside it, the bird
     // flies up or down its side; under it, it goes out from under its nearer end (pushing up
@@ -162,6 +177,15 @@ void FlyingPilot::Fly(const Sight& sight, Hand& hand, Skill& skill, float dt) {
             float way = OpenWay(sight);
             float wanted = std::clamp(2.f * (way + aimError_ - at.x), -2.f, 2.f);
             half = v.x < wanted ? -1 : 1;
+            // Under a shelf that the way goes round, it hovers below the shelf while it crosses:
+            // pushing up against it would pin the bird there, and dropping off it only to push
+            // up again had the bird bob in place while the water came.
+            auto [roof, left, right] = RoofAbove(sight);
+            if (roof < at.y + kRoofNear && (way < left || way > right)) {
+                float wantedUp =
+                    std::clamp(2.f * (roof - sight.radius - kRoofRoom - at.y), -2.f, 2.f);
+                if (v.y >= wantedUp) half = 0;
+            }
         }
     } else {
         food_ = ChooseFood(sight);

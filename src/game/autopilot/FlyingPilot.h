@@ -5,7 +5,8 @@
 //   - "FLYING 1": the target is the food that is quickest to reach; the bird keeps clear of the
 //     water below and the lid above and hovers its way there.
 //   - "FLYING 2": it climbs all the time, steering for the middle of the widest way up past what
-//     lies just above; pinned under a ledge, it drops a little and tries round it.
+//     lies just above; under a shelf it hovers round it, and pinned under one it drops a little
+//     and tries round it.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,12 @@ class FlyingPilot : public Pilot {
     static float OpenWay(const Sight& sight);
 
   private:
+    // "FLYING 2": the underside of the nearest shelf straight above the bird, and where it ends
+    // on either side (grown by the bird's size); far above when there is none.
+    struct Roof {
+        float underside, left, right;
+    };
+    static Roof RoofAbove(const Sight& sight);
     // "FLYING 1": the food to go for, and where to fly first to get round what is in the way.
     std::optional<Vector3> ChooseFood(const Sight& sight) const;
     static Vector3 Around(const Sight& sight, Vector3 target);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,16 @@ std::optional<std::pair<int, int>> BotPlayers::KindOf(const RoomListing& room) {
     return std::nullopt;
 }
 
+const std::vector<std::string>& BotPlayers::Names() {
+    // Birds, mostly, and what birds like.
+    static const std::vector<std::string> names = {
+        "Pip",    "Wren",   "Kestrel", "Juniper", "Plume",   "Skye",   "Robin",  "Finch",
+        "Marlo",  "Tansy",  "Bramble", "Sorrel",  "Drift",   "Nimbus", "Lark",   "Pebble",
+        "Clover", "Fennel", "Hazel",   "Quill",   "Sparrow", "Tilly",  "Zephyr", "Mango",
+    };
+    return names;
+}
+
 std::string BotPlayers::ThisProgram() {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -109,6 +120,14 @@ bool BotPlayers::Send(const RoomListing& room) {
         std::uniform_real_distribution<double>(settings_.minSkill, settings_.maxSkill)(random_);
     char skillText[16];
     std::snprintf(skillText, sizeof skillText, "%.2f", skill);
+    std::vector<std::string> free;
+    for (const std::string& name : Names())
+        if (std::none_of(named_.begin(), named_.end(), [&](const auto& given) {
+                return given == std::pair{room.name, name};
+            }))
+            free.push_back(name);
+    const std::vector<std::string>& from = free.empty() ? Names() : free;
+    std::string name = from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random_)];
     std::vector<std::string> args = {settings_.executable,
                                      "--headless",
                                      "--bot",
@@ -119,6 +138,8 @@ bool BotPlayers::Send(const RoomListing& room) {
                                      "TypeGame=i:" + std::to_string(kind->first),
                                      "--pref",
                                      "SizeRoom=i:" + std::to_string(kind->second),
+                                     "--pref",
+                                     "NamePlayer=s:" + name,
                                      "--autopilot",
                                      skillText,
                                      "--seed",
@@ -146,8 +167,10 @@ bool BotPlayers::Send(const RoomListing& room) {
         return false;
     }
     running_.push_back(pid);
-    engine::EngineLog().info("A bot (process {}) is on its way to room {} of type {}, size {}", pid,
-                             LogText(room.name), kind->first, kind->second);
+    named_.push_back({room.name, name});
+    if (named_.size() > 64) named_.pop_front();
+    engine::EngineLog().info("A bot, {} (process {}), is on its way to room {} of type {}, size {}",
+                             name, pid, LogText(room.name), kind->first, kind->second);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The players a waiting room is sent: each a copy of the game, headless, that plays with its
 // autopilot (`aviora --headless --bot HOST:PORT ...`). It joins a room of the kind it is sent for
-// like any player, races, and ends when its race has, or quietly when it finds no place.
+// like any player, races, and ends when its race has, or quietly when it finds no place. Each
+// bot a room is sent has a name of its own there: two of the same name would give them away.
 //
 // The game is started from a path found here, never from anything a client sent: the game
 // itself (the server it embeds) or the `aviora` beside `aviora-server`. A room's kind comes from
@@ -11,6 +12,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -47,6 +49,8 @@ class BotPlayers {
 
     // The game type and room size of a matchmaking label ("AvioraTypeGame<T>SizeRoom<S>").
     static std::optional<std::pair<int, int>> KindOf(const RoomListing& room);
+    // Our bots' names.
+    static const std::vector<std::string>& Names();
     // This program's own path; and the path of `name` in the same folder.
     static std::string ThisProgram();
     static std::string Beside(const std::string& name);
@@ -58,6 +62,8 @@ class BotPlayers {
     std::function<std::string()> address_;
     std::mutex mutex_;
     std::vector<pid_t> running_;
+    // The latest names given, with their rooms: a room gets no name twice while others are free.
+    std::deque<std::pair<std::string, std::string>> named_;
     std::mt19937 random_{std::random_device{}()};
     // Bots that ended are reaped within a second, whether or not more are sent.
     bool stopping_ = false;

@@ -1,6 +1,6 @@
 // The autopilot at full skill plays every game type's Endless race far: "DASHING" past 300 m,
 // both jumping types past 30 platforms, "FLYING 1" past two minutes, "FLYING 2" past 100 m of
-// climb, on each of a few seeds ("DASHING" and "JUMPING 2" on most of them). The same figures show
+// climb, on each of a few seeds ("DASHING" and "FLYING 2" on most of them). The same figures show
 // that every course can be played. Each race runs at full speed and stops as soon as its figure
 // is reached; bench_autopilot runs many more seeds.
 #include <gtest/gtest.h>
@@ -25,12 +25,14 @@ struct Figure {
     int mostMisses;  // seeds that may fall short
 };
 
+// The seeds that may fall short follow what bench_autopilot measures over many seeds: "DASHING"
+// passes its figure on most, "FLYING 2" on all but about one in fifty.
 const Figure kFigures[] = {
     {"Gameplay1", "metres", 300.f, 110.0, 1},         {"Gameplay2", "platforms", 30.f, 150.0, 0},
-    {"Gameplay3", "platforms", 30.f, 150.0, 1},       {"Gameplay4", "seconds", 120.f, 121.0, 0},
-    {"Gameplay5", "metres of climb", 100.f, 90.0, 0},
+    {"Gameplay3", "platforms", 30.f, 150.0, 0},       {"Gameplay4", "seconds", 120.f, 121.0, 0},
+    {"Gameplay5", "metres of climb", 100.f, 90.0, 1},
 };
-const unsigned kSeeds[] = {3, 17, 2026};
+const unsigned kSeeds[] = {3, 17, 2026, 7, 1234};
 
 // The platforms a jumping bird has come to rest on, each counted once as it goes on or up.
 class Landings {
