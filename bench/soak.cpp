@@ -16,7 +16,8 @@
 //
 // The copies are the real program beside this one (build/aviora), each in a process of its own
 // with a profile of its own in a temporary folder; the server is the room server library in a
-// forked child, so its CPU and memory are its own.
+// forked child, so its CPU and memory are its own. `--game` runs another build of the game (a
+// copy of the program, say, so that a long soak goes on while the tree is rebuilt).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -203,6 +204,7 @@ struct Totals {
     int races = 0, started = 0, finished = 0, stuck = 0, disagreements = 0, neverFull = 0;
     int copies = 0, lostConnection = 0, noState = 0, killed = 0;
     std::vector<double> fps, cpuShare, raceSeconds;
+    std::map<std::string, int> lostHow;  // the game's own line on why, and how often
 };
 
 // What one room's race came to, from the states of its peers.
@@ -268,12 +270,14 @@ int main(int argc, char** argv) {
     double skillLeast = 0.6, skillMost = 0.9;
     int types = kGameTypes;
     bool probe = true;
+    std::string program = AVIORA_BINARY;
     app.add_option("--clients", clients, "Copies of the game")->capture_default_str();
     app.add_option("--seconds", seconds, "How long to start new rounds")->capture_default_str();
     app.add_option("--room-size", roomSize, "Players a room (2, 4 or 6)")->capture_default_str();
     app.add_option("--types", types, "Game types to mix (1 to 5)")->capture_default_str();
     app.add_option("--skill", skillLeast, "Least autopilot skill")->capture_default_str();
     app.add_option("--skill-most", skillMost, "Most autopilot skill")->capture_default_str();
+    app.add_option("--game", program, "The game program the copies run")->capture_default_str();
     app.add_option("--probe", probe, "Time a remote call through two copies in this process")
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
@@ -281,7 +285,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--clients must be a multiple of --room-size; --types 1 to 5\n");
         return 2;
     }
-    const std::string program = AVIORA_BINARY;
 
     engine::SetConsoleLogging(false);
     auto dir = std::filesystem::temp_directory_path() / ("aviora-soak-" + std::to_string(getpid()));
@@ -423,7 +426,19 @@ int main(int argc, char** argv) {
                 totals.cpuShare.push_back(copy.cpuSeconds / copy.wallSeconds);
             }
             const nlohmann::json& texts = copy.state["texts"];
-            if (texts.contains("connectionLostText")) ++totals.lostConnection;
+            if (texts.contains("connectionLostText")) {
+                ++totals.lostConnection;
+                std::string why = "no line in the log";
+                for (const auto& line : copy.state["log"]) {
+                    std::string text = line.get<std::string>();
+                    if (size_t at = text.find("Disconnected from the room server: ");
+                        at != std::string::npos)
+                        why = text.substr(at);
+                    else if (text.find("no answer from the server") != std::string::npos)
+                        why = "no answer from the server for 2.5 s";
+                }
+                ++totals.lostHow[why];
+            }
             std::string name = copy.state["room"].value("name", "");
             if (!name.empty()) rooms[name].push_back(&copy);
         }
@@ -449,6 +464,7 @@ int main(int argc, char** argv) {
     std::printf("peers disagreeing on places: %d races\n", totals.disagreements);
     std::printf("copies that lost their connection: %d; gave no state: %d (hung and stopped: %d)\n",
                 totals.lostConnection, totals.noState, totals.killed);
+    for (const auto& [why, count] : totals.lostHow) std::printf("  %4d  %s\n", count, why.c_str());
     std::printf(
         "frames per second of a copy: min %.1f, p1 %.1f, median %.1f, max %.1f (paced to "
         "60)\n",
