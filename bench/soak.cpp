@@ -27,6 +27,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -204,7 +205,8 @@ struct Totals {
     int races = 0, started = 0, finished = 0, stuck = 0, disagreements = 0, neverFull = 0;
     int copies = 0, lostConnection = 0, noState = 0, killed = 0;
     std::vector<double> fps, cpuShare, raceSeconds;
-    std::map<std::string, int> lostHow;  // the game's own line on why, and how often
+    std::map<std::string, int> lostHow;        // the game's own line on why, and how often
+    std::map<int, std::array<int, 3>> byType;  // game type -> races started, finished, stuck
 };
 
 // What one room's race came to, from the states of its peers.
@@ -236,6 +238,10 @@ void Judge(const std::string& room, const std::vector<const Copy*>& peers, Total
         if (holders > 1 || place > static_cast<int>(peers.size())) disagree = true;
     for (const auto& [name, seen] : placeOf)
         if (seen.size() > 1) disagree = true;
+    int type = peers.front()->state["race"].value("typeGame", -1);
+    if (started) ++totals.byType[type][0];
+    if (started && ended) ++totals.byType[type][1];
+    if (stuck) ++totals.byType[type][2];
     if (started) ++totals.started;
     if (!started) ++totals.neverFull;
     if (started && ended) {
@@ -459,6 +465,11 @@ int main(int argc, char** argv) {
     std::printf("\nsoak of %.0f s, %d rounds, %d copies started\n", elapsed, round, totals.copies);
     std::printf("races: %d rooms, %d started, %d finished, %d stuck, %d never filled\n",
                 totals.races, totals.started, totals.finished, totals.stuck, totals.neverFull);
+    const char* const typeNames[] = {"DASHING", "JUMPING 1", "JUMPING 2", "FLYING 1", "FLYING 2"};
+    for (const auto& [type, count] : totals.byType)
+        std::printf("  %-9s %3d started, %3d finished, %3d stuck\n",
+                    type >= 0 && type < kGameTypes ? typeNames[type] : "?", count[0], count[1],
+                    count[2]);
     std::printf("from the room filling to the last peer leaving: median %.0f s, max %.0f s\n",
                 Percentile(totals.raceSeconds, 0.5), Percentile(totals.raceSeconds, 1.0));
     std::printf("peers disagreeing on places: %d races\n", totals.disagreements);
