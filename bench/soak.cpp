@@ -16,7 +16,8 @@
 //
 // The copies are the real program beside this one (build/aviora), each in a process of its own
 // with a profile of its own in a temporary folder; the server is the room server library in a
-// forked child, so its CPU and memory are its own.
+// forked child, so its CPU and memory are its own. `--game` runs another build of the game (a
+// copy of the program, say, so that a long soak goes on while the tree is rebuilt).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +27,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -203,6 +205,8 @@ struct Totals {
     int races = 0, started = 0, finished = 0, stuck = 0, disagreements = 0, neverFull = 0;
     int copies = 0, lostConnection = 0, noState = 0, killed = 0;
     std::vector<double> fps, cpuShare, raceSeconds;
+    std::map<std::string, int> lostHow;        // the game's own line on why, and how often
+    std::map<int, std::array<int, 3>> byType;  // game type -> races started, finished, stuck
 };
 
 // What one room's race came to, from the states of its peers.
@@ -234,6 +238,10 @@ void Judge(const std::string& room, const std::vector<const Copy*>& peers, Total
         if (holders > 1 || place > static_cast<int>(peers.size())) disagree = true;
     for (const auto& [name, seen] : placeOf)
         if (seen.size() > 1) disagree = true;
+    int type = peers.front()->state["race"].value("typeGame", -1);
+    if (started) ++totals.byType[type][0];
+    if (started && ended) ++totals.byType[type][1];
+    if (stuck) ++totals.byType[type][2];
     if (started) ++totals.started;
     if (!started) ++totals.neverFull;
     if (started && ended) {
@@ -268,12 +276,14 @@ int main(int argc, char** argv) {
     double skillLeast = 0.6, skillMost = 0.9;
     int types = kGameTypes;
     bool probe = true;
+    std::string program = AVIORA_BINARY;
     app.add_option("--clients", clients, "Copies of the game")->capture_default_str();
     app.add_option("--seconds", seconds, "How long to start new rounds")->capture_default_str();
     app.add_option("--room-size", roomSize, "Players a room (2, 4 or 6)")->capture_default_str();
     app.add_option("--types", types, "Game types to mix (1 to 5)")->capture_default_str();
     app.add_option("--skill", skillLeast, "Least autopilot skill")->capture_default_str();
     app.add_option("--skill-most", skillMost, "Most autopilot skill")->capture_default_str();
+    app.add_option("--game", program, "The game program the copies run")->capture_default_str();
     app.add_option("--probe", probe, "Time a remote call through two copies in this process")
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
@@ -281,7 +291,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--clients must be a multiple of --room-size; --types 1 to 5\n");
         return 2;
     }
-    const std::string program = AVIORA_BINARY;
 
     engine::SetConsoleLogging(false);
     auto dir = std::filesystem::temp_directory_path() / ("aviora-soak-" + std::to_string(getpid()));
@@ -423,7 +432,19 @@ int main(int argc, char** argv) {
                 totals.cpuShare.push_back(copy.cpuSeconds / copy.wallSeconds);
             }
             const nlohmann::json& texts = copy.state["texts"];
-            if (texts.contains("connectionLostText")) ++totals.lostConnection;
+            if (texts.contains("connectionLostText")) {
+                ++totals.lostConnection;
+                std::string why = "no line in the log";
+                for (const auto& line : copy.state["log"]) {
+                    std::string text = line.get<std::string>();
+                    if (size_t at = text.find("Disconnected from the room server: ");
+                        at != std::string::npos)
+                        why = text.substr(at);
+                    else if (text.find("no answer from the server") != std::string::npos)
+                        why = "no answer from the server for 2.5 s";
+                }
+                ++totals.lostHow[why];
+            }
             std::string name = copy.state["room"].value("name", "");
             if (!name.empty()) rooms[name].push_back(&copy);
         }
@@ -444,11 +465,17 @@ int main(int argc, char** argv) {
     std::printf("\nsoak of %.0f s, %d rounds, %d copies started\n", elapsed, round, totals.copies);
     std::printf("races: %d rooms, %d started, %d finished, %d stuck, %d never filled\n",
                 totals.races, totals.started, totals.finished, totals.stuck, totals.neverFull);
+    const char* const typeNames[] = {"DASHING", "JUMPING 1", "JUMPING 2", "FLYING 1", "FLYING 2"};
+    for (const auto& [type, count] : totals.byType)
+        std::printf("  %-9s %3d started, %3d finished, %3d stuck\n",
+                    type >= 0 && type < kGameTypes ? typeNames[type] : "?", count[0], count[1],
+                    count[2]);
     std::printf("from the room filling to the last peer leaving: median %.0f s, max %.0f s\n",
                 Percentile(totals.raceSeconds, 0.5), Percentile(totals.raceSeconds, 1.0));
     std::printf("peers disagreeing on places: %d races\n", totals.disagreements);
     std::printf("copies that lost their connection: %d; gave no state: %d (hung and stopped: %d)\n",
                 totals.lostConnection, totals.noState, totals.killed);
+    for (const auto& [why, count] : totals.lostHow) std::printf("  %4d  %s\n", count, why.c_str());
     std::printf(
         "frames per second of a copy: min %.1f, p1 %.1f, median %.1f, max %.1f (paced to "
         "60)\n",
