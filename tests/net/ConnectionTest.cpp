@@ -54,10 +54,10 @@ TEST_P(LossyServerTest, AServerWhoseLoopRunsKeepsItsClientAndGetsItsCall) {
     auto send = [&](const ServerMessage& m) {
         net::Bytes bytes = net::Encode(m);
         Channel channel = ChannelOf(m);
-        enet_peer_send(
-            peer, uint8_t(channel),
+        ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(),
-                               channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+                               channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     };
     using Clock = std::chrono::steady_clock;
     constexpr auto kQuiet = std::chrono::milliseconds(3000);
