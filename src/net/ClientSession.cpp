@@ -22,8 +22,8 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Pings go twice a second; a server that has answered none for 2.5 s is taken for gone (see
-// below).
+// Pings go twice a second; a server that has answered none for 2.5 s, and whose transport has
+// acknowledged nothing either, is taken for gone (see below).
 constexpr double kPingInterval = 0.5;
 constexpr double kSilenceLimit = 2.5;
 // How long a closing connection waits for the server's acknowledgement.
@@ -37,11 +37,14 @@ constexpr uint32_t kConnectTimeoutMaximumMs = 10000;
 // Once connected, the player should learn within 3 s that the server is gone. A welcomed
 // session hears from the server at least with every answered ping, so 2.5 s of silence end it
 // (ENet's own bounds, 5 to 30 s, left a race frozen for 7 to 8 s). ENet pings when it has heard
-// nothing for a quarter second. Its give-up on a reliable message left unacknowledged is only a
-// backstop behind the silence, as long as the server's own (ServerLimits::peerTimeoutSeconds):
-// a server that falls behind under load loses some of what its clients send and acknowledges
-// the rest late while it still answers them, and a shorter bound dropped such live connections
-// by the hundred, and the messages they still had on the way with them.
+// nothing for a quarter second, and its acknowledgements count as hearing too: they come only
+// from a server whose loop runs, and a server past its capacity that loses many datagrams, the
+// pings and their answers among them, still acknowledges some of them. ENet's give-up on a reliable
+// message left unacknowledged is only a backstop behind the silence, as long as the server's own
+// (ServerLimits::peerTimeoutSeconds): a server that falls behind under load loses some of what its
+// clients send and acknowledges the rest late while it still answers them, and a shorter bound
+// dropped such live connections by the hundred, and the messages they still had on the way with
+// them.
 constexpr uint32_t kPingIntervalMs = 250;
 constexpr uint32_t kTimeoutLimit = 4;
 constexpr uint32_t kTimeoutMinimumMs = 8000;
@@ -90,6 +93,7 @@ struct ClientSession::Impl {
     double pingSentAt = 0;
     double nextPingAt = 0;
     double lastHeard = 0;
+    enet_uint32 transportHeard = 0;  // ENet's time of the last datagram from the server
     int roundTripMs = 0;
     ServerClock clock;
     DecodeLimits limits = ServerMessageLimits();
@@ -279,6 +283,10 @@ void ClientSession::Poll(std::vector<Event>& events) {
     }
     if (!s.host) return;
     double now = Now();
+    if (s.peer && s.peer->lastReceiveTime != s.transportHeard) {
+        s.transportHeard = s.peer->lastReceiveTime;
+        s.lastHeard = now;
+    }
     if (s.previous && now > s.previousUntil) s.ForgetPrevious();
     if (s.stage == Impl::Stage::Closing && now - s.closingSince > kClosingWait)
         return s.Finish(events, DisconnectCause::DisconnectByClientLogic, "");

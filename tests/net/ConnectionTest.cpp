@@ -23,11 +23,22 @@ int DeafIntercept(ENetHost*, ENetEvent*) {
 }
 }  // namespace
 
-// A server that fell behind under load loses much of what its clients send, and acknowledges the
-// rest late, while it still streams to them. Its clients must stay (their calls arrive once it
-// catches up): only a server that says nothing at all for 2.5 s is taken for gone.
-TEST(ClientSessionTest, AServerThatStillTalksButHearsNothingForAWhileKeepsItsClient) {
+// A server past its capacity loses much of what its clients send, and of what it answers,
+// while its loop still runs: it streams to a client it hears nothing from, or it hears the client
+// and answers nothing but the transport's acknowledgements. Either way the client must stay for
+// longer than its 2.5 s of silence, and the call it makes meanwhile arrives: only a server from
+// which nothing at all comes is taken for gone.
+struct LossyServerCase {
+    const char* name;
+    bool deaf;     // the server hears nothing from the client for a while
+    bool streams;  // meanwhile it keeps streaming to it
+};
+
+class LossyServerTest : public ::testing::TestWithParam<LossyServerCase> {};
+
+TEST_P(LossyServerTest, AServerWhoseLoopRunsKeepsItsClientAndGetsItsCall) {
     using namespace net::protocol;
+    const LossyServerCase& c = GetParam();
     ASSERT_TRUE(net::EnsureEnet());
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
@@ -43,17 +54,19 @@ TEST(ClientSessionTest, AServerThatStillTalksButHearsNothingForAWhileKeepsItsCli
     auto send = [&](const ServerMessage& m) {
         net::Bytes bytes = net::Encode(m);
         Channel channel = ChannelOf(m);
-        enet_peer_send(
-            peer, uint8_t(channel),
+        ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(),
-                               channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+                               channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     };
     using Clock = std::chrono::steady_clock;
+    constexpr auto kQuiet = std::chrono::milliseconds(3000);
     auto start = Clock::now();
-    Clock::time_point deafFrom{}, nextStream{};
-    bool called = false;
+    Clock::time_point quietFrom{}, nextStream{};
+    bool called = false, quietOver = false;
     std::vector<net::ClientSession::Event> events;
-    while (!callArrived && !lost && Clock::now() - start < std::chrono::seconds(10)) {
+    while (!(callArrived && quietOver) && !lost &&
+           Clock::now() - start < std::chrono::seconds(10)) {
         ENetEvent e;
         while (enet_host_service(server, &e, 0) > 0) {
             if (e.type == ENET_EVENT_TYPE_CONNECT) {
@@ -72,9 +85,11 @@ TEST(ClientSessionTest, AServerThatStillTalksButHearsNothingForAWhileKeepsItsCli
             }
         }
         auto now = Clock::now();
-        if (welcomed && deafFrom == Clock::time_point{}) deafFrom = now;
-        deaf = welcomed && now - deafFrom < std::chrono::milliseconds(3000);
-        if (welcomed && now >= nextStream) {
+        if (welcomed && quietFrom == Clock::time_point{}) quietFrom = now;
+        bool quiet = welcomed && now - quietFrom < kQuiet;
+        quietOver = welcomed && !quiet;
+        deaf = quiet && c.deaf;
+        if (welcomed && (!quiet || c.streams) && now >= nextStream) {
             send(StreamReceived{2, {{1001, {int32_t(1)}}}});
             nextStream = now + std::chrono::milliseconds(40);
         }
@@ -90,7 +105,8 @@ TEST(ClientSessionTest, AServerThatStillTalksButHearsNothingForAWhileKeepsItsCli
                 std::holds_alternative<Welcome>(event.message))
                 welcomed = true;
         }
-        if (deaf && !called && now - deafFrom > std::chrono::milliseconds(200)) {
+        // Made in the quiet: it arrives only over a connection that outlives it.
+        if (quiet && !called && now - quietFrom > std::chrono::milliseconds(200)) {
             client.Send(CallRpc{1001, "Mark", {int32_t(7)}, false});
             called = true;
         }
@@ -100,9 +116,14 @@ TEST(ClientSessionTest, AServerThatStillTalksButHearsNothingForAWhileKeepsItsCli
     deaf = false;
     enet_host_destroy(server);
     ASSERT_TRUE(welcomed);
-    EXPECT_FALSE(lost) << "the client gave up on a server that was still talking to it";
-    EXPECT_TRUE(callArrived) << "the call made while the server heard nothing never arrived";
+    EXPECT_FALSE(lost) << "the client gave up on a server whose loop was running";
+    EXPECT_TRUE(callArrived) << "the call made in the quiet never arrived";
 }
+
+INSTANTIATE_TEST_SUITE_P(ClientSession, LossyServerTest,
+                         ::testing::Values(LossyServerCase{"hearsNothingButStreams", true, true},
+                                           LossyServerCase{"hearsButAnswersNothing", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, StatesRunFromConnectingToConnectedAndBackWithTheCauseReported) {
     Peer& p = AddPeer();
