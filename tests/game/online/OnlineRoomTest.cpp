@@ -401,11 +401,12 @@ TEST_F(OnlineRaceTest, ADashingRaceOfTwoEndsAlikeOnBothPeersThenOnePlaysAgainAnd
     b.world.input().PointerDown({960, 540});
     PumpFor(std::chrono::milliseconds(100));
     b.world.input().PointerUp();
+    // The result is booked once the rating shows: the place text alone may be the panel's own.
     ASSERT_TRUE(PumpUntil([&] {
         return a.Status() == RaceManager::StatusGame::End &&
                b.Status() == RaceManager::StatusGame::End &&
-               !a.Text("positionEndGameMultiplayerText").empty() &&
-               !b.Text("positionEndGameMultiplayerText").empty();
+               a.world.Find("eloEndGameMultiplayerText") &&
+               b.world.Find("eloEndGameMultiplayerText");
     }));
     PumpFor(std::chrono::milliseconds(500));
     int placeA = a.BirdOf(a.Actor())->positionGoal;
