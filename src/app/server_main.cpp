@@ -1,9 +1,13 @@
-// aviora-server: the room server for online races, one process holding its lobby and rooms.
+// aviora-server: the room server for online races, one process holding its rooms, and its lobby
+// in memory or shared with other servers in Redis (--lobby redis://HOST:PORT).
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/app/Log.h"
+#include "net/server/RedisLobby.h"
 #include "net/server/RoomServer.h"
 
 namespace {
@@ -115,6 +119,21 @@ int main(int argc, char** argv) {
                    "(0: not at all)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1000.0));
+    std::string lobbyUrl;
+    app.add_option("--lobby", lobbyUrl,
+                   "A lobby shared with other servers, as redis://HOST:PORT (default: this "
+                   "server's own, in memory); a Redis password is read from "
+                   "AVIORA_REDIS_PASSWORD");
+    std::string publicAddress;
+    app.add_option("--public-address", publicAddress,
+                   "With a shared lobby: the address other servers send clients to (default: "
+                   "--address)");
+    net::RedisLobbySettings lobbySettings;
+    app.add_option("--lease", lobbySettings.leaseSeconds,
+                   "With a shared lobby: seconds after which a server that stopped renewing is "
+                   "gone, with its rooms")
+        ->capture_default_str()
+        ->check(CLI::Range(0.5, 600.0));
     app.add_option("--log-level", logLevel, "info, warn or error")
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
@@ -128,7 +147,27 @@ int main(int argc, char** argv) {
     engine::SetConsoleLogging(true);
     engine::EngineLog().set_level(spdlog::level::from_str(logLevel));
 
-    net::RoomServer server(settings);
+    std::unique_ptr<net::Lobby> lobby;
+    if (!lobbyUrl.empty()) {
+        std::string error;
+        std::optional<net::RedisLobbySettings> parsed =
+            net::RedisLobbySettings::FromUrl(lobbyUrl, error);
+        if (!parsed) {
+            std::fprintf(stderr, "--lobby: %s\n", error.c_str());
+            return 2;
+        }
+        parsed->leaseSeconds = lobbySettings.leaseSeconds;
+        parsed->leadSeconds = settings.matchHoldSeconds;
+        parsed->publicHost = !publicAddress.empty()          ? publicAddress
+                             : settings.address == "0.0.0.0" ? "127.0.0.1"
+                                                             : settings.address;
+        if (const char* password = std::getenv("AVIORA_REDIS_PASSWORD"))
+            parsed->password = password;
+        auto redis = std::make_unique<net::RedisLobby>(*parsed);
+        redis->Connect();  // it keeps trying when Redis is not there yet
+        lobby = std::move(redis);
+    }
+    net::RoomServer server(settings, std::move(lobby));
     if (!server.Bind()) return 1;
     running = &server;
     std::signal(SIGINT, OnSignal);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <random>
 
 #include "engine/app/Log.h"
 #include "net/Codec.h"
@@ -69,8 +70,15 @@ struct ClientSession::Impl {
 
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
+    ENetAddress server{};  // where the connection goes; changes with a move
     Stage stage = Stage::Idle;
     bool welcomed = false;
+    // The server moved the client on (MoveToHost): the connection being made there claims this
+    // seat in place of a Hello, and is no news to the caller.
+    uint64_t seatTicket = 0;
+    // A seat was claimed and the new server has not answered yet; pings wait for its answer, as
+    // the first message it takes must be the claim.
+    bool claiming = false;
     double closingSince = 0;
     uint32_t pingToken = 0;
     double pingSentAt = 0;
@@ -98,7 +106,53 @@ struct ClientSession::Impl {
 
     void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
         Drop(false);
+        seatTicket = 0;
+        claiming = false;
         events.push_back({Event::Kind::Disconnected, {}, cause, std::move(reason)});
+    }
+
+    // A new connection on a fresh socket; false, logged, when none can be had.
+    bool Open() {
+        host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        if (!host) {
+            engine::EngineLog().error("Room client: no network socket could be opened");
+            return false;
+        }
+        // ENet seeds a host from its address in memory and the second it was made, so a host
+        // made where another was just freed draws the same connection id, and a server that
+        // still holds the old one drops the request as its resend. A client that is moved on
+        // makes a second socket within the same second.
+        host->randomSeed = std::random_device{}();
+        peer = enet_host_connect(host, &server, kChannelCount, 0);
+        if (!peer) {
+            engine::EngineLog().error("Room client: ENet refused to start a connection");
+            Drop(false);
+            return false;
+        }
+        enet_peer_timeout(peer, kConnectTimeoutLimit, kConnectTimeoutMinimumMs,
+                          kConnectTimeoutMaximumMs);
+        stage = Stage::Connecting;
+        return true;
+    }
+
+    // The old server has nothing more to say; it is told at once that the client went.
+    void MoveTo(const MoveToHost& move, std::vector<Event>& events) {
+        ENetAddress next = server;
+        if (!move.host.empty() && enet_address_set_host(&next, move.host.c_str()) != 0) {
+            engine::EngineLog().error("Room client: can't resolve the server host '{}'", move.host);
+            enet_peer_disconnect_now(peer, 0);
+            return Finish(events, DisconnectCause::ConnectionLost, "");
+        }
+        next.port = move.port;
+        bool otherMachine = next.host != server.host;
+        Drop(true);
+        server = next;
+        if (!Open()) return Finish(events, DisconnectCause::ConnectionLost, "");
+        // Another machine keeps time of its own; the clock is read again there.
+        if (otherMachine) clock.Reset();
+        seatTicket = move.ticket;
+        claiming = true;
+        lastHeard = Now();
     }
 
     void HandleReceive(ENetPacket* packet, std::vector<Event>& events) {
@@ -126,8 +180,10 @@ struct ClientSession::Impl {
             enet_peer_disconnect_now(peer, 0);
             return Finish(events, CauseOf(said.reason), said.text);
         }
-        if (std::holds_alternative<Welcome>(message)) {
+        if (auto* move = std::get_if<MoveToHost>(&message)) return MoveTo(*move, events);
+        if (std::holds_alternative<Welcome>(message) || claiming) {
             welcomed = true;
+            claiming = false;
             nextPingAt = Now();
         }
         events.push_back({Event::Kind::Message, std::move(message), DisconnectCause::None, ""});
@@ -137,9 +193,11 @@ struct ClientSession::Impl {
         if (stage == Stage::Closing)
             return Finish(events, DisconnectCause::DisconnectByClientLogic, "");
         if (data != 0) return Finish(events, CauseOf(data), "");
+        // A server the client was sent to that does not answer is a lost connection, not a
+        // server that was never there.
         Finish(events,
-               stage == Stage::Connecting ? DisconnectCause::ServerUnreachable
-                                          : DisconnectCause::ConnectionLost,
+               stage == Stage::Connecting && seatTicket == 0 ? DisconnectCause::ServerUnreachable
+                                                             : DisconnectCause::ConnectionLost,
                "");
     }
 };
@@ -157,20 +215,10 @@ bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
         return false;
     }
     address.port = port;
-    s.host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    if (!s.host) {
-        engine::EngineLog().error("Room client: no network socket could be opened");
-        return false;
-    }
-    s.peer = enet_host_connect(s.host, &address, kChannelCount, 0);
-    if (!s.peer) {
-        engine::EngineLog().error("Room client: ENet refused to start a connection");
-        s.Drop(false);
-        return false;
-    }
-    enet_peer_timeout(s.peer, kConnectTimeoutLimit, kConnectTimeoutMinimumMs,
-                      kConnectTimeoutMaximumMs);
-    s.stage = Impl::Stage::Connecting;
+    s.server = address;
+    s.seatTicket = 0;
+    s.claiming = false;
+    if (!s.Open()) return false;
     s.roundTripMs = 0;
     s.clock.Reset();
     return true;
@@ -202,6 +250,11 @@ void ClientSession::Poll(std::vector<Event>& events) {
                 enet_peer_timeout(s.peer, kTimeoutLimit, kTimeoutMinimumMs, kTimeoutMaximumMs);
                 enet_peer_ping_interval(s.peer, kPingIntervalMs);
                 s.lastHeard = Now();
+                if (s.seatTicket != 0) {
+                    Send(ClaimSeat{s.seatTicket});
+                    s.seatTicket = 0;
+                    break;
+                }
                 events.push_back({Event::Kind::Connected, {}, DisconnectCause::None, ""});
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
@@ -229,7 +282,7 @@ void ClientSession::Poll(std::vector<Event>& events) {
         enet_peer_disconnect_now(s.peer, 0);
         return s.Finish(events, DisconnectCause::ConnectionLost, "no answer from the server");
     }
-    if (s.stage == Impl::Stage::Connected && s.welcomed && now >= s.nextPingAt) {
+    if (s.stage == Impl::Stage::Connected && s.welcomed && !s.claiming && now >= s.nextPingAt) {
         s.pingToken++;
         s.pingSentAt = now;
         s.nextPingAt = now + kPingInterval;

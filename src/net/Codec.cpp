@@ -35,6 +35,10 @@ auto Tie(M& m) {
         return std::tie(m.entries);
     else if constexpr (std::is_same_v<T, Ping>)
         return std::tie(m.token);
+    else if constexpr (std::is_same_v<T, ClaimSeat>)
+        return std::tie(m.ticket);
+    else if constexpr (std::is_same_v<T, MoveToHost>)
+        return std::tie(m.port, m.ticket, m.host);
     else if constexpr (std::is_same_v<T, Pong>)
         return std::tie(m.token, m.serverMicros);
     else if constexpr (std::is_same_v<T, Welcome>)
@@ -101,8 +105,14 @@ void Write(Packer& p, int16_t v) {
 void Write(Packer& p, int32_t v) {
     p->pack_int32(v);
 }
+void Write(Packer& p, uint16_t v) {
+    p->pack_uint16(v);
+}
 void Write(Packer& p, uint32_t v) {
     p->pack_uint32(v);
+}
+void Write(Packer& p, uint64_t v) {
+    p->pack_uint64(v);
 }
 void Write(Packer& p, float v) {
     p.pack_float(v);
@@ -176,7 +186,9 @@ class Reader {
     void Read(const msgpack::object& o, uint8_t& v) { v = Integer<uint8_t>(o); }
     void Read(const msgpack::object& o, int16_t& v) { v = Integer<int16_t>(o); }
     void Read(const msgpack::object& o, int32_t& v) { v = Integer<int32_t>(o); }
+    void Read(const msgpack::object& o, uint16_t& v) { v = Integer<uint16_t>(o); }
     void Read(const msgpack::object& o, uint32_t& v) { v = Integer<uint32_t>(o); }
+    void Read(const msgpack::object& o, uint64_t& v) { v = Integer<uint64_t>(o); }
     void Read(const msgpack::object& o, float& v) {
         Expect(o.type == msgpack::type::FLOAT32 || o.type == msgpack::type::FLOAT64, "a float");
         v = static_cast<float>(o.via.f64);
@@ -425,16 +437,17 @@ bool Decode(std::span<const uint8_t> bytes, const DecodeLimits& limits, ServerMe
 }
 
 const char* MessageName(const ClientMessage& message) {
-    static_assert(std::variant_size_v<ClientMessage> == 10);
-    return NameOf(message, {"Hello", "JoinLobby", "JoinRandomRoom", "CreateRoom", "SetRoomFlags",
-                            "Instantiate", "DestroyObject", "CallRpc", "SendStream", "Ping"});
+    static_assert(std::variant_size_v<ClientMessage> == 11);
+    return NameOf(message,
+                  {"Hello", "JoinLobby", "JoinRandomRoom", "CreateRoom", "SetRoomFlags",
+                   "Instantiate", "DestroyObject", "CallRpc", "SendStream", "Ping", "ClaimSeat"});
 }
 const char* MessageName(const ServerMessage& message) {
-    static_assert(std::variant_size_v<ServerMessage> == 15);
+    static_assert(std::variant_size_v<ServerMessage> == 16);
     return NameOf(message, {"Welcome", "LobbyJoined", "JoinRandomFailed", "CreateRoomFailed",
                             "RoomJoined", "PlayerEntered", "PlayerLeft", "MasterChanged",
                             "RoomFlagsChanged", "ObjectCreated", "ObjectDestroyed", "RpcReceived",
-                            "StreamReceived", "Pong", "Goodbye"});
+                            "StreamReceived", "Pong", "Goodbye", "MoveToHost"});
 }
 
 }  // namespace net

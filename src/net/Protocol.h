@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -93,8 +93,16 @@ struct Ping {
     bool operator==(const Ping&) const = default;
 };
 
-using ClientMessage = std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, SetRoomFlags,
-                                   Instantiate, DestroyObject, CallRpc, SendStream, Ping>;
+// The first message on a connection the client was moved to (see MoveToHost), in place of
+// Hello.
+struct ClaimSeat {
+    uint64_t ticket = 0;
+    bool operator==(const ClaimSeat&) const = default;
+};
+
+using ClientMessage =
+    std::variant<Hello, JoinLobby, JoinRandomRoom, CreateRoom, SetRoomFlags, Instantiate,
+                 DestroyObject, CallRpc, SendStream, Ping, ClaimSeat>;
 
 // --- server to client ------------------------------------------------------------------------
 
@@ -205,10 +213,22 @@ struct Goodbye {
     bool operator==(const Goodbye&) const = default;
 };
 
+// Servers that share a lobby answer a random join that found a room on another server with
+// that server's address and a ticket for a seat taken there: the client connects to it and says
+// ClaimSeat with the ticket in place of Hello; the joined room (or, when the seat is gone by
+// then, a failed random join) then comes from there. The ticket is good once, for a few seconds,
+// from the same address. An empty host means the same address.
+struct MoveToHost {
+    uint16_t port = 0;
+    uint64_t ticket = 0;
+    std::string host;
+    bool operator==(const MoveToHost&) const = default;
+};
+
 using ServerMessage =
     std::variant<Welcome, LobbyJoined, JoinRandomFailed, CreateRoomFailed, RoomJoined,
                  PlayerEntered, PlayerLeft, MasterChanged, RoomFlagsChanged, ObjectCreated,
-                 ObjectDestroyed, RpcReceived, StreamReceived, Pong, Goodbye>;
+                 ObjectDestroyed, RpcReceived, StreamReceived, Pong, Goodbye, MoveToHost>;
 
 // Pings and their answers travel unreliably too: a lost one only skips a reading, and a reliable
 // one would cost an acknowledgement each way, every second, for every client.

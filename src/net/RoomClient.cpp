@@ -625,6 +625,7 @@ void RoomClient::Handle(StreamReceived& m) {
 // Pong and Goodbye stay inside the session.
 void RoomClient::Handle(Pong&) {}
 void RoomClient::Handle(Goodbye&) {}
+void RoomClient::Handle(MoveToHost&) {}  // the session follows it on its own
 
 void RoomClient::Post(protocol::ClientMessage message) {
     posted_.push_back(std::move(message));

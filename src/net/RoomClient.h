@@ -164,6 +164,7 @@ class RoomClient : public engine::EngineModule {
     void Handle(protocol::StreamReceived& m);
     void Handle(protocol::Pong& m);
     void Handle(protocol::Goodbye& m);
+    void Handle(protocol::MoveToHost& m);
     template <class Call>
     void Notify(Call call);
     engine::GameObject* Create(const std::string& resource, const engine::Vector3& position,

@@ -39,6 +39,7 @@ std::vector<ClientMessage> ClientSamples() {
             {{100001, {engine::Vector3{4.f, 5.f, 6.f}, engine::Quaternion{1.f, 0.f, 0.f, 0.f}}},
              {7, {}}}},
         Ping{0xfffffff0u},
+        ClaimSeat{0xfedcba9876543210ull},
     };
 }
 
@@ -59,6 +60,7 @@ std::vector<ServerMessage> ServerSamples() {
         StreamReceived{2, {{200001, {engine::Vector3{1.f, 1.f, 1.f}}}}},
         Pong{42, 999999},
         Goodbye{uint8_t(CloseReason::LimitExceeded), "too many calls per second"},
+        MoveToHost{5078, 0xfedcba9876543210ull, "10.0.0.2"},
     };
 }
 

@@ -10,9 +10,13 @@ bool HeldSearches::BeingMade(const MatchRequest& request, uint32_t except) const
     });
 }
 
+bool HeldSearches::MadeByAnother(const MatchRequest& request, uint32_t session) const {
+    return BeingMade(request, session) || (lobby_ && !lobby_->LeadSearch(request, session));
+}
+
 bool HeldSearches::HoldOrLead(uint32_t session, const MatchRequest& request, double now) {
     if (holdSeconds_ <= 0) return false;
-    if (BeingMade(request, session)) {
+    if (MadeByAnother(request, session)) {
         held_.push_back({session, request, now + holdSeconds_});
         return true;
     }
@@ -21,14 +25,23 @@ bool HeldSearches::HoldOrLead(uint32_t session, const MatchRequest& request, dou
 }
 
 void HeldSearches::Done(uint32_t session) {
-    std::erase_if(making_, [&](const Search& m) { return m.session == session; });
+    std::erase_if(making_, [&](const Search& m) {
+        if (m.session != session) return false;
+        if (lobby_) lobby_->EndSearch(m.request, m.session);
+        return true;
+    });
 }
 
 void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
-    std::erase_if(making_, [&](const Search& m) { return now >= m.until; });
+    std::erase_if(making_, [&](const Search& m) {
+        if (now < m.until) return false;
+        if (lobby_) lobby_->EndSearch(m.request, m.session);
+        return true;
+    });
     for (auto it = held_.begin(); it != held_.end();) {
         Outcome outcome = retry(it->session, it->request);
-        if (outcome == Outcome::NoRoom && now < it->until && BeingMade(it->request, it->session)) {
+        if (outcome == Outcome::NoRoom && now < it->until &&
+            MadeByAnother(it->request, it->session)) {
             ++it;
             continue;
         }

@@ -6,7 +6,8 @@
 //
 // "Being made" means: a searcher with the same request was told that nothing matched moments
 // ago, and has not yet made a room or gone. The client still sees only a joined room or a failed
-// random join.
+// random join. Servers that share a lobby also wait for a room that a searcher on another of
+// them is making (Lobby::LeadSearch), so searchers who reached different servers meet too.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,9 @@ class HeldSearches {
     // Tells the session that nothing matched; it will make the room.
     using Fail = std::function<void(uint32_t session)>;
 
-    explicit HeldSearches(double holdSeconds) : holdSeconds_(holdSeconds) {}
+    // `lobby`, when set, tells of searches led on other servers; it outlives this.
+    explicit HeldSearches(double holdSeconds, Lobby* lobby = nullptr)
+        : holdSeconds_(holdSeconds), lobby_(lobby) {}
 
     // For a search that found no room: true when it is held, false when the searcher is to be
     // told that nothing matched (it then counts as making that room).
@@ -45,8 +48,11 @@ class HeldSearches {
         double until;
     };
     bool BeingMade(const MatchRequest& request, uint32_t except) const;
+    // Being made here by another session, or elsewhere; otherwise `session` leads from now on.
+    bool MadeByAnother(const MatchRequest& request, uint32_t session) const;
 
     double holdSeconds_;
+    Lobby* lobby_;
     std::deque<Search> held_;     // in the order they asked
     std::vector<Search> making_;  // told to make a room, and not yet done
 };

@@ -1,6 +1,7 @@
 // The room directory and matchmaking. The server publishes every room's public face here and
 // asks it for a room to join; it never looks rooms up any other way. One process keeps the lobby
-// in memory (LocalLobby); a lobby shared by many server processes can take its place later.
+// in memory (LocalLobby); server processes that share one lobby in Redis (RedisLobby) find each
+// other's rooms there, and a join that finds a room on another server is sent on to it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,24 @@ struct MatchRequest {
     bool operator==(const MatchRequest&) const = default;
 };
 
+// A place in a room that a random join found. Taken, not only seen: until it is used or lapses,
+// nobody else gets it.
+struct Seat {
+    std::string room;
+    // Set when another server holds the room: the client goes there and claims the seat with the
+    // ticket.
+    std::string host;
+    uint16_t port = 0;
+    uint64_t ticket = 0;
+};
+
+// A seat claimed on the server that holds its room.
+struct ClaimedSeat {
+    std::string room;
+    std::string applicationId;
+    std::string gameVersion;
+};
+
 class Lobby {
   public:
     virtual ~Lobby() = default;
@@ -41,6 +60,34 @@ class Lobby {
     // property equal and (when asked) the same size; several candidates are taken in turn.
     virtual std::optional<std::string> FindRandom(const MatchRequest& request) = 0;
     virtual size_t RoomCount() const = 0;
+
+    // --- what only a lobby shared by several servers does; one of a single server needs none ---
+
+    // FindRandom, with the seat taken for a client at `clientHost`.
+    virtual std::optional<Seat> TakeSeat(const MatchRequest& request,
+                                         const std::string& clientHost) {
+        std::optional<std::string> room = FindRandom(request);
+        if (!room) return std::nullopt;
+        Seat seat;
+        seat.room = *room;
+        return seat;
+    }
+    // A seat another server handed out for one of this server's rooms: good once, from the
+    // address it was given to, until it lapses.
+    virtual std::optional<ClaimedSeat> ClaimSeat(uint64_t ticket, const std::string& clientHost) {
+        return std::nullopt;
+    }
+    // A search that found no room is about to make one: false when a searcher on another server
+    // is making that room already (this one then waits for it, see HeldSearches.h).
+    virtual bool LeadSearch(const MatchRequest& request, uint32_t session) { return true; }
+    // The session that led the search made its room, or went.
+    virtual void EndSearch(const MatchRequest& request, uint32_t session) {}
+    // Appended to the names of this server's rooms, so that rooms of different servers in one
+    // lobby never share a name.
+    virtual std::string RoomNameSuffix() const { return ""; }
+    // On every pass of the server's loop once it listens: a shared lobby registers the server,
+    // renews its lease and tells how loaded it is.
+    virtual void Heartbeat(uint16_t port, size_t players, double now) {}
 };
 
 }  // namespace net

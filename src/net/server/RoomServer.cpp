@@ -104,7 +104,7 @@ struct RoomServer::Impl : RoomOutbox {
         : settings(std::move(s)),
           decodeLimits(settings.limits.ForDecoding()),
           lobby(l ? std::move(l) : std::make_unique<LocalLobby>()),
-          held(settings.matchHoldSeconds),
+          held(settings.matchHoldSeconds, lobby.get()),
           relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream),
                 uint8_t(Channel::Reliable), [this](uint32_t session) { return PeerOf(session); }) {}
 
@@ -188,6 +188,7 @@ struct RoomServer::Impl : RoomOutbox {
             if (relay.HasHeld())
                 counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
             if (!held.Idle()) SettleSearches(now);
+            lobby->Heartbeat(port, players, now);
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
             backlog = CountDatagrams() >= kDatagramsPerService || cutShort;
@@ -421,7 +422,8 @@ struct RoomServer::Impl : RoomOutbox {
                                   " stream messages a second"
                             : "more than " + std::to_string(int(settings.limits.callsPerSecond)) +
                                   " calls a second");
-        if (s.stage == Session::Stage::AwaitingHello && !std::holds_alternative<Hello>(message))
+        if (s.stage == Session::Stage::AwaitingHello && !std::holds_alternative<Hello>(message) &&
+            !std::holds_alternative<ClaimSeat>(message))
             return Kick(s, CloseReason::ProtocolViolation,
                         std::string(MessageName(message)) + " before Hello");
         Verdict verdict = std::visit([&](auto& m) { return Handle(s, m); }, message);
@@ -457,6 +459,38 @@ struct RoomServer::Impl : RoomOutbox {
         return std::nullopt;
     }
 
+    // A client sent here by another server of the lobby, for a seat it took in one of our rooms.
+    Verdict Handle(Session& s, ClaimSeat& m) {
+        if (s.stage != Session::Stage::AwaitingHello) return OutOfPlace("ClaimSeat");
+        std::optional<ClaimedSeat> seat = lobby->ClaimSeat(m.ticket, s.host);
+        if (!seat || seat->applicationId.empty())
+            return Violation{CloseReason::ProtocolViolation,
+                             "a seat ticket that is unknown here, used or lapsed"};
+        if (players >= settings.limits.maxPlayers)
+            return Violation{CloseReason::ServerFull,
+                             "the server holds its maximum of " +
+                                 std::to_string(settings.limits.maxPlayers) + " players"};
+        s.stage = Session::Stage::Connected;
+        s.countedAsPlayer = true;
+        ++players;
+        counters.players.store(players, std::memory_order_relaxed);
+        s.applicationId = seat->applicationId;
+        s.gameVersion = seat->gameVersion;
+        auto found = rooms.find(seat->room);
+        if (found != rooms.end() && found->second->CanAdmit()) {
+            Enter(s, *found->second);
+            return std::nullopt;
+        }
+        // Closed or full here in the meantime: the listing is put right, and the client makes a
+        // room of its own, as after any search that found none.
+        if (found != rooms.end())
+            lobby->Publish(found->second->Listing());
+        else
+            lobby->Withdraw(seat->room);
+        FailSearch(s);
+        return std::nullopt;
+    }
+
     Verdict Handle(Session& s, JoinLobby&) {
         if (s.stage != Session::Stage::Connected) return OutOfPlace("JoinLobby");
         SendTo(s, LobbyJoined{});
@@ -483,12 +517,35 @@ struct RoomServer::Impl : RoomOutbox {
     }
 
     bool JoinFound(Session& s, const MatchRequest& request) {
-        std::optional<std::string> name = lobby->FindRandom(request);
-        if (!name) return false;
-        auto found = rooms.find(*name);
-        if (found == rooms.end() || !found->second->CanAdmit()) return false;
+        std::optional<Seat> seat = lobby->TakeSeat(request, s.host);
+        if (!seat) return false;
+        if (!seat->host.empty()) {
+            MoveOn(s, *seat);
+            return true;
+        }
+        auto found = rooms.find(seat->room);
+        if (found == rooms.end() || !found->second->CanAdmit()) {
+            // The seat counted against a listing that is out of date; put it right.
+            if (found != rooms.end())
+                lobby->Publish(found->second->Listing());
+            else
+                lobby->Withdraw(seat->room);
+            return false;
+        }
         Enter(s, *found->second);
         return true;
+    }
+
+    // The room is on another server: the client goes there with the seat, and this server lets
+    // it go once the message is out.
+    void MoveOn(Session& s, const Seat& seat) {
+        engine::EngineLog().debug("Client {} sent on to {}:{} for room {}", s.id, seat.host,
+                                  seat.port, LogText(seat.room));
+        SendTo(s, MoveToHost{seat.port, seat.ticket, seat.host});
+        Leave(s);
+        s.stage = Session::Stage::Closing;
+        s.closingSince = Now();
+        enet_peer_disconnect_later(s.peer, 0);
     }
 
     void FailSearch(Session& s) {
@@ -530,7 +587,8 @@ struct RoomServer::Impl : RoomOutbox {
             return std::nullopt;
         }
         held.Done(s.id);
-        std::string name = settings.region + "-" + std::to_string(nextRoomNumber++);
+        std::string name =
+            settings.region + "-" + std::to_string(nextRoomNumber++) + lobby->RoomNameSuffix();
         auto room = std::make_unique<Room>(name, nextRoomNumber - 1, s.applicationId, s.gameVersion,
                                            m, settings.limits, *this, keptBytes);
         Room& ref = *room;
