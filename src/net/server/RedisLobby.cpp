@@ -227,6 +227,13 @@ std::optional<RedisLobbySettings> RedisLobbySettings::FromUrl(const std::string&
         return std::nullopt;
     }
     std::string rest = url.substr(scheme.size());
+    // Said without the text itself, which may hold a password.
+    if (rest.find('@') != std::string::npos) {
+        error =
+            "a Redis URL names no user or password; the password is read from "
+            "AVIORA_REDIS_PASSWORD";
+        return std::nullopt;
+    }
     size_t colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) {
         error = "the Redis URL needs a host and a port (redis://HOST:PORT)";

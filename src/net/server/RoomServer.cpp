@@ -586,7 +586,6 @@ struct RoomServer::Impl : RoomOutbox {
                                        "the server holds its maximum number of rooms"});
             return std::nullopt;
         }
-        held.Done(s.id);
         std::string name =
             settings.region + "-" + std::to_string(nextRoomNumber++) + lobby->RoomNameSuffix();
         auto room = std::make_unique<Room>(name, nextRoomNumber - 1, s.applicationId, s.gameVersion,
@@ -596,6 +595,9 @@ struct RoomServer::Impl : RoomOutbox {
         engine::EngineLog().info("Room {} created by client {} (game version {}, {} players)", name,
                                  s.id, LogText(s.gameVersion), int(m.maxPlayers));
         Enter(s, ref);
+        // Only now that the room is listed: a search on another server that no longer sees it
+        // being made must find it.
+        held.Done(s.id);
         return std::nullopt;
     }
 

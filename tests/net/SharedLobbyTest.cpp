@@ -1,0 +1,308 @@
+// Several room servers behind one lobby in Redis: players meet whichever server they reached,
+// rooms never take more players than they hold, and the lobby copes with a server or Redis
+// itself going away. Each test starts its own redis-server and its own servers.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+#include "NetTestSupport.h"
+#include "RedisProcess.h"
+#include "net/server/RedisLobby.h"
+
+using namespace nettest;
+
+TEST(RedisUrlTest, OnlyAHostAndAPortAreTaken) {
+    struct Case {
+        const char* url;
+        const char* host;  // null: refused
+        uint16_t port;
+    } cases[] = {
+        {"redis://127.0.0.1:6379", "127.0.0.1", 6379},
+        {"redis://lobby-1.example:7000", "lobby-1.example", 7000},
+        {"redis://127.0.0.1", nullptr, 0},
+        {"redis://:6379", nullptr, 0},
+        {"redis://127.0.0.1:0", nullptr, 0},
+        {"redis://127.0.0.1:65536", nullptr, 0},
+        {"redis://127.0.0.1:63 79", nullptr, 0},
+        {"redis://user:secret@127.0.0.1:6379", nullptr, 0},
+        {"redis://127.0.0.1:6379/0", nullptr, 0},
+        {"redis://127.0.0.1:6379?password=x", nullptr, 0},
+        {"redis://[::1]:6379", nullptr, 0},
+        {"redis://-evil:6379", nullptr, 0},
+        {"rediss://127.0.0.1:6379", nullptr, 0},
+        {"127.0.0.1:6379", nullptr, 0},
+        {"", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto parsed = net::RedisLobbySettings::FromUrl(c.url, error);
+        ASSERT_EQ(parsed.has_value(), c.host != nullptr) << c.url << ": " << error;
+        if (!parsed) {
+            EXPECT_FALSE(error.empty()) << c.url;
+            EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(parsed->host, c.host);
+        EXPECT_EQ(parsed->port, c.port);
+    }
+}
+
+namespace {
+
+constexpr double kLeaseSeconds = 1.0;
+
+class SharedLobbyTest : public NetTest {
+  protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        // Searchers wait for a room being made on another server while it is made and clients
+        // are sent on to it; on a machine busy with other work that can take longer than the
+        // default wait.
+        settings.matchHoldSeconds = 1.5;
+        if (!RedisProcess::Binary())
+            GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(redis.Start()) << "redis-server did not start on port " << redis.port();
+    }
+    void TearDown() override {
+        NetTest::TearDown();
+        for (auto& s : servers) s->Stop();
+    }
+
+    net::RedisLobbySettings LobbySettings() const {
+        std::string error;
+        net::RedisLobbySettings lobby = *net::RedisLobbySettings::FromUrl(redis.Url(), error);
+        lobby.leaseSeconds = kLeaseSeconds;
+        lobby.leadSeconds = settings.matchHoldSeconds;
+        return lobby;
+    }
+
+    void StartServers(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto lobby = std::make_unique<net::RedisLobby>(LobbySettings());
+            ASSERT_TRUE(lobby->Connect());
+            servers.push_back(std::make_unique<net::RoomServer>(settings, std::move(lobby)));
+            ASSERT_TRUE(servers.back()->Start());
+        }
+    }
+
+    Peer& PeerOn(uint16_t port) {
+        peers.push_back(std::make_unique<Peer>(templates, port));
+        return *peers.back();
+    }
+    Peer& PeerOn(int server) { return PeerOn(servers[server]->Port()); }
+
+    bool AllConnected(const std::vector<Peer*>& group) {
+        for (Peer* p : group) p->Connect();
+        return PumpUntil([&] {
+            for (Peer* p : group)
+                if (!p->recorder.Has("ConnectedToMaster")) return false;
+            return true;
+        });
+    }
+
+    // Joins like the game does from now on: a random room, or a new one when none is free.
+    static void SearchOrCreate(Peer& p, const std::string& label, uint8_t size) {
+        p.recorder.client = &p.client;
+        p.recorder.autoLabel = label;
+        p.recorder.autoSize = size;
+        p.JoinRandom(label, size);
+    }
+
+    static std::string ServerOf(const Peer& p) {
+        std::string name = p.RoomName();
+        return name.substr(name.find('@') + 1);
+    }
+    std::string IdOf(int server) const {
+        return "127.0.0.1:" + std::to_string(servers[server]->Port());
+    }
+
+    RedisProcess redis;
+    std::vector<std::unique_ptr<net::RoomServer>> servers;
+};
+
+}  // namespace
+
+TEST_F(SharedLobbyTest, TwelveOfAKindOnThreeServersFillTwoRoomsAndOtherKindsNeverMeetThem) {
+    StartServers(3);
+    const std::string label = "AvioraTypeGame1SizeRoom6", other = "AvioraTypeGame3SizeRoom6";
+    std::vector<Peer*> kind, others, everyone;
+    for (int i = 0; i < 12; ++i) kind.push_back(&PeerOn(i % 3));
+    for (int i = 0; i < 3; ++i) others.push_back(&PeerOn(i % 3));
+    everyone = kind;
+    everyone.insert(everyone.end(), others.begin(), others.end());
+    ASSERT_TRUE(AllConnected(everyone));
+    for (Peer* p : kind) SearchOrCreate(*p, label, 6);  // all in the same frame
+    for (Peer* p : others) SearchOrCreate(*p, other, 6);
+
+    std::map<std::string, size_t> rooms;
+    std::set<std::string> otherRooms;
+    ASSERT_TRUE(PumpUntil([&] {
+        rooms.clear();
+        otherRooms.clear();
+        for (Peer* p : kind) {
+            if (!p->InRoom() || p->client.PlayerList().size() != 6) return false;
+            rooms[p->RoomName()]++;
+        }
+        for (Peer* p : others) {
+            if (!p->InRoom() || p->client.PlayerList().size() != 3) return false;
+            otherRooms.insert(p->RoomName());
+        }
+        return true;
+    })) <<
+        [&] {
+            std::string where;  // each player's room and what it heard
+            for (Peer* p : everyone) {
+                where +=
+                    p->RoomName() + " (" + std::to_string(p->client.PlayerList().size()) + "):";
+                for (const std::string& line : p->recorder.lines) where += " " + line;
+                where += "\n";
+            }
+            return where;
+        }();
+    EXPECT_EQ(rooms.size(), 2u);
+    for (const auto& [name, players] : rooms) {
+        EXPECT_EQ(players, 6u) << name;
+        EXPECT_EQ(otherRooms.count(name), 0u) << name;
+    }
+    EXPECT_EQ(otherRooms.size(), 1u);
+    int created = 0;
+    for (Peer* p : kind) created += p->recorder.Count("JoinRandomFailed:1");
+    EXPECT_EQ(created, 2);
+}
+
+TEST_F(SharedLobbyTest, SevenOnThreeServersRacingForASixPlayerRoomLeaveExactlyOneOut) {
+    StartServers(3);
+    const std::string label = "AvioraTypeGame0SizeRoom6";
+    Peer& creator = PeerOn(0);
+    creator.AutoJoin(label, 6);
+    ASSERT_TRUE(PumpUntil([&] { return creator.InRoom(); }));
+    std::vector<Peer*> racers;
+    for (int i = 0; i < 6; ++i) racers.push_back(&PeerOn(i % 3));
+    ASSERT_TRUE(AllConnected(racers));
+    for (Peer* p : racers) p->JoinRandom(label, 6);  // all in the same frame
+    ASSERT_TRUE(PumpUntil([&] {
+        int settled = 0;
+        for (Peer* p : racers) settled += p->InRoom() || p->recorder.Has("JoinRandomFailed:1");
+        return settled == 6;
+    }));
+    int joined = 0;
+    for (Peer* p : racers) joined += p->InRoom() && p->RoomName() == creator.RoomName();
+    EXPECT_EQ(joined, 5);
+    ASSERT_TRUE(PumpUntil([&] { return creator.client.PlayerList().size() == 6; }));
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(creator.client.PlayerList().size(), 6u);
+    for (Peer* p : racers) {
+        if (p->InRoom()) {
+            EXPECT_EQ(p->client.PlayerList().size(), 6u);
+        }
+    }
+}
+
+TEST_F(SharedLobbyTest, SerialMatchingTakesRoomsInTurnWhicheverServerAsks) {
+    StartServers(3);
+    const std::string label = "AvioraTypeGame2SizeRoom4";
+    std::vector<std::string> rooms;
+    for (int i = 0; i < 3; ++i) {
+        Peer& p = PeerOn(i);
+        ASSERT_TRUE(AllConnected({&p}));
+        p.Create(label, 4);
+        ASSERT_TRUE(PumpUntil([&] { return p.InRoom(); }));
+        EXPECT_EQ(ServerOf(p), IdOf(i));
+        rooms.push_back(p.RoomName());
+    }
+    std::vector<std::string> picked;
+    for (int server : {2, 1, 0, 1}) {
+        Peer& p = PeerOn(server);
+        p.AutoJoin(label, 4);
+        ASSERT_TRUE(PumpUntil([&] { return p.InRoom(); }));
+        EXPECT_FALSE(p.recorder.Has("JoinRandomFailed:1"));
+        picked.push_back(p.RoomName());
+    }
+    EXPECT_EQ(picked, (std::vector<std::string>{rooms[0], rooms[1], rooms[2], rooms[0]}));
+}
+
+TEST_F(SharedLobbyTest, AfterRedisRestartsServersListTheirRoomsAgainAndRunningRoomsCarryOn) {
+    StartServers(2);
+    const std::string label = "AvioraTypeGame4SizeRoom4";
+    Peer& first = PeerOn(0);
+    first.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return first.InRoom(); }));
+    Peer& second = PeerOn(1);
+    second.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return second.InRoom(); }));
+    EXPECT_EQ(second.RoomName(), first.RoomName());
+
+    redis.Kill();
+    PumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(redis.Start());
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(first.InRoom());
+    EXPECT_TRUE(second.InRoom());
+    EXPECT_EQ(first.client.PlayerList().size(), 2u);
+
+    // A searcher on the other server finds the room again once its server listed it anew.
+    Peer& late = PeerOn(1);
+    ASSERT_TRUE(AllConnected({&late}));
+    auto nextTry = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (late.InRoom()) return true;
+        if (late.client.IsConnectedAndReady() && std::chrono::steady_clock::now() >= nextTry) {
+            late.JoinRandom(label, 4);
+            nextTry = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        }
+        return false;
+    }));
+    EXPECT_EQ(late.RoomName(), first.RoomName());
+    EXPECT_EQ(first.client.PlayerList().size(), 3u);
+}
+
+#ifdef AVIORA_SERVER_BINARY
+TEST_F(SharedLobbyTest, AServerKilledOutrightLeavesMatchmakingWithinItsLease) {
+    StartServers(1);
+    std::string lease = std::to_string(kLeaseSeconds);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(AVIORA_SERVER_BINARY, AVIORA_SERVER_BINARY, "--port", "0", "--lobby",
+              redis.Url().c_str(), "--lease", lease.c_str(), nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* log = fdopen(out[0], "r");
+    int port = 0;
+    char line[512];
+    std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+    while (port == 0 && fgets(line, sizeof line, log)) {
+        std::cmatch match;
+        if (std::regex_search(line, match, listening)) port = std::stoi(match[1]);
+    }
+    ASSERT_GT(port, 0) << "the server never said where it listens";
+
+    const std::string label = "AvioraTypeGame0SizeRoom4";
+    Peer& there = PeerOn(uint16_t(port));
+    there.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return there.InRoom(); }));
+    Peer& sent = PeerOn(0);  // joins the other process's room through this server
+    sent.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return sent.InRoom(); }));
+    EXPECT_EQ(sent.RoomName(), there.RoomName());
+
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    fclose(log);
+    PumpFor(std::chrono::milliseconds(int(kLeaseSeconds * 1000) + 300));
+    Peer& later = PeerOn(0);
+    later.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return later.InRoom(); }));
+    EXPECT_TRUE(later.recorder.Has("JoinRandomFailed:1"));
+    EXPECT_EQ(ServerOf(later), IdOf(0));
+}
+#endif
