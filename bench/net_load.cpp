@@ -5,6 +5,12 @@
 //
 //   bench_net_load                                  # 300 clients for 5 s
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
+//   bench_net_load --servers 3 --clients 9000       # three servers behind one Redis lobby
+//
+// With --servers K the tool starts a redis-server of its own (or uses --redis) and K server
+// processes sharing it; each room's players come in at different servers and are sent on to the
+// one holding the room. It prints each server's figures, the total, and the join latency (random
+// join sent on the first server to in the room on the right one).
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
@@ -19,9 +25,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,7 +58,8 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu) {
+ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu,
+                         const net::RedisLobbySettings* lobby) {
     ServerSettings settings;
     settings.port = 0;
     settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
@@ -57,7 +67,20 @@ ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterva
     settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
-    return bench::ForkServer(settings, cpu);
+    return bench::ForkServer(settings, cpu, lobby);
+}
+
+// A redis-server of the run's own on a loopback port, nothing kept on disk; stopped by its pid.
+pid_t StartRedis(uint16_t port, const std::string& dir) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string p = std::to_string(port);
+        freopen("/dev/null", "w", stdout);
+        execlp("redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--dir",
+               dir.c_str(), "--save", "", "--appendonly", "no", nullptr);
+        _exit(127);
+    }
+    return pid;
 }
 
 struct Shared {
@@ -82,10 +105,12 @@ struct Bot {
     int64_t nextStreamAt = 0;
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
+    int64_t joinSentAt = 0;
 };
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;
+    std::vector<uint32_t> joins;  // random join sent on the first server → in the room
     uint64_t delivered = 0;
 };
 
@@ -114,6 +139,7 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
         bot.retryJoinAt = NowMicros() + 50000;
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
+        if (bot.joinSentAt > 0) result.joins.push_back(uint32_t(NowMicros() - bot.joinSentAt));
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
         bot.streamPhaseMicros = joined->streamPhaseMicros;
         bot.session.Send(Instantiate{"Bench/Bird", {}, {1.f, 0.f, 0.f, 0.f}, false, {bot.viewId}});
@@ -143,8 +169,10 @@ int64_t NextTickIn(const Bot& bot, int64_t notBefore) {
                    1e6);
 }
 
-void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPerSecond,
-             ThreadResult& result) {
+// Each bot comes in at a server of its own choosing (`ports`), so a room's players reach
+// different servers and most are sent on to the one that holds it.
+void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports,
+             int callsPerSecond, ThreadResult& result) {
     std::vector<ClientSession::Event> events;
     size_t connected = 0;
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
@@ -153,7 +181,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
         // Connect gradually so thousands of handshakes don't land in one instant.
         for (int i = 0; i < 8 && connected < bots.size(); ++i) {
             Bot& bot = *bots[connected++];
-            bot.session.Connect("127.0.0.1", port);
+            bot.session.Connect("127.0.0.1", ports[size_t(bot.group + bot.index) % ports.size()]);
         }
         int64_t now = NowMicros();
         for (Bot* bot : bots) {
@@ -163,6 +191,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
                 std::string label = "bench-" + std::to_string(bot->group);
                 bot->session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
+                bot->joinSentAt = NowMicros();
                 bot->retryJoinAt = -1;
             }
             // Rooms start their races one after another over the first second, as real ones
@@ -226,7 +255,16 @@ int main(int argc, char** argv) {
     app.add_option("--service-interval-ms", serviceIntervalMs,
                    "Server's network service interval under load (default: the server's own)");
     app.add_option("--server-cpu", serverCpu,
-                   "Pin the server to this CPU and keep the bots off it (default: no pinning)");
+                   "Pin the server to this CPU and keep the bots off it (default: no pinning); "
+                   "with several servers, they take this CPU and the ones after it");
+    int serverCount = 1;
+    app.add_option("--servers", serverCount, "Server processes behind one Redis lobby")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 16));
+    std::string redisUrl;
+    app.add_option("--redis", redisUrl,
+                   "With --servers: the Redis lobby to use, redis://HOST:PORT (default: one of the "
+                   "run's own)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
     engine::SetConsoleLogging(false);
@@ -236,20 +274,47 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    ServerProcess child =
-        ForkServer(size_t(clients), relayTickMs / 1000.0, serviceIntervalMs / 1000.0, serverCpu);
+    pid_t redis = -1;
+    std::string redisDir;
+    std::optional<net::RedisLobbySettings> lobby;
+    if (serverCount > 1 || !redisUrl.empty()) {
+        if (redisUrl.empty()) {
+            char pattern[] = "/tmp/aviora-bench-redis-XXXXXX";
+            redisDir = mkdtemp(pattern) ? pattern : "/tmp";
+            uint16_t redisPort = uint16_t(20000 + getpid() % 20000);
+            redis = StartRedis(redisPort, redisDir);
+            redisUrl = "redis://127.0.0.1:" + std::to_string(redisPort);
+        }
+        std::string error;
+        lobby = net::RedisLobbySettings::FromUrl(redisUrl, error);
+        if (!lobby) {
+            std::fprintf(stderr, "--redis: %s\n", error.c_str());
+            return 2;
+        }
+        for (int i = 0; i < 100; ++i) {  // until it answers
+            net::RedisLobby probe(*lobby);
+            if (probe.Connect()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::vector<ServerProcess> children;
+    std::vector<uint16_t> ports;
+    for (int k = 0; k < serverCount; ++k) {
+        children.push_back(
+            ForkServer(size_t(clients), relayTickMs / 1000.0, serviceIntervalMs / 1000.0,
+                       serverCpu >= 0 ? serverCpu + k : -1, lobby ? &*lobby : nullptr));
+        ports.push_back(children.back().port);
+        if (children.back().pid < 0 || children.back().port == 0) {
+            std::fprintf(stderr, "server %d did not start\n", k);
+            return 1;
+        }
+    }
     if (serverCpu >= 0) {
         // The bots' threads inherit this.
         cpu_set_t others;
         sched_getaffinity(0, sizeof others, &others);
-        CPU_CLR(serverCpu, &others);
+        for (int k = 0; k < serverCount; ++k) CPU_CLR(serverCpu + k, &others);
         sched_setaffinity(0, sizeof others, &others);
-    }
-    pid_t server = child.pid;
-    uint16_t port = child.port;
-    if (server < 0 || port == 0) {
-        std::fprintf(stderr, "the server did not start\n");
-        return 1;
     }
 
     size_t groups = size_t(clients / kRoomSize);
@@ -267,7 +332,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < threads; ++t) {
         std::vector<Bot*> mine;
         for (int i = t; i < clients; i += threads) mine.push_back(bots[size_t(i)].get());
-        workers.emplace_back(RunBots, std::move(mine), std::ref(shared), port, callsPerSecond,
+        workers.emplace_back(RunBots, std::move(mine), std::ref(shared), ports, callsPerSecond,
                              std::ref(results[size_t(t)]));
     }
 
@@ -280,17 +345,23 @@ int main(int argc, char** argv) {
         shared.goAt = NowMicros();
         shared.go = true;
         std::this_thread::sleep_for(std::chrono::seconds(2));  // rooms start, then a warm-up
-        ServerCounters countersBefore, countersAfter;
-        child.Counters(countersBefore);
-        ProcessUsage before = UsageOf(server);
+        size_t k = children.size();
+        std::vector<ServerCounters> countersBefore(k), countersAfter(k);
+        std::vector<ProcessUsage> before(k), after(k);
+        for (size_t i = 0; i < k; ++i) {
+            children[i].Counters(countersBefore[i]);
+            before[i] = UsageOf(children[i].pid);
+        }
         auto start = std::chrono::steady_clock::now();
         shared.measuring = true;
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         shared.measuring = false;
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ProcessUsage after = UsageOf(server);
-        child.Counters(countersAfter);
+        for (size_t i = 0; i < k; ++i) {
+            after[i] = UsageOf(children[i].pid);
+            children[i].Counters(countersAfter[i]);
+        }
         shared.stop = true;
         for (auto& w : workers) w.join();
 
@@ -308,15 +379,36 @@ int main(int argc, char** argv) {
         std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f\n", Percentile(latencies, 0.5),
                     Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
-        std::printf("server CPU %.0f%% of one core, RSS %.1f MiB\n",
-                    100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, after.rssKb / 1024.0);
-        double datagramsIn = double(countersAfter.datagramsIn - countersBefore.datagramsIn);
-        double datagramsOut = double(countersAfter.datagramsOut - countersBefore.datagramsOut);
-        double messagesOut = double(countersAfter.messagesOut - countersBefore.messagesOut);
+        ServerCounters total{};
+        for (size_t i = 0; i < k; ++i) {
+            const ServerCounters& b = countersBefore[i];
+            const ServerCounters& a = countersAfter[i];
+            double datagramsIn = double(a.datagramsIn - b.datagramsIn);
+            double datagramsOut = double(a.datagramsOut - b.datagramsOut);
+            double messagesOut = double(a.messagesOut - b.messagesOut);
+            total.datagramsIn += a.datagramsIn - b.datagramsIn;
+            total.datagramsOut += a.datagramsOut - b.datagramsOut;
+            total.messagesOut += a.messagesOut - b.messagesOut;
+            std::printf(
+                "server %zu: %llu players in %llu rooms, CPU %.0f%% of one core, RSS %.1f MiB, "
+                "datagrams/s %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
+                i, (unsigned long long)a.players, (unsigned long long)a.rooms,
+                100.0 * (after[i].cpuSeconds - before[i].cpuSeconds) / wall,
+                after[i].rssKb / 1024.0, datagramsIn / wall, datagramsOut / wall,
+                messagesOut / wall, datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
+        }
+        if (k > 1)
+            std::printf("all %zu servers: datagrams/s %.0f in, %.0f out carrying %.0f messages\n",
+                        k, double(total.datagramsIn) / wall, double(total.datagramsOut) / wall,
+                        double(total.messagesOut) / wall);
+        std::vector<uint32_t> joins;
+        for (auto& r : results) joins.insert(joins.end(), r.joins.begin(), r.joins.end());
+        std::sort(joins.begin(), joins.end());
         std::printf(
-            "server datagrams/s: %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
-            datagramsIn / wall, datagramsOut / wall, messagesOut / wall,
-            datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
+            "join latency ms (random join sent to in the room%s): p50 %.2f  p99 %.2f  max "
+            "%.2f over %zu joins\n",
+            k > 1 ? ", sent on to another server included" : "", Percentile(joins, 0.5),
+            Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size());
         std::printf("disconnected bots: %d\n", shared.failed.load());
     } else {
         shared.stop = true;
@@ -324,10 +416,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
-    ServerCounters last;
-    child.Counters(last, 'q');
-    waitpid(server, nullptr, 0);
-    std::printf("server, whole run: %llu messages in, %llu out\n",
-                (unsigned long long)last.messagesIn, (unsigned long long)last.messagesOut);
+    for (ServerProcess& child : children) {
+        ServerCounters last;
+        child.Counters(last, 'q');
+        waitpid(child.pid, nullptr, 0);
+        std::printf("server on port %u, whole run: %llu messages in, %llu out\n", child.port,
+                    (unsigned long long)last.messagesIn, (unsigned long long)last.messagesOut);
+    }
+    if (redis > 0) {
+        kill(redis, SIGKILL);
+        waitpid(redis, nullptr, 0);
+        std::filesystem::remove_all(redisDir);
+    }
     return allIn ? 0 : 1;
 }

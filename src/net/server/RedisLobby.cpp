@@ -26,47 +26,67 @@ ReplyPtr NoReply() {
 
 // The scripts, by their place in RedisLobby::digests_. Keys of other records are made inside
 // from the prefix and the record's own fields; every outside value is an argument.
-enum Script { kPublish, kTake, kClaim, kRegister, kEndLead, kScriptCount };
+enum Script { kPublish, kWithdraw, kTake, kClaim, kRegister, kEndLead, kScriptCount };
 
-// KEYS: room, server's rooms, serial counter, index of its size, index of any size.
-// ARGV: room key, name, server, maximum, players, open, visible, property count, then pairs.
-const char* const kPublishLua = R"lua(
+// The indexes a room is listed under, as the room's record names them.
+#define AVIORA_INDEXES_LUA                                               \
+    "local function indexes(room)\n"                                     \
+    "  local list = {}\n"                                                \
+    "  for i = 1, tonumber(redis.call('HGET', room, 'ixn') or '0') do\n" \
+    "    list[i] = redis.call('HGET', room, 'ix' .. i)\n"                \
+    "  end\n"                                                            \
+    "  return list\n"                                                    \
+    "end\n"
+
+// KEYS: room, server's rooms, serial counter, then every index it is found under (by size and
+// any size, alone and with each listed property). ARGV: room key, name, server, maximum,
+// players, open, visible, property count, then pairs.
+const char* const kPublishLua = AVIORA_INDEXES_LUA R"lua(
 local serial = redis.call('HGET', KEYS[1], 'serial')
 if not serial then serial = redis.call('INCR', KEYS[3]) end
+for _, ix in ipairs(indexes(KEYS[1])) do redis.call('ZREM', ix, ARGV[1]) end
 redis.call('DEL', KEYS[1])
 redis.call('HSET', KEYS[1], 'name', ARGV[2], 'server', ARGV[3], 'max', ARGV[4],
-  'players', ARGV[5], 'open', ARGV[6], 'visible', ARGV[7], 'serial', serial,
-  'ix1', KEYS[4], 'ix2', KEYS[5])
+  'players', ARGV[5], 'open', ARGV[6], 'visible', ARGV[7], 'serial', serial, 'ixn', #KEYS - 3)
+for i = 4, #KEYS do redis.call('HSET', KEYS[1], 'ix' .. (i - 3), KEYS[i]) end
 for i = 0, tonumber(ARGV[8]) - 1 do
   redis.call('HSET', KEYS[1], 'p:' .. ARGV[9 + 2 * i], ARGV[10 + 2 * i])
 end
 redis.call('SADD', KEYS[2], ARGV[1])
 if ARGV[6] == '1' and ARGV[7] == '1' and tonumber(ARGV[5]) < tonumber(ARGV[4]) then
-  redis.call('ZADD', KEYS[4], serial, ARGV[1])
-  redis.call('ZADD', KEYS[5], serial, ARGV[1])
-else
-  redis.call('ZREM', KEYS[4], ARGV[1])
-  redis.call('ZREM', KEYS[5], ARGV[1])
+  for i = 4, #KEYS do redis.call('ZADD', KEYS[i], serial, ARGV[1]) end
 end
+return 1
+)lua";
+
+// KEYS: room, seats, server's rooms. ARGV: room key.
+const char* const kWithdrawLua = AVIORA_INDEXES_LUA R"lua(
+for _, ix in ipairs(indexes(KEYS[1])) do redis.call('ZREM', ix, ARGV[1]) end
+redis.call('DEL', KEYS[1], KEYS[2])
+redis.call('SREM', KEYS[3], ARGV[1])
 return 1
 )lua";
 
 // The next matching room after the cursor, wrapping round, whose holder is alive and which has
 // a seat left once the seats handed out and not yet used count; the seat is taken.
-// KEYS: index, cursor, servers. ARGV: prefix, ticket, seat ms, client host, this server,
-// property count, then pairs.
+// KEYS: cursor, servers, then the indexes of the request (the smallest is walked). ARGV: prefix,
+// ticket, seat ms, client host, this server, property count, then pairs.
 // A seat in a room of this server counts as a player at once (the server admits the client
 // before anything else runs); one elsewhere waits as a ticket until claimed or lapsed.
 const char* const kTakeLua = R"lua(
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
-local cursor = redis.call('GET', KEYS[2]) or '0'
+local cursor = redis.call('GET', KEYS[1]) or '0'
 local n = tonumber(ARGV[6])
+local index = KEYS[3]
+for i = 4, #KEYS do
+  if redis.call('ZCARD', KEYS[i]) < redis.call('ZCARD', index) then index = KEYS[i] end
+end
 local function try(key, serial)
   local room = ARGV[1] .. 'room:' .. key
   local r = redis.call('HMGET', room, 'server', 'max', 'players', 'open', 'visible', 'name')
   if not r[1] or r[4] ~= '1' or r[5] ~= '1' then return nil end
-  local lease = redis.call('ZSCORE', KEYS[3], r[1])
+  local lease = redis.call('ZSCORE', KEYS[2], r[1])
   if not lease or tonumber(lease) < now then return nil end
   for i = 0, n - 1 do
     if redis.call('HGET', room, 'p:' .. ARGV[7 + 2 * i]) ~= ARGV[8 + 2 * i] then return nil end
@@ -74,7 +94,7 @@ local function try(key, serial)
   local seats = ARGV[1] .. 'seats:' .. key
   redis.call('ZREMRANGEBYSCORE', seats, '-inf', now)
   if tonumber(r[3]) + redis.call('ZCARD', seats) >= tonumber(r[2]) then return nil end
-  redis.call('SET', KEYS[2], serial)
+  redis.call('SET', KEYS[1], serial)
   if r[1] == ARGV[5] then
     redis.call('HINCRBY', room, 'players', 1)
     return {r[6], '', ''}
@@ -89,7 +109,7 @@ end
 local function walk(min, max)
   local offset = 0
   while true do
-    local batch = redis.call('ZRANGEBYSCORE', KEYS[1], min, max, 'WITHSCORES', 'LIMIT',
+    local batch = redis.call('ZRANGEBYSCORE', index, min, max, 'WITHSCORES', 'LIMIT',
       offset, 64)
     if #batch == 0 then return nil end
     for i = 1, #batch, 2 do
@@ -119,16 +139,14 @@ return r[2]
 // Renews this server's lease and forgets servers whose lease lapsed, with their rooms (this one's
 // own old rooms too when it starts afresh). Returns 1 when the server was not registered.
 // KEYS: servers, this server. ARGV: prefix, id, host, port, players, lease ms, fresh.
-const char* const kRegisterLua = R"lua(
+const char* const kRegisterLua = AVIORA_INDEXES_LUA R"lua(
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 local function forget(id)
   local set = ARGV[1] .. 'server-rooms:' .. id
   for _, key in ipairs(redis.call('SMEMBERS', set)) do
     local room = ARGV[1] .. 'room:' .. key
-    for _, ix in ipairs(redis.call('HMGET', room, 'ix1', 'ix2')) do
-      if ix then redis.call('ZREM', ix, key) end
-    end
+    for _, ix in ipairs(indexes(room)) do redis.call('ZREM', ix, key) end
     redis.call('DEL', room, ARGV[1] .. 'seats:' .. key)
   end
   redis.call('DEL', set, ARGV[1] .. 'server:' .. id)
@@ -150,10 +168,10 @@ if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
 return 1
 )lua";
 
-// The rooms walked per step of a search are 64 at a time (in kTakeLua); the index holds only
-// rooms that wait for players.
-const char* const kScripts[kScriptCount] = {kPublishLua, kTakeLua, kClaimLua, kRegisterLua,
-                                            kEndLeadLua};
+// A search walks 64 rooms at a time (in kTakeLua); an index holds only rooms that wait for
+// players.
+const char* const kScripts[kScriptCount] = {kPublishLua, kWithdrawLua, kTakeLua,
+                                            kClaimLua,   kRegisterLua, kEndLeadLua};
 
 void AppendField(std::string& out, std::string_view field) {
     out += std::to_string(field.size());
@@ -197,6 +215,12 @@ std::string IndexName(const std::string& applicationId, const std::string& gameV
     AppendField(name, gameVersion);
     name += std::to_string(size);
     return name;
+}
+
+std::string PropertyIndexName(std::string base, const std::string& name, const Value& value) {
+    AppendField(base, name);
+    AppendField(base, ValueText(value));
+    return base;
 }
 
 void AppendProperties(std::vector<std::string>& args, const protocol::Properties& properties) {
@@ -427,12 +451,15 @@ void RedisLobby::Write(const RoomListing& listing) {
                                      listing.isOpen ? "1" : "0",
                                      listing.isVisible ? "1" : "0"};
     AppendProperties(args, listing.lobbyProperties);
-    Script(
-        kPublish,
-        {Key("room:" + RoomKey(listing.name)), Key("server-rooms:" + serverId_), Key("serial"),
-         Key("index:" + IndexName(listing.applicationId, listing.gameVersion, listing.maxPlayers)),
-         Key("index:" + IndexName(listing.applicationId, listing.gameVersion, 0))},
-        args);
+    std::vector<std::string> keys = {Key("room:" + RoomKey(listing.name)),
+                                     Key("server-rooms:" + serverId_), Key("serial")};
+    for (uint8_t size : {listing.maxPlayers, uint8_t(0)}) {
+        std::string base = IndexName(listing.applicationId, listing.gameVersion, size);
+        keys.push_back(Key("index:" + base));
+        for (const auto& [name, value] : listing.lobbyProperties)
+            keys.push_back(Key("index:" + PropertyIndexName(base, name, value)));
+    }
+    Script(kPublish, keys, args);
 }
 
 void RedisLobby::Publish(const RoomListing& listing) {
@@ -446,14 +473,8 @@ void RedisLobby::Withdraw(const std::string& roomName) {
     own_.Withdraw(roomName);
     if (!registered_) return;
     std::string key = RoomKey(roomName);
-    ReplyPtr ix = Command({"HMGET", Key("room:" + key), "ix1", "ix2"});
-    if (!ix) return;
-    if (ix->type == REDIS_REPLY_ARRAY)
-        for (size_t i = 0; i < ix->elements; ++i)
-            if (std::string index = Text(ix->element[i]); !index.empty())
-                Command({"ZREM", index, key});
-    Command({"DEL", Key("room:" + key), Key("seats:" + key)});
-    Command({"SREM", Key("server-rooms:" + serverId_), key});
+    Script(kWithdraw, {Key("room:" + key), Key("seats:" + key), Key("server-rooms:" + serverId_)},
+           {key});
 }
 
 std::optional<std::string> RedisLobby::FindRandom(const MatchRequest& request) {
@@ -469,11 +490,14 @@ std::optional<Seat> RedisLobby::TakeSeat(const MatchRequest& request,
                                      std::to_string(std::llround(settings_.seatSeconds * 1000)),
                                      clientHost, serverId_};
     AppendProperties(args, request.expected);
-    ReplyPtr reply = Script(kTake,
-                            {Key("index:" + IndexName(request.applicationId, request.gameVersion,
-                                                      request.expectedMaxPlayers)),
-                             Key("cursor"), Key("servers")},
-                            args);
+    // Every candidate is under each of these; the script walks the one with the fewest rooms.
+    std::vector<std::string> keys = {Key("cursor"), Key("servers")};
+    std::string base =
+        IndexName(request.applicationId, request.gameVersion, request.expectedMaxPlayers);
+    if (request.expected.empty()) keys.push_back(Key("index:" + base));
+    for (const auto& [name, value] : request.expected)
+        keys.push_back(Key("index:" + PropertyIndexName(base, name, value)));
+    ReplyPtr reply = Script(kTake, keys, args);
     if (!reply) return registered_ ? std::nullopt : Lobby::TakeSeat(request, clientHost);
     if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 3) return std::nullopt;
     Seat seat;
