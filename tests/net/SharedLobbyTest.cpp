@@ -225,6 +225,26 @@ TEST_F(SharedLobbyTest, SerialMatchingTakesRoomsInTurnWhicheverServerAsks) {
     EXPECT_EQ(picked, (std::vector<std::string>{rooms[0], rooms[1], rooms[2], rooms[0]}));
 }
 
+TEST_F(SharedLobbyTest, ARoomIsMadeOnTheLeastLoadedServerAndFoundThereFromTheOthers) {
+    StartServers(2);
+    const std::string label = "AvioraTypeGame1SizeRoom2";
+    std::vector<Peer*> busy;
+    for (int i = 0; i < 4; ++i) busy.push_back(&PeerOn(0));
+    ASSERT_TRUE(AllConnected(busy));
+    // The servers tell their load when they renew their leases.
+    PumpFor(std::chrono::milliseconds(int(kLeaseSeconds * 1000)));
+    Peer& maker = *busy[0];
+    SearchOrCreate(maker, label, 2);
+    ASSERT_TRUE(PumpUntil([&] { return maker.InRoom(); }));
+    EXPECT_EQ(maker.recorder.Count("JoinRandomFailed:1"), 1);
+    EXPECT_EQ(ServerOf(maker), IdOf(1));
+    Peer& joiner = *busy[1];
+    SearchOrCreate(joiner, label, 2);
+    ASSERT_TRUE(PumpUntil([&] { return maker.client.PlayerList().size() == 2; }));
+    EXPECT_EQ(joiner.RoomName(), maker.RoomName());
+    EXPECT_FALSE(joiner.recorder.Has("JoinRandomFailed:1"));
+}
+
 TEST_F(SharedLobbyTest, AfterRedisRestartsServersListTheirRoomsAgainAndRunningRoomsCarryOn) {
     StartServers(2);
     const std::string label = "AvioraTypeGame4SizeRoom4";

@@ -32,6 +32,10 @@ void HeldSearches::Done(uint32_t session) {
     });
 }
 
+void HeldSearches::HandOver(uint32_t session) {
+    std::erase_if(making_, [&](const Search& m) { return m.session == session; });
+}
+
 void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
     std::erase_if(making_, [&](const Search& m) {
         if (now < m.until) return false;
@@ -46,8 +50,14 @@ void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
             continue;
         }
         if (outcome == Outcome::NoRoom) {
-            fail(it->session);
+            // Counted as making the room before it is told, which may hand the making on.
             if (now < it->until) making_.push_back({it->session, it->request, now + holdSeconds_});
+            // Another server's room may have been listed, and its lead ended, between the retry
+            // and taking the lead here; this search must find that room rather than make one.
+            if (lobby_ && retry(it->session, it->request) != Outcome::NoRoom)
+                Done(it->session);
+            else
+                fail(it->session, it->request);
         }
         it = held_.erase(it);
     }

@@ -25,7 +25,7 @@ class HeldSearches {
     // Tries the session's search again: into a room, no room for it, or no longer searching.
     using Retry = std::function<Outcome(uint32_t session, const MatchRequest& request)>;
     // Tells the session that nothing matched; it will make the room.
-    using Fail = std::function<void(uint32_t session)>;
+    using Fail = std::function<void(uint32_t session, const MatchRequest& request)>;
 
     // `lobby`, when set, tells of searches led on other servers; it outlives this.
     explicit HeldSearches(double holdSeconds, Lobby* lobby = nullptr)
@@ -36,6 +36,8 @@ class HeldSearches {
     bool HoldOrLead(uint32_t session, const MatchRequest& request, double now);
     // The session made its room, or left.
     void Done(uint32_t session);
+    // The session goes to make its room on another server, which takes its lead over.
+    void HandOver(uint32_t session);
     // Lets held searches into rooms that now have a place, and fails those whose hold is over
     // or whose room is no longer being made (the first of them then makes it).
     void Settle(double now, const Retry& retry, const Fail& fail);

@@ -43,11 +43,13 @@ struct Seat {
     uint64_t ticket = 0;
 };
 
-// A seat claimed on the server that holds its room.
+// A seat claimed on the server that holds its room; or, with no room, a searcher sent here to
+// make its room on this server, the least loaded one.
 struct ClaimedSeat {
     std::string room;
     std::string applicationId;
     std::string gameVersion;
+    std::string lead;  // the search it leads (see LeadSearch), passed on with it; may be empty
 };
 
 class Lobby {
@@ -74,7 +76,15 @@ class Lobby {
     }
     // A seat another server handed out for one of this server's rooms: good once, from the
     // address it was given to, until it lapses.
-    virtual std::optional<ClaimedSeat> ClaimSeat(uint64_t ticket, const std::string& clientHost) {
+    // `session` is the claimant here; a searcher sent to make its room leads from now on.
+    virtual std::optional<ClaimedSeat> ClaimSeat(uint64_t ticket, const std::string& clientHost,
+                                                 uint32_t session) {
+        return std::nullopt;
+    }
+    // For a searcher about to make a room: when another server is less loaded, a ticket (with no
+    // room) to go and make it there instead, taking the lead of its search along.
+    virtual std::optional<Seat> PlaceRoom(const MatchRequest& request, uint32_t session,
+                                          const std::string& clientHost) {
         return std::nullopt;
     }
     // A search that found no room is about to make one: false when a searcher on another server
@@ -82,6 +92,8 @@ class Lobby {
     virtual bool LeadSearch(const MatchRequest& request, uint32_t session) { return true; }
     // The session that led the search made its room, or went.
     virtual void EndSearch(const MatchRequest& request, uint32_t session) {}
+    // The same for a lead a claimed seat passed on (ClaimedSeat::lead).
+    virtual void EndLead(const std::string& lead, uint32_t session) {}
     // Appended to the names of this server's rooms, so that rooms of different servers in one
     // lobby never share a name.
     virtual std::string RoomNameSuffix() const { return ""; }

@@ -26,7 +26,7 @@ ReplyPtr NoReply() {
 
 // The scripts, by their place in RedisLobby::digests_. Keys of other records are made inside
 // from the prefix and the record's own fields; every outside value is an argument.
-enum Script { kPublish, kWithdraw, kTake, kClaim, kRegister, kEndLead, kScriptCount };
+enum Script { kPublish, kWithdraw, kTake, kClaim, kPlace, kRegister, kEndLead, kScriptCount };
 
 // The indexes a room is listed under, as the room's record names them.
 #define AVIORA_INDEXES_LUA                                               \
@@ -122,18 +122,54 @@ end
 return walk('(' .. cursor, '+inf') or walk('-inf', cursor)
 )lua";
 
-// KEYS: ticket. ARGV: prefix, this server, client host, ticket.
-// Good once: the ticket goes whether or not it is good here.
+// KEYS: ticket. ARGV: prefix, this server, client host, ticket, the claimant's lead mark, lead
+// ms. Good once: the ticket goes whether or not it is good here. A seat counts as a player from
+// now on; a searcher sent here to make its room takes over the lead of its search.
 const char* const kClaimLua = R"lua(
-local t = redis.call('HMGET', KEYS[1], 'room', 'client')
-if not t[1] then return nil end
+local t = redis.call('HMGET', KEYS[1], 'room', 'client', 'make', 'server', 'app', 'ver', 'lead',
+  'leadby')
+if not t[2] then return nil end
 redis.call('DEL', KEYS[1])
+if t[2] ~= ARGV[3] then return nil end
+if t[3] == '1' then
+  if t[4] ~= ARGV[2] then return nil end
+  if t[7] and redis.call('GET', t[7]) == t[8] then
+    redis.call('SET', t[7], ARGV[5], 'PX', ARGV[6])
+  end
+  return {'', t[5], t[6], t[7] or ''}
+end
 local room = ARGV[1] .. 'room:' .. t[1]
 local removed = redis.call('ZREM', ARGV[1] .. 'seats:' .. t[1], ARGV[4])
 local r = redis.call('HMGET', room, 'server', 'name')
-if t[2] ~= ARGV[3] or removed == 0 or r[1] ~= ARGV[2] then return nil end
+if removed == 0 or r[1] ~= ARGV[2] then return nil end
 redis.call('HINCRBY', room, 'players', 1)
-return r[2]
+return {r[2], '', '', ''}
+)lua";
+
+// The live server with the fewest players, when it has at least two fewer than this one (so a
+// searcher moved there leaves it still the less loaded); a ticket for the searcher to make its
+// room there. KEYS: servers, ticket. ARGV: prefix, this server, ticket ms, client host,
+// application, version, lead mark key, the searcher's lead mark.
+const char* const kPlaceLua = R"lua(
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local function load(id)
+  return tonumber(redis.call('HGET', ARGV[1] .. 'server:' .. id, 'players') or '-1')
+end
+local mine = load(ARGV[2])
+if mine < 0 then return nil end
+local best, fewest = nil, mine - 1
+for _, id in ipairs(redis.call('ZRANGEBYSCORE', KEYS[1], now, '+inf')) do
+  local players = load(id)
+  if id ~= ARGV[2] and players >= 0 and players < fewest then best, fewest = id, players end
+end
+if not best then return nil end
+local where = redis.call('HMGET', ARGV[1] .. 'server:' .. best, 'host', 'port')
+if not where[1] then return nil end
+redis.call('HSET', KEYS[2], 'make', '1', 'server', best, 'client', ARGV[4], 'app', ARGV[5],
+  'ver', ARGV[6], 'lead', ARGV[7], 'leadby', ARGV[8])
+redis.call('PEXPIRE', KEYS[2], ARGV[3])
+return {where[1], where[2]}
 )lua";
 
 // Renews this server's lease and forgets servers whose lease lapsed, with their rooms (this one's
@@ -170,8 +206,8 @@ return 1
 
 // A search walks 64 rooms at a time (in kTakeLua); an index holds only rooms that wait for
 // players.
-const char* const kScripts[kScriptCount] = {kPublishLua, kWithdrawLua, kTakeLua,
-                                            kClaimLua,   kRegisterLua, kEndLeadLua};
+const char* const kScripts[kScriptCount] = {kPublishLua, kWithdrawLua, kTakeLua,   kClaimLua,
+                                            kPlaceLua,   kRegisterLua, kEndLeadLua};
 
 void AppendField(std::string& out, std::string_view field) {
     out += std::to_string(field.size());
@@ -513,24 +549,6 @@ std::optional<Seat> RedisLobby::TakeSeat(const MatchRequest& request,
     return seat;
 }
 
-std::optional<ClaimedSeat> RedisLobby::ClaimSeat(uint64_t ticket, const std::string& clientHost) {
-    if (!registered_) return std::nullopt;
-    std::string id = std::to_string(ticket);
-    ReplyPtr reply = Script(kClaim, {Key("ticket:" + id)}, {Key(""), serverId_, clientHost, id});
-    if (!reply || reply->type != REDIS_REPLY_STRING) return std::nullopt;
-    ClaimedSeat seat;
-    seat.room = Text(reply.get());
-    if (auto found = rooms_.find(seat.room); found != rooms_.end()) {
-        seat.applicationId = found->second.applicationId;
-        seat.gameVersion = found->second.gameVersion;
-    }
-    return seat;
-}
-
-std::string RedisLobby::LeadValue(uint32_t session) const {
-    return serverId_ + "#" + std::to_string(session);
-}
-
 namespace {
 
 std::string LeadKey(const MatchRequest& request) {
@@ -545,17 +563,66 @@ std::string LeadKey(const MatchRequest& request) {
 
 }  // namespace
 
+std::optional<ClaimedSeat> RedisLobby::ClaimSeat(uint64_t ticket, const std::string& clientHost,
+                                                 uint32_t session) {
+    if (!registered_) return std::nullopt;
+    std::string id = std::to_string(ticket);
+    ReplyPtr reply = Script(kClaim, {Key("ticket:" + id)},
+                            {Key(""), serverId_, clientHost, id, LeadValue(session), LeadMs()});
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 4) return std::nullopt;
+    ClaimedSeat seat;
+    seat.room = Text(reply->element[0]);
+    seat.applicationId = Text(reply->element[1]);
+    seat.gameVersion = Text(reply->element[2]);
+    seat.lead = Text(reply->element[3]);
+    if (auto found = rooms_.find(seat.room); found != rooms_.end()) {
+        seat.applicationId = found->second.applicationId;
+        seat.gameVersion = found->second.gameVersion;
+    }
+    return seat;
+}
+
+std::optional<Seat> RedisLobby::PlaceRoom(const MatchRequest& request, uint32_t session,
+                                          const std::string& clientHost) {
+    if (!registered_) return std::nullopt;
+    uint64_t ticket = 0;
+    while (ticket == 0) ticket = random_();
+    ReplyPtr reply = Script(
+        kPlace, {Key("servers"), Key("ticket:" + std::to_string(ticket))},
+        {Key(""), serverId_, std::to_string(std::llround(settings_.seatSeconds * 1000)), clientHost,
+         request.applicationId, request.gameVersion, Key(LeadKey(request)), LeadValue(session)});
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 2) return std::nullopt;
+    int port = std::atoi(Text(reply->element[1]).c_str());
+    if (port < 1 || port > 65535) return std::nullopt;
+    Seat seat;
+    seat.host = Text(reply->element[0]);
+    seat.port = uint16_t(port);
+    seat.ticket = ticket;
+    return seat;
+}
+
+std::string RedisLobby::LeadMs() const {
+    return std::to_string(std::max<long long>(1, std::llround(settings_.leadSeconds * 1000)));
+}
+
+std::string RedisLobby::LeadValue(uint32_t session) const {
+    return serverId_ + "#" + std::to_string(session);
+}
+
 bool RedisLobby::LeadSearch(const MatchRequest& request, uint32_t session) {
     if (!registered_) return true;
     std::string key = Key(LeadKey(request));
     std::string value = LeadValue(session);
-    std::string ms =
-        std::to_string(std::max<long long>(1, std::llround(settings_.leadSeconds * 1000)));
+    std::string ms = LeadMs();
     ReplyPtr set = Command({"SET", key, value, "NX", "PX", ms});
     if (!set) return true;
     if (set->type == REDIS_REPLY_STATUS) return true;
     ReplyPtr current = Command({"GET", key});
     return !current || Text(current.get()) == value;
+}
+
+void RedisLobby::EndLead(const std::string& lead, uint32_t session) {
+    if (registered_) Script(kEndLead, {lead}, {LeadValue(session)});
 }
 
 void RedisLobby::EndSearch(const MatchRequest& request, uint32_t session) {

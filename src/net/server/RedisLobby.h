@@ -68,9 +68,13 @@ class RedisLobby : public Lobby {
     size_t RoomCount() const override { return rooms_.size(); }
     std::optional<Seat> TakeSeat(const MatchRequest& request,
                                  const std::string& clientHost) override;
-    std::optional<ClaimedSeat> ClaimSeat(uint64_t ticket, const std::string& clientHost) override;
+    std::optional<ClaimedSeat> ClaimSeat(uint64_t ticket, const std::string& clientHost,
+                                         uint32_t session) override;
+    std::optional<Seat> PlaceRoom(const MatchRequest& request, uint32_t session,
+                                  const std::string& clientHost) override;
     bool LeadSearch(const MatchRequest& request, uint32_t session) override;
     void EndSearch(const MatchRequest& request, uint32_t session) override;
+    void EndLead(const std::string& lead, uint32_t session) override;
     void Heartbeat(uint16_t port, size_t players, double now) override;
     std::string RoomNameSuffix() const override { return "@" + serverId_; }
 
@@ -92,6 +96,7 @@ class RedisLobby : public Lobby {
     std::string Key(const std::string& what) const { return "aviora:" + what; }
     std::string RoomKey(const std::string& roomName) const { return serverId_ + "/" + roomName; }
     std::string LeadValue(uint32_t session) const;
+    std::string LeadMs() const;
 
     RedisLobbySettings settings_;
     redisContext* context_ = nullptr;

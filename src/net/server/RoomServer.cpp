@@ -95,6 +95,9 @@ struct Session {
     double lastHeard;
     double closingSince = 0;
     bool warnedAboutStreams = false;
+    // The search this session leads, passed on by the server that sent it here to make its
+    // room (see Lobby::PlaceRoom); ended once the room is listed.
+    std::string lead;
 };
 
 }  // namespace
@@ -462,7 +465,7 @@ struct RoomServer::Impl : RoomOutbox {
     // A client sent here by another server of the lobby, for a seat it took in one of our rooms.
     Verdict Handle(Session& s, ClaimSeat& m) {
         if (s.stage != Session::Stage::AwaitingHello) return OutOfPlace("ClaimSeat");
-        std::optional<ClaimedSeat> seat = lobby->ClaimSeat(m.ticket, s.host);
+        std::optional<ClaimedSeat> seat = lobby->ClaimSeat(m.ticket, s.host, s.id);
         if (!seat || seat->applicationId.empty())
             return Violation{CloseReason::ProtocolViolation,
                              "a seat ticket that is unknown here, used or lapsed"};
@@ -476,6 +479,11 @@ struct RoomServer::Impl : RoomOutbox {
         counters.players.store(players, std::memory_order_relaxed);
         s.applicationId = seat->applicationId;
         s.gameVersion = seat->gameVersion;
+        s.lead = seat->lead;
+        if (seat->room.empty()) {  // sent here to make its room
+            FailSearch(s);
+            return std::nullopt;
+        }
         auto found = rooms.find(seat->room);
         if (found != rooms.end() && found->second->CanAdmit()) {
             Enter(s, *found->second);
@@ -512,8 +520,25 @@ struct RoomServer::Impl : RoomOutbox {
         MatchRequest request{s.applicationId, s.gameVersion, std::move(m.expected),
                              m.expectedMaxPlayers};
         if (JoinFound(s, request) || held.HoldOrLead(s.id, request, Now())) return std::nullopt;
-        FailSearch(s);
+        // Leading the search now; a room that another server listed (ending its lead) since the
+        // first look must still be found (see HeldSearches::Settle).
+        if (JoinFound(s, request)) {
+            held.Done(s.id);
+            return std::nullopt;
+        }
+        MakeRoomSomewhere(s, request);
         return std::nullopt;
+    }
+
+    // The search found no room and the searcher makes one: here, or on a less loaded server of
+    // the lobby.
+    void MakeRoomSomewhere(Session& s, const MatchRequest& request) {
+        if (std::optional<Seat> place = lobby->PlaceRoom(request, s.id, s.host)) {
+            held.HandOver(s.id);
+            MoveOn(s, *place);
+            return;
+        }
+        FailSearch(s);
     }
 
     bool JoinFound(Session& s, const MatchRequest& request) {
@@ -539,8 +564,9 @@ struct RoomServer::Impl : RoomOutbox {
     // The room is on another server: the client goes there with the seat, and this server lets
     // it go once the message is out.
     void MoveOn(Session& s, const Seat& seat) {
-        engine::EngineLog().debug("Client {} sent on to {}:{} for room {}", s.id, seat.host,
-                                  seat.port, LogText(seat.room));
+        engine::EngineLog().debug(
+            "Client {} sent on to {}:{} {}", s.id, seat.host, seat.port,
+            seat.room.empty() ? "to make its room" : "for room " + LogText(seat.room));
         SendTo(s, MoveToHost{seat.port, seat.ticket, seat.host});
         Leave(s);
         s.stage = Session::Stage::Closing;
@@ -563,7 +589,9 @@ struct RoomServer::Impl : RoomOutbox {
                 return JoinFound(*found->second, request) ? HeldSearches::Outcome::Joined
                                                           : HeldSearches::Outcome::NoRoom;
             },
-            [&](uint32_t id) { FailSearch(*sessions.at(id)); });
+            [&](uint32_t id, const MatchRequest& request) {
+                MakeRoomSomewhere(*sessions.at(id), request);
+            });
     }
 
     Verdict Handle(Session& s, CreateRoom& m) {
@@ -598,6 +626,7 @@ struct RoomServer::Impl : RoomOutbox {
         // Only now that the room is listed: a search on another server that no longer sees it
         // being made must find it.
         held.Done(s.id);
+        EndLead(s);
         return std::nullopt;
     }
 
@@ -651,8 +680,14 @@ struct RoomServer::Impl : RoomOutbox {
                                   s.actor);
     }
 
+    void EndLead(Session& s) {
+        if (!s.lead.empty()) lobby->EndLead(s.lead, s.id);
+        s.lead.clear();
+    }
+
     void Leave(Session& s) {
         held.Done(s.id);
+        EndLead(s);
         if (s.countedAsPlayer) {
             --players;
             s.countedAsPlayer = false;
