@@ -1,11 +1,18 @@
 // Load tool for the room server: N bot clients in rooms of six, each streaming a transform 25
 // times a second and making a few remote calls, through one server process (forked from this
-// one, so its CPU and memory are its own). Prints delivered messages per second, relay latency
-// (sender's send to a receiver's poll) p50/p99/max, and the server's CPU and resident memory.
+// one, so its CPU and memory are its own). Prints delivered messages per second, the share of
+// what was sent that was delivered (streams and calls apart: a server that sheds stale stream
+// updates delivers fewer of them, but every call), relay latency (sender's send to a receiver's
+// poll) p50/p99/max, and the server's CPU and resident memory.
 //
 //   bench_net_load                                  # 300 clients for 5 s
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
+//   bench_net_load --clients 6000 --server-threads 2 --hog 8   # past capacity, on a busy machine
 //   bench_net_load --servers 3 --clients 9000       # three servers behind one Redis lobby
+//
+// --hog starts busy threads beside the bots (after the server is forked), standing for the
+// other work of a shared machine. The target: past its capacity the server keeps p99 under
+// 50 ms by shedding stale stream updates, and every call arrives.
 //
 // With --servers K the tool starts a redis-server of its own (or uses --redis) and K server
 // processes sharing it; each room's players come in at different servers and are sent on to the
@@ -58,11 +65,12 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-ServerProcess ForkServer(size_t clients, double relayTick, double serviceInterval, int cpu,
-                         const net::RedisLobbySettings* lobby) {
+ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, double serviceInterval,
+                         int cpu, const net::RedisLobbySettings* lobby) {
     ServerSettings settings;
     settings.port = 0;
-    settings.limits.maxPlayers = std::min<size_t>(4000, clients + 16);
+    settings.threads = threads;
+    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + 16);
     settings.limits.maxRooms = clients / kRoomSize + 16;
     settings.limits.maxConnectionsPerAddress = clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
@@ -87,9 +95,14 @@ struct Shared {
     std::vector<std::atomic<bool>> roomReady;  // per group: its creator is in the room
     std::atomic<int> ready{0};
     std::atomic<int> failed{0};
+    std::atomic<int> setupRetries{0};
     std::atomic<bool> go{false};
     std::atomic<int64_t> goAt{0};  // when go was given, in NowMicros
-    std::atomic<bool> measuring{false};
+    // What was sent in [from, to] (NowMicros) is measured, on arrival too: a message sent late in
+    // the window and delivered after it still counts, one lost does not.
+    std::atomic<int64_t> from{INT64_MAX};
+    std::atomic<int64_t> to{INT64_MAX};
+    bool Measured(int64_t sentAt) const { return sentAt >= from && sentAt <= to; }
     std::atomic<bool> stop{false};
     explicit Shared(size_t groups) : roomReady(groups) {}
 };
@@ -106,12 +119,19 @@ struct Bot {
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
     int64_t joinSentAt = 0;
+    int64_t reconnectAt = -1;
+    int connectAttempts = 1;
+    uint16_t port = 0;  // the server it comes in at
 };
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;
     std::vector<uint32_t> joins;  // random join sent on the first server → in the room
-    uint64_t delivered = 0;
+    uint64_t delivered = 0;       // streams and calls
+    uint64_t callsDelivered = 0;
+    // Sent while measuring, one per recipient (the rest of the room).
+    uint64_t expected = 0;
+    uint64_t callsExpected = 0;
 };
 
 void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult& result) {
@@ -121,6 +141,15 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             bot.session.Send(Hello{kVersion, "aviora", "bench", "local"});
             return;
         case ClientSession::Event::Kind::Disconnected:
+            // A connection that fails before it is in its room tries again, as a player would;
+            // only a full server, or a third failure, ends the run.
+            if (!bot.ready && !shared.stop && event.cause != DisconnectCause::ServerFull &&
+                bot.connectAttempts < 3) {
+                bot.connectAttempts++;
+                bot.reconnectAt = NowMicros() + 200000;
+                shared.setupRetries++;
+                return;
+            }
             if (!shared.stop) {
                 std::fprintf(stderr, "bot %d disconnected: %s %s\n", bot.index,
                              DisconnectCauseName(event.cause), event.reason.c_str());
@@ -147,17 +176,18 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         bot.ready = true;
         shared.ready++;
     } else if (auto* stream = std::get_if<StreamReceived>(&m)) {
-        if (!shared.measuring) return;
         int64_t now = NowMicros();
         for (const StreamEntry& e : stream->entries)
-            if (e.values.size() == 3 && KindOf(e.values[2]) == ValueKind::Int) {
+            if (e.values.size() == 3 && KindOf(e.values[2]) == ValueKind::Int &&
+                shared.Measured(std::get<int32_t>(e.values[2]))) {
                 result.latencies.push_back(uint32_t(now - std::get<int32_t>(e.values[2])));
                 result.delivered++;
             }
     } else if (auto* call = std::get_if<RpcReceived>(&m)) {
-        if (!shared.measuring || call->args.size() != 1) return;
+        if (call->args.size() != 1 || !shared.Measured(std::get<int32_t>(call->args[0]))) return;
         result.latencies.push_back(uint32_t(NowMicros() - std::get<int32_t>(call->args[0])));
         result.delivered++;
+        result.callsDelivered++;
     }
 }
 
@@ -181,13 +211,18 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         // Connect gradually so thousands of handshakes don't land in one instant.
         for (int i = 0; i < 8 && connected < bots.size(); ++i) {
             Bot& bot = *bots[connected++];
-            bot.session.Connect("127.0.0.1", ports[size_t(bot.group + bot.index) % ports.size()]);
+            bot.port = ports[size_t(bot.group + bot.index) % ports.size()];
+            bot.session.Connect("127.0.0.1", bot.port);
         }
         int64_t now = NowMicros();
         for (Bot* bot : bots) {
             events.clear();
             bot->session.Poll(events);
             for (auto& e : events) Handle(*bot, e, shared, result);
+            if (bot->reconnectAt >= 0 && now >= bot->reconnectAt) {
+                bot->reconnectAt = -1;
+                bot->session.Connect("127.0.0.1", bot->port);
+            }
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
                 std::string label = "bench-" + std::to_string(bot->group);
                 bot->session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
@@ -210,15 +245,21 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
                     // A call made since the last tick leaves with this one, as the game's
                     // client sends them; its latency counts from here.
                     if (callsPerSecond > 0 && now >= bot->nextCallAt) {
-                        bot->session.Send(
-                            CallRpc{bot->viewId, "SyncDistance", {int32_t(NowMicros())}, false});
+                        int32_t sentAt = int32_t(NowMicros());
+                        bot->session.Send(CallRpc{bot->viewId, "SyncDistance", {sentAt}, false});
                         bot->nextCallAt += callPeriod;
+                        if (shared.Measured(sentAt)) {
+                            result.expected += kRoomSize - 1;
+                            result.callsExpected += kRoomSize - 1;
+                        }
                     }
                     float t = float(now) * 1e-6f;
-                    bot->session.Send(SendStream{
-                        {{bot->viewId,
-                          {engine::Vector3(t, 1.f, 2.f), engine::Quaternion(1.f, 0.f, 0.f, 0.f),
-                           int32_t(NowMicros())}}}});
+                    int32_t sentAt = int32_t(NowMicros());
+                    bot->session.Send(
+                        SendStream{{{bot->viewId,
+                                     {engine::Vector3(t, 1.f, 2.f),
+                                      engine::Quaternion(1.f, 0.f, 0.f, 0.f), sentAt}}}});
+                    if (shared.Measured(sentAt)) result.expected += kRoomSize - 1;
                     bot->nextStreamAt = now + NextTickIn(*bot, streamPeriod / 2);
                 }
             }
@@ -245,7 +286,13 @@ int main(int argc, char** argv) {
     double relayTickMs = -1;
     double serviceIntervalMs = -1;
     int serverCpu = -1;
+    size_t serverThreads = 1;
+    int hog = 0;
     app.add_option("--clients", clients, "Bot clients (rooms of six)")->capture_default_str();
+    app.add_option("--server-threads", serverThreads, "The server's network threads")
+        ->capture_default_str();
+    app.add_option("--hog", hog, "Busy threads beside the bots, as other work on the machine")
+        ->capture_default_str();
     app.add_option("--seconds", seconds, "Measured seconds")->capture_default_str();
     app.add_option("--threads", threads, "Threads driving the bots")->capture_default_str();
     app.add_option("--calls-per-second", callsPerSecond, "Remote calls per bot per second")
@@ -267,7 +314,7 @@ int main(int argc, char** argv) {
                    "run's own)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
-    engine::SetConsoleLogging(false);
+    engine::SetConsoleLogging(getenv("BENCH_LOG") != nullptr);
 
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -300,9 +347,9 @@ int main(int argc, char** argv) {
     std::vector<ServerProcess> children;
     std::vector<uint16_t> ports;
     for (int k = 0; k < serverCount; ++k) {
-        children.push_back(
-            ForkServer(size_t(clients), relayTickMs / 1000.0, serviceIntervalMs / 1000.0,
-                       serverCpu >= 0 ? serverCpu + k : -1, lobby ? &*lobby : nullptr));
+        children.push_back(ForkServer(
+            size_t(clients), serverThreads, relayTickMs / 1000.0, serviceIntervalMs / 1000.0,
+            serverCpu >= 0 ? serverCpu + k : -1, lobby ? &*lobby : nullptr));
         ports.push_back(children.back().port);
         if (children.back().pid < 0 || children.back().port == 0) {
             std::fprintf(stderr, "server %d did not start\n", k);
@@ -316,6 +363,14 @@ int main(int argc, char** argv) {
         for (int k = 0; k < serverCount; ++k) CPU_CLR(serverCpu + k, &others);
         sched_setaffinity(0, sizeof others, &others);
     }
+
+    std::atomic<bool> hogging{true};
+    std::vector<std::thread> hogs;
+    for (int i = 0; i < hog; ++i)
+        hogs.emplace_back([&hogging] {
+            volatile uint64_t spin = 0;
+            while (hogging.load(std::memory_order_relaxed)) spin = spin + 1;
+        });
 
     size_t groups = size_t(clients / kRoomSize);
     Shared shared(groups);
@@ -353,31 +408,47 @@ int main(int argc, char** argv) {
             before[i] = UsageOf(children[i].pid);
         }
         auto start = std::chrono::steady_clock::now();
-        shared.measuring = true;
+        shared.from = NowMicros();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        shared.measuring = false;
+        shared.to = NowMicros();
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (size_t i = 0; i < k; ++i) {
             after[i] = UsageOf(children[i].pid);
             children[i].Counters(countersAfter[i]);
         }
+        // What is still on its way arrives, or counts as lost.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         shared.stop = true;
         for (auto& w : workers) w.join();
 
         std::vector<uint32_t> latencies;
-        uint64_t delivered = 0;
+        uint64_t delivered = 0, expected = 0, callsDelivered = 0, callsExpected = 0;
         for (auto& r : results) {
             latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
             delivered += r.delivered;
+            expected += r.expected;
+            callsDelivered += r.callsDelivered;
+            callsExpected += r.callsExpected;
         }
         std::sort(latencies.begin(), latencies.end());
-        std::printf("clients %d in %zu rooms of %d, %d bot threads, %.1f s measured\n", clients,
-                    groups, kRoomSize, threads, wall);
+        auto share = [](uint64_t got, uint64_t sent) {
+            return sent > 0 ? 100.0 * double(got) / double(sent) : 0.0;
+        };
+        std::printf(
+            "clients %d in %zu rooms of %d, %zu server thread%s, %d bot threads, %d hog threads, "
+            "%.1f s measured\n",
+            clients, groups, kRoomSize, serverThreads, serverThreads == 1 ? "" : "s", threads, hog,
+            wall);
         std::printf("delivered %.0f messages/s (streams and calls, one per recipient)\n",
                     double(delivered) / wall);
-        std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f\n", Percentile(latencies, 0.5),
-                    Percentile(latencies, 0.99),
+        std::printf(
+            "delivered share: %.1f%% of streams, %.1f%% of calls (target: calls 100%%; streams "
+            "shed only past capacity)\n",
+            share(delivered - callsDelivered, expected - callsExpected),
+            share(callsDelivered, callsExpected));
+        std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
+                    Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
         ServerCounters total{};
         for (size_t i = 0; i < k; ++i) {
@@ -389,6 +460,7 @@ int main(int argc, char** argv) {
             total.datagramsIn += a.datagramsIn - b.datagramsIn;
             total.datagramsOut += a.datagramsOut - b.datagramsOut;
             total.messagesOut += a.messagesOut - b.messagesOut;
+            total.streamUpdatesShed += a.streamUpdatesShed - b.streamUpdatesShed;
             std::printf(
                 "server %zu: %llu players in %llu rooms, CPU %.0f%% of one core, RSS %.1f MiB, "
                 "datagrams/s %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
@@ -401,21 +473,33 @@ int main(int argc, char** argv) {
             std::printf("all %zu servers: datagrams/s %.0f in, %.0f out carrying %.0f messages\n",
                         k, double(total.datagramsIn) / wall, double(total.datagramsOut) / wall,
                         double(total.messagesOut) / wall);
+        std::printf("stream updates shed by the server%s: %.0f/s\n", k > 1 ? "s" : "",
+                    double(total.streamUpdatesShed) / wall);
         std::vector<uint32_t> joins;
         for (auto& r : results) joins.insert(joins.end(), r.joins.begin(), r.joins.end());
         std::sort(joins.begin(), joins.end());
         std::printf(
             "join latency ms (random join sent to in the room%s): p50 %.2f  p99 %.2f  max "
-            "%.2f over %zu joins\n",
+            "%.2f over %zu joins (target: p99 < 50)\n",
             k > 1 ? ", sent on to another server included" : "", Percentile(joins, 0.5),
             Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size());
-        std::printf("disconnected bots: %d\n", shared.failed.load());
+        std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
+                    shared.failed.load(), shared.setupRetries.load());
     } else {
         shared.stop = true;
         for (auto& w : workers) w.join();
+        for (ServerProcess& child : children) {
+            ServerCounters now;
+            child.Counters(now);
+            std::fprintf(stderr, "server on port %u: %llu connections, %llu players, %llu rooms\n",
+                         child.port, (unsigned long long)now.connections,
+                         (unsigned long long)now.players, (unsigned long long)now.rooms);
+        }
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
+    hogging = false;
+    for (auto& h : hogs) h.join();
     for (ServerProcess& child : children) {
         ServerCounters last;
         child.Counters(last, 'q');

@@ -1,7 +1,8 @@
 // Profile write and read latency through the game's facade, on a real file in /tmp.
 //
-// Writes report the per-write median and 99th percentile (p50_us, p99_us) besides the mean: an
-// occasional WAL checkpoint makes the mean say little about a typical write.
+// Writes report the per-write median, 99th and 99.9th percentiles and the slowest write (p50_us,
+// p99_us, p999_us, max_us) besides the mean: what a player feels is the rare slow write inside a
+// frame. Target, for a write on the main thread: p50 at most 30 us and p99.9 at most 200 us.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Log.h"
@@ -26,7 +28,13 @@ void ReportLatencies(benchmark::State& state, std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());
     state.counters["p50_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["p999_us"] = micros[micros.size() * 999 / 1000];
+    state.counters["max_us"] = micros.back();
+    state.SetLabel("target: p50 <= 30 us, p99.9 <= 200 us");
 }
+
+// Enough writes for the 99.9th percentile to see the rare slow one.
+constexpr int kWrites = 20000;
 
 template <typename WriteOnce>
 void MeasureWrites(benchmark::State& state, WriteOnce write) {
@@ -43,7 +51,7 @@ void MeasureWrites(benchmark::State& state, WriteOnce write) {
 void BM_WriteInt(benchmark::State& state) {
     MeasureWrites(state, [](int32_t i) { PlayerProfile::SetInt(game::ProfileKeys::Coin, i); });
 }
-BENCHMARK(BM_WriteInt);
+BENCHMARK(BM_WriteInt)->Iterations(kWrites);
 
 // A flag flipping on one of the 500 level keys each time: changes spread over the table.
 void BM_WriteFlagManyKeys(benchmark::State& state) {
@@ -51,14 +59,14 @@ void BM_WriteFlagManyKeys(benchmark::State& state) {
         PlayerProfile::SetFlag(game::LevelModeKey(i % 5, i / 5 % 100), i / 500 % 2 == 0);
     });
 }
-BENCHMARK(BM_WriteFlagManyKeys);
+BENCHMARK(BM_WriteFlagManyKeys)->Iterations(kWrites);
 
 // The ad manager's refresh every 0.1 s mostly rewrites the value the key already holds.
 void BM_RewriteSameValue(benchmark::State& state) {
     MeasureWrites(
         state, [](int32_t) { PlayerProfile::SetFlag(game::ProfileKeys::RequestRewardAds, true); });
 }
-BENCHMARK(BM_RewriteSameValue);
+BENCHMARK(BM_RewriteSameValue)->Iterations(kWrites);
 
 // The end of a race: coins, best and finished-race count in one transaction, the whole booking
 // timed as one.
@@ -70,7 +78,24 @@ void BM_BookRace(benchmark::State& state) {
         PlayerProfile::SetInt(game::ProfileKeys::CountRateGame, i);
     });
 }
-BENCHMARK(BM_BookRace);
+BENCHMARK(BM_BookRace)->Iterations(kWrites);
+
+// As the game writes: a value now and then between frames, not one straight after another, so
+// a background checkpoint has the moments it needs to catch up.
+void BM_WriteAtFrameRate(benchmark::State& state) {
+    std::vector<double> micros;
+    int32_t i = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        PlayerProfile::SetInt(game::ProfileKeys::Coin, i++);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        state.ResumeTiming();
+    }
+    ReportLatencies(state, micros);
+}
+BENCHMARK(BM_WriteAtFrameRate)->Iterations(kWrites / 2);
 
 void BM_ReadInt(benchmark::State& state) {
     PlayerProfile::SetInt(game::ProfileKeys::Coin, 42);

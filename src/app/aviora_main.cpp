@@ -1,11 +1,15 @@
 // aviora: the game. With --headless it runs without a window (see HeadlessRunner.h).
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 
+#include "engine/app/Log.h"
 #include "engine/app/Settings.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/content/Content.h"
+#include "net/LocalRoomServer.h"
+#include "net/server/BotPlayers.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Aviora: a casual 3D bird-racing game"};
@@ -14,8 +18,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     frontend::HeadlessOptions options;
     std::vector<std::string> settings;
-    std::string scene, profile, clock, input, server;
-    unsigned long long seed = 0;
+    std::string scene, profile, clock, input, server, seed;
     double seconds = 0;
     long long frames = 0;
 
@@ -28,13 +31,19 @@ int main(int argc, char** argv) {
                    "Write a profile key first: KEY=i:INT, KEY=f:FLOAT or KEY=s:TEXT");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
     auto* clockOption = app.add_option("--clock", clock, "Local time of day at start, HH:MM:SS");
-    auto* inputOption = app.add_option("--input", input, "Input script (headless)");
+    auto* inputOption = app.add_option("--input", input, "Input script");
+    double autopilot = 1.0;
+    auto* autopilotOption = app.add_option(
+        "--autopilot", autopilot, "Play with the autopilot of this skill, 0 to 1 (headless)");
     auto* secondsOption =
         app.add_option("--seconds", seconds, "Run time in seconds (headless; default 10)");
     auto* framesOption = app.add_option("--frames", frames, "Run time in frames (headless)");
     secondsOption->excludes(framesOption);
     app.add_option("--fps", options.fps, "Fixed frame rate (headless; default 60)");
     auto* serverOption = app.add_option("--server", server, "Room server HOST:PORT");
+    std::string bot;
+    auto* botOption = app.add_option(
+        "--bot", bot, "Play as a bot in a room on the server HOST:PORT (headless, no profile)");
     app.add_flag("--state", options.printState, "Print the final state as JSON on the last line");
     app.add_option("--set", settings, "A run setting KEY=VALUE (repeatable)");
 
@@ -60,9 +69,32 @@ int main(int argc, char** argv) {
     if (*seedOption) options.start.seed = seed;
     if (*clockOption) options.start.clock = clock;
     if (*inputOption) options.inputPath = input;
+    if (*autopilotOption) options.autopilot = autopilot;
     if (*secondsOption) options.seconds = seconds;
     if (*framesOption) options.frames = frames;
     if (*serverOption) options.server = server;
+    if (*botOption) options.bot = bot;
+
+    // The server the game starts for local play fills waiting rooms with bots: copies of this
+    // program, headless.
+    if (!options.bot) {
+        net::SetLocalServerLobby([](const std::string& address) {
+            net::RoomFillSettings fill;
+            std::string after = engine::Settings::Get("net.botFillAfter", "12");
+            char* end = nullptr;
+            double seconds = std::strtod(after.c_str(), &end);
+            if (end == after.c_str() || *end != '\0' || !(seconds >= 0.0 && seconds <= 3600.0)) {
+                engine::EngineLog().warn(
+                    "net.botFillAfter '{}' is no number of seconds from 0 to 3600; using 12",
+                    after.substr(0, 64));
+                seconds = 12.0;
+            }
+            fill.fillAfterSeconds = seconds;
+            net::BotSettings bots;
+            bots.executable = net::BotPlayers::ThisProgram();
+            return net::LobbyWithBots(nullptr, fill, bots, [address] { return address; });
+        });
+    }
 
     game::RegisterContent();
 
@@ -71,6 +103,7 @@ int main(int argc, char** argv) {
     window.scene = options.scene;
     window.profilePath = options.profilePath;
     window.seconds = options.seconds;
+    window.inputPath = options.inputPath;
     window.start = options.start;
     if (*screenshotOption) window.screenshotPath = screenshot;
     if (options.server) {

@@ -2,11 +2,14 @@
 // in memory or shared with other servers in Redis (--lobby redis://HOST:PORT).
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/app/Log.h"
+#include "net/server/BotPlayers.h"
 #include "net/server/RedisLobby.h"
 #include "net/server/RoomServer.h"
 
@@ -30,6 +33,13 @@ int main(int argc, char** argv) {
     app.add_option("--port", settings.port, "UDP port (0: any free port)")->capture_default_str();
     app.add_option("--region", settings.region, "Region name reported to clients")
         ->capture_default_str();
+    // One thread by default: each further one needs a UDP port of its own, and a server that
+    // took more than the one port its operator opened would send clients where none can reach.
+    app.add_option("--threads", settings.threads,
+                   "Network threads (one core each), each serving its own UDP port: --port and "
+                   "the ones after it")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 16));
     app.add_option("--app-id", settings.applicationIds,
                    "Application identity to admit (repeatable; replaces the default)")
         ->capture_default_str();
@@ -72,9 +82,10 @@ int main(int argc, char** argv) {
     app.add_option("--max-objects-per-room", limits.maxObjectsPerRoom, "Networked objects per room")
         ->capture_default_str();
     app.add_option("--max-rooms", limits.maxRooms, "Rooms on this server")->capture_default_str();
-    app.add_option("--max-players", limits.maxPlayers, "Connected players on this server")
+    app.add_option("--max-players", limits.maxPlayers,
+                   "Connected players on this server (at most 4000 a thread)")
         ->capture_default_str()
-        ->check(CLI::Range(1, 4000));
+        ->check(CLI::PositiveNumber);
     int maxRoomSize = limits.maxRoomSize;
     app.add_option("--max-room-size", maxRoomSize, "Largest room a client may create")
         ->capture_default_str()
@@ -138,7 +149,31 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
 
+    net::RoomFillSettings fill;
+    net::BotSettings bots;
+    app.add_option("--bot-fill-after", fill.fillAfterSeconds,
+                   "Seconds a room with free places waits before bots fill it, one a second "
+                   "(0: no bots)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--max-bots", bots.maxBots, "Bots running at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--bot-skill", bots.minSkill, "Least skill of a bot, 0 to 1")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--bot-skill-most", bots.maxSkill, "Most skill of a bot, 0 to 1")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+
     CLI11_PARSE(app, argc, argv);
+    // ENet holds at most 4095 peers a host, and every client comes in at the first one.
+    if (limits.maxPlayers > 4000 * settings.threads) {
+        std::fprintf(stderr, "--max-players: at most 4000 a thread (%zu with --threads %zu)\n",
+                     4000 * settings.threads, settings.threads);
+        return 2;
+    }
+    bots.maxSkill = std::max(bots.maxSkill, bots.minSkill);
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
     settings.streamRelayTickSeconds = relayTickMs / 1000.0;
     settings.serviceIntervalSeconds = serviceIntervalMs / 1000.0;
@@ -167,8 +202,17 @@ int main(int argc, char** argv) {
         redis->Connect();  // it keeps trying when Redis is not there yet
         lobby = std::move(redis);
     }
-    net::RoomServer server(settings, std::move(lobby));
+    // Bots are the game beside this program, connecting where the server listens. With a shared
+    // lobby each server fills the rooms it holds, and only those.
+    bots.executable = net::BotPlayers::Beside("aviora");
+    std::atomic<uint16_t> port{settings.port};
+    std::string host = settings.address == "0.0.0.0" ? "127.0.0.1" : settings.address;
+    net::RoomServer server(settings,
+                           net::LobbyWithBots(std::move(lobby), fill, bots, [&port, host] {
+                               return host + ":" + std::to_string(port.load());
+                           }));
     if (!server.Bind()) return 1;
+    port = server.Port();
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -62,7 +62,17 @@ bool RunStart::Check(const StartOptions& options, std::string& error) {
         if (!ParsePref(text, write, error)) return false;
         prefs_.push_back(write);
     }
-    seed_ = options.seed;
+    seed_.reset();
+    if (options.seed) {
+        // Digits only: "-1" or a number past 64 bits would otherwise end up as 2^64 - 1.
+        unsigned long long seed = 0;
+        if (!ParseWhole(*options.seed, seed)) {
+            error = "--seed '" + *options.seed +
+                    "': expected a whole number from 0 to 18446744073709551615";
+            return false;
+        }
+        seed_ = seed;
+    }
     fixedClock_ = false;
     if (options.clock) {
         if (!ParseClock(*options.clock, hour_, minute_, second_)) {

@@ -20,8 +20,8 @@ struct PrefWrite {
 };
 
 struct StartOptions {
-    std::vector<std::string> prefs;  // KEY=i:INT | KEY=f:FLOAT | KEY=s:TEXT
-    std::optional<unsigned long long> seed;
+    std::vector<std::string> prefs;    // KEY=i:INT | KEY=f:FLOAT | KEY=s:TEXT
+    std::optional<std::string> seed;   // a whole number 0 .. 2^64 - 1, as typed
     std::optional<std::string> clock;  // HH:MM:SS
 };
 
@@ -31,6 +31,8 @@ class RunStart {
     bool Check(const StartOptions& options, std::string& error);
     // Writes the prefs into the opened profile, seeds the generator and sets the world's clock.
     void Apply(engine::World& world) const;
+    // The checked --seed, if one was given.
+    std::optional<unsigned long long> seed() const { return seed_; }
 
   private:
     std::vector<PrefWrite> prefs_;

@@ -28,6 +28,7 @@ constexpr double kPingInterval = 0.5;
 constexpr double kSilenceLimit = 2.5;
 // How long a closing connection waits for the server's acknowledgement.
 constexpr double kClosingWait = 1.0;
+constexpr double kPreviousSocketSeconds = 3.0;
 // A server that does not answer a connection attempt is given up on after about 3.5 s (ENet
 // resends at 0.5, 1.5 and 3.5 s).
 constexpr uint32_t kConnectTimeoutLimit = 4;
@@ -76,9 +77,14 @@ struct ClientSession::Impl {
     // The server moved the client on (MoveToHost): the connection being made there claims this
     // seat in place of a Hello, and is no news to the caller.
     uint64_t seatTicket = 0;
-    // A seat was claimed and the new server has not answered yet; pings wait for its answer, as
+    // A seat was claimed and the new host has not answered yet; pings wait for its answer, as
     // the first message it takes must be the claim.
     bool claiming = false;
+    // The socket of the connection before a move, kept a while unread: the old host may still
+    // resend to it until it reads that the client went, and a new socket of this machine that
+    // got its port would take that for its own server speaking.
+    ENetHost* previous = nullptr;
+    double previousUntil = 0;
     double closingSince = 0;
     uint32_t pingToken = 0;
     double pingSentAt = 0;
@@ -102,6 +108,12 @@ struct ClientSession::Impl {
         host = nullptr;
         stage = Stage::Idle;
         welcomed = false;
+        ForgetPrevious();
+    }
+
+    void ForgetPrevious() {
+        if (previous) enet_host_destroy(previous);
+        previous = nullptr;
     }
 
     void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
@@ -119,9 +131,10 @@ struct ClientSession::Impl {
             return false;
         }
         // ENet seeds a host from its address in memory and the second it was made, so a host
-        // made where another was just freed draws the same connection id, and a server that
-        // still holds the old one drops the request as its resend. A client that is moved on
-        // makes a second socket within the same second.
+        // made where another was just freed draws the same connection id. A server that still
+        // holds the old connection from a port the new socket happens to reuse takes the
+        // request for a resend of the old one and drops it: the client finds the server
+        // unreachable. Clients that are moved on make many sockets in one second.
         host->randomSeed = std::random_device{}();
         peer = enet_host_connect(host, &server, kChannelCount, 0);
         if (!peer) {
@@ -135,7 +148,7 @@ struct ClientSession::Impl {
         return true;
     }
 
-    // The old server has nothing more to say; it is told at once that the client went.
+    // The old host has nothing more to say; it is told at once that the client went.
     void MoveTo(const MoveToHost& move, std::vector<Event>& events) {
         ENetAddress next = server;
         if (!move.host.empty() && enet_address_set_host(&next, move.host.c_str()) != 0) {
@@ -145,11 +158,19 @@ struct ClientSession::Impl {
         }
         next.port = move.port;
         bool otherMachine = next.host != server.host;
-        Drop(true);
+        bool wasWelcomed = welcomed;
+        ENetHost* old = host;
+        enet_peer_disconnect_now(peer, 0);
+        peer = nullptr;
+        host = nullptr;
+        Drop(false);
+        previous = old;
+        previousUntil = Now() + kPreviousSocketSeconds;
         server = next;
         if (!Open()) return Finish(events, DisconnectCause::ConnectionLost, "");
         // Another machine keeps time of its own; the clock is read again there.
         if (otherMachine) clock.Reset();
+        welcomed = wasWelcomed;
         seatTicket = move.ticket;
         claiming = true;
         lastHeard = Now();
@@ -193,8 +214,8 @@ struct ClientSession::Impl {
         if (stage == Stage::Closing)
             return Finish(events, DisconnectCause::DisconnectByClientLogic, "");
         if (data != 0) return Finish(events, CauseOf(data), "");
-        // A server the client was sent to that does not answer is a lost connection, not a
-        // server that was never there.
+        // A host the server itself sent the client to that does not answer is a lost
+        // connection, not a server that was never there.
         Finish(events,
                stage == Stage::Connecting && seatTicket == 0 ? DisconnectCause::ServerUnreachable
                                                              : DisconnectCause::ConnectionLost,
@@ -272,6 +293,7 @@ void ClientSession::Poll(std::vector<Event>& events) {
     }
     if (!s.host) return;
     double now = Now();
+    if (s.previous && now > s.previousUntil) s.ForgetPrevious();
     if (s.stage == Impl::Stage::Closing && now - s.closingSince > kClosingWait)
         return s.Finish(events, DisconnectCause::DisconnectByClientLogic, "");
     if (s.stage == Impl::Stage::Connected && s.welcomed && now - s.lastHeard > kSilenceLimit) {

@@ -32,7 +32,16 @@ bool PortIsTaken(const std::string& address, uint16_t port) {
     return taken;
 }
 
+LocalLobbyMaker& LobbyMaker() {
+    static LocalLobbyMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void SetLocalServerLobby(LocalLobbyMaker maker) {
+    LobbyMaker() = std::move(maker);
+}
 
 bool EnsureLocalRoomServer(const ClientSettings& settings) {
     // ENet goes down at exit after the servers below, which stop first and say goodbye.
@@ -55,7 +64,9 @@ bool EnsureLocalRoomServer(const ClientSettings& settings) {
     serverSettings.port = settings.serverPort;
     serverSettings.region = settings.region;
     serverSettings.applicationIds = {settings.applicationId};
-    auto server = std::make_unique<RoomServer>(serverSettings);
+    std::unique_ptr<Lobby> lobby;
+    if (LobbyMaker()) lobby = LobbyMaker()(address + ":" + std::to_string(settings.serverPort));
+    auto server = std::make_unique<RoomServer>(serverSettings, std::move(lobby));
     if (!server->Start()) {
         engine::EngineLog().error(
             "No room server answers at {}:{} and the game could not start its own there", address,

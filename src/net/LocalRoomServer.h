@@ -8,9 +8,18 @@
 // simply connects to. Whatever holds a port but is no room server shows up as a failed connection.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "net/ClientSettings.h"
+#include "net/server/Lobby.h"
 
 namespace net {
+
+// The lobby a server started here keeps, given the address it serves; by default (and when
+// this returns null) its own in memory. The game sets it so that its rooms fill up with bots.
+using LocalLobbyMaker = std::function<std::unique_ptr<Lobby>(const std::string& address)>;
+void SetLocalServerLobby(LocalLobbyMaker maker);
 
 // Before a client with `startLocalServer` connects: starts a server on its port unless this
 // process already runs one there or the port is held by someone else. False (logged) only when

@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -92,9 +92,8 @@ struct Ping {
     uint32_t token = 0;
     bool operator==(const Ping&) const = default;
 };
-
-// The first message on a connection the client was moved to (see MoveToHost), in place of
-// Hello.
+// The first message on a connection the server moved the client to (see MoveToHost), in place
+// of Hello.
 struct ClaimSeat {
     uint64_t ticket = 0;
     bool operator==(const ClaimSeat&) const = default;
@@ -213,11 +212,15 @@ struct Goodbye {
     bool operator==(const Goodbye&) const = default;
 };
 
-// Servers that share a lobby answer a random join that found a room on another server with
-// that server's address and a ticket for a seat taken there: the client connects to it and says
-// ClaimSeat with the ticket in place of Hello; the joined room (or, when the seat is gone by
-// then, a failed random join) then comes from there. The ticket is good once, for a few seconds,
-// from the same address. An empty host means the same address.
+// A server serves a client on the host that holds its room (or, before that, on its least busy
+// host), and servers that share a lobby serve it on the server that holds its room (or, for a
+// room still to be made, on the least loaded one). In answer to a Hello or a random join the
+// server may therefore tell the client to go on at another port, of the same server or of
+// another one: the client connects there and says ClaimSeat with the ticket in place of Hello;
+// the answer it waited for (Welcome, the joined room, or a failed random join when the seat is
+// gone by then or the room is to be made there) then comes from there. The ticket is good once,
+// for a few seconds, from the same address. An empty host means the address the client is
+// connected to now.
 struct MoveToHost {
     uint16_t port = 0;
     uint64_t ticket = 0;

@@ -91,3 +91,15 @@ TEST(QualityProfileTest, FinerLevelsNeverCostLessAndStayWithinTheGpu) {
 }
 
 }  // namespace
+
+// The steps a phone's GPU (and software GL) feels most: multisampling only from High on, and the
+// per-pixel lighting only from Medium on.
+TEST(QualityProfileTest, MultisamplingFromHighAndPerPixelLightFromMedium) {
+    QualitySettings quality;
+    for (int i = 0; i < quality.count(); ++i) {
+        frontend::QualityProfile p = frontend::ProfileFor(quality.level(i), i, 8, 16.f);
+        const std::string& name = quality.level(i).name;
+        EXPECT_EQ(p.samples > 0, i >= 3) << name;
+        EXPECT_EQ(p.vertexLighting, name == "Very Low" || name == "Low") << name;
+    }
+}

@@ -149,6 +149,10 @@ TEST(InputScript, ParsesEveryActionAndSortsByTime) {
     EXPECT_FLOAT_EQ(result.actions[1].y, 20.f);
     EXPECT_EQ(result.actions[4].argument, "buttonTry");
     EXPECT_EQ(result.actions[5].argument, "Zoë #1") << "text is typed as it stands";
+
+    auto spaces = ParseInputScript("0 text  two words  \r\n");
+    ASSERT_EQ(spaces.error, "");
+    EXPECT_EQ(spaces.actions.at(0).argument, " two words  ") << "trailing spaces are typed too";
 }
 
 TEST(InputScript, AMalformedLineNamesItsNumber) {
@@ -267,6 +271,16 @@ TEST_F(HeadlessRunner, BadInputStopsBeforeTheFirstFrameAndWritesNothing) {
         {"pref without key", [](HeadlessOptions& o) { o.start.prefs = {"=i:1"}; }},
         {"bad clock", [](HeadlessOptions& o) { o.start.clock = "25:00:00"; }},
         {"bad fps", [](HeadlessOptions& o) { o.fps = 0; }},
+        {"negative seed", [](HeadlessOptions& o) { o.start.seed = "-1"; }},
+        {"seed past 64 bits", [](HeadlessOptions& o) { o.start.seed = "12345678901234567890123"; }},
+        {"seed not a number", [](HeadlessOptions& o) { o.start.seed = "12abc"; }},
+        {"input script is a folder",
+         [this](HeadlessOptions& o) {
+             std::filesystem::create_directories(dir / "scripts");
+             o.inputPath = (dir / "scripts").string();
+         }},
+        {"input script missing",
+         [this](HeadlessOptions& o) { o.inputPath = (dir / "no-such-script.txt").string(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

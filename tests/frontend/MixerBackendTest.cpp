@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Xvfb.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -20,6 +22,7 @@ class MixerBackendTest : public ::testing::Test {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         auto backend = frontend::MixerBackend::Open();
         ASSERT_NE(backend, nullptr);
+        mixer = backend.get();
         world.Module<AudioSystem>().SetBackend(std::move(backend));
     }
     void TearDown() override {
@@ -40,6 +43,7 @@ class MixerBackendTest : public ::testing::Test {
 
     frontend_test::ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     World world;
+    frontend::MixerBackend* mixer = nullptr;
     std::shared_ptr<const AudioClip> clip =
         AudioClip::Create("tone", 22050, 1, std::vector<float>(22050 * 2, 0.25f));
 };
@@ -102,3 +106,25 @@ TEST_F(MixerBackendTest, AwayFromTheAppEverythingHoldsAndOnlyTheGamesPausesStay)
 }
 
 }  // namespace
+
+// A music track is rendered on a thread of its own when first played; the frame goes on and the
+// track starts once it is there.
+TEST_F(MixerBackendTest, AClipMadeOnDemandRendersAsideAndPlaysOnceThere) {
+    std::atomic<int> renders = 0;
+    clip = AudioClip::CreateOnDemand("track", 22050, 1, 22050 * 2, [&renders] {
+        ++renders;
+        return std::vector<float>(22050 * 2, 0.25f);
+    });
+    AudioSource* music = Source("music", true);
+    music->Play();
+    Frame();
+    for (int i = 0; i < 1000 && Mix_Playing(-1) == 0; ++i) {
+        SDL_Delay(2);
+        mixer->Update();
+    }
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(renders, 1);
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}

@@ -5,8 +5,11 @@
 #include <stb/stb_image.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include "DemoScene.h"
 #include "Xvfb.h"
@@ -246,6 +249,76 @@ TEST_F(WindowTest, EverySceneDrawsARealPicture) {
                 return r > 235 && g > 235 && b > 235;
             });
             EXPECT_GT(text, 200) << "no white text";
+        }
+    }
+}
+
+// The window plays an input script on its own clock, as the headless runner does: a race's
+// result panels and its pause panel, reached by script and checked by picture.
+TEST_F(WindowTest, AScriptTakesTheWindowToTheResultAndPausePanels) {
+    auto green = [](int r, int g, int b) { return g > 140 && r < 100 && b < 110; };
+    auto blue = [](int r, int g, int b) { return b > 180 && r < 90 && g > 80 && g < 150; };
+    auto orange = [](int r, int g, int b) { return r > 210 && g > 100 && g < 180 && b < 80; };
+    auto gold = [](int r, int g, int b) { return r > 220 && g > 180 && b < 120; };
+    using Test = std::function<bool(int, int, int)>;
+    struct Box {
+        float x0, y0, x1, y1;  // fractions of the picture, y from the top
+        Test colour;
+        double share;  // of the box at least, or at most when negative
+    };
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* script;
+        const char* seconds;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"Endless result",
+         "Endless",
+         "0.2 tap\n",
+         "3",
+         {{0.37f, 0.58f, 0.63f, 0.67f, green, 0.8},     // COINS X5 under the coins
+          {0.52f, 0.73f, 0.69f, 0.82f, orange, 0.8}}},  // MENU
+        {"Level result",
+         "Level",
+         "0.2 tap\n",
+         "3",
+         {{0.57f, 0.32f, 0.78f, 0.40f, green, 0.8},      // COINS X5 beside the coins
+          {0.42f, 0.15f, 0.58f, 0.22f, gold, 0.1},       // LOSE!
+          {0.40f, 0.42f, 0.60f, 0.58f, green, -0.01}}},  // nothing to press in the middle
+        {"paused race",
+         "Endless",
+         "1.2 key Escape\n",
+         "1.6",
+         {{0.38f, 0.36f, 0.62f, 0.45f, green, 0.8},     // RESUME
+          {0.38f, 0.51f, 0.62f, 0.60f, blue, 0.8},      // RESTART
+          {0.38f, 0.66f, 0.62f, 0.75f, orange, 0.8}}},  // MENU
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string profile = (dir / (std::string(c.mode) + ".db")).string();
+        const std::string script = (dir / "script.txt").string();
+        std::ofstream(script) << c.script;
+        const std::string picture =
+            (dir / (std::string(c.what).substr(0, std::string(c.what).find(' ')) + c.mode + ".png"))
+                .string();
+        auto run = frontend_test::RunProgram(
+            {AVIORA_BINARY, "--scene", "Gameplay1", "--profile", profile, "--pref",
+             std::string("OfflineMode=s:") + c.mode, "--set", "ads.fillRate=0", "--clock",
+             "12:00:00", "--input", script, "--screenshot", picture, "--seconds", c.seconds},
+            {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Picture shot = Load(picture);
+        ASSERT_EQ(shot.width, 1280);
+        for (const Box& box : c.boxes) {
+            int area = static_cast<int>((box.x1 - box.x0) * shot.width) *
+                       static_cast<int>((box.y1 - box.y0) * shot.height);
+            double share =
+                shot.Count(box.x0, box.y0, box.x1, box.y1, box.colour) / static_cast<double>(area);
+            if (box.share >= 0)
+                EXPECT_GE(share, box.share) << "box at " << box.x0 << ", " << box.y0;
+            else
+                EXPECT_LE(share, -box.share) << "box at " << box.x0 << ", " << box.y0;
         }
     }
 }

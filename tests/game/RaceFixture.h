@@ -1,5 +1,6 @@
 // Runs a real race scene in-process: a fresh profile file, the game's content, a world at 60
-// frames per second on a 1920 x 1080 screen, and helpers to press, swipe and find objects.
+// frames per second on a 1920 x 1080 screen with the local clock at noon, and helpers to press,
+// swipe and find objects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ class RaceFixture : public testing::Test {
     void Start(const std::string& scene) {
         world = std::make_unique<engine::World>();
         world->input().SetScreenSize(1920, 1080);
+        // The interstitials' once-a-minute rule follows the clock: the same for every run.
+        world->clock().SetFixed(12, 0, 0);
         ASSERT_TRUE(world->LoadSceneNow(scene));
     }
     void Frames(int count) {

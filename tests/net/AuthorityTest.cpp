@@ -110,6 +110,8 @@ TEST_F(AuthorityTest, AClientThatBreaksTheRulesIsDisconnectedAndTheRoomCarriesOn
          CloseReason::ProtocolViolation},
         {"another protocol version", false, false, send(Hello{kVersion + 1, "aviora", "1.7", ""}),
          CloseReason::WrongProtocolVersion},
+        {"a seat it was never given", false, false, send(ClaimSeat{0x5eed}),
+         CloseReason::ProtocolViolation},
     };
     for (const Misdeed& m : misdeeds) {
         SCOPED_TRACE(m.name);

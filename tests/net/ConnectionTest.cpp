@@ -60,43 +60,8 @@ TEST_F(ConnectionTest, AServerThatStopsOrIsNotThereIsReportedAsSuch) {
 }
 
 #ifdef AVIORA_SERVER_BINARY
-namespace {
-
-// aviora-server in a process of its own, on a free port; its output is read from `log`.
-struct ServerProcess {
-    pid_t pid = -1;
-    int port = 0;
-    FILE* log = nullptr;
-};
-
-ServerProcess SpawnServer() {
-    ServerProcess server;
-    int out[2];
-    if (pipe(out) != 0) return server;
-    server.pid = fork();
-    if (server.pid == 0) {
-        dup2(out[1], STDERR_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        execl(AVIORA_SERVER_BINARY, AVIORA_SERVER_BINARY, "--port", "0", "--region", "test-east",
-              "--app-id", "aviora", nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    server.log = fdopen(out[0], "r");
-    char line[512];
-    std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
-    while (server.port == 0 && fgets(line, sizeof line, server.log)) {
-        std::cmatch match;
-        if (std::regex_search(line, match, listening)) server.port = std::stoi(match[1]);
-    }
-    return server;
-}
-
-}  // namespace
-
 TEST_F(ConnectionTest, TheServerProgramServesAndSaysGoodbyeOnSigterm) {
-    ServerProcess server = SpawnServer();
+    ServerProcess server = SpawnServer({"--region", "test-east"});
     ASSERT_GT(server.port, 0) << "the server never said where it listens";
 
     peers.push_back(std::make_unique<Peer>(templates, uint16_t(server.port)));
@@ -120,7 +85,7 @@ TEST_F(ConnectionTest, TheServerProgramServesAndSaysGoodbyeOnSigterm) {
 
 // The player's status line must not show a race going on for long after its server died.
 TEST_F(ConnectionTest, AServerThatDiesWithoutAWordIsNoticedWithinThreeSeconds) {
-    ServerProcess server = SpawnServer();
+    ServerProcess server = SpawnServer({"--region", "test-east"});
     ASSERT_GT(server.port, 0);
     peers.push_back(std::make_unique<Peer>(templates, uint16_t(server.port)));
     Peer& p = *peers.back();

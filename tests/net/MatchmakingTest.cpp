@@ -1,5 +1,6 @@
 // Matchmaking against a real server: who meets whom, serial matching, exact capacity, closed
-// rooms, and who is let on the server at all.
+// rooms, and who is let on the server at all; on a server of one host and on one of three, whose
+// clients are spread over the hosts and moved to the host of the room they join.
 #include <map>
 
 #include "NetTestSupport.h"
@@ -45,9 +46,45 @@ INSTANTIATE_TEST_SUITE_P(
         MeetCase{"otherApplication", "1.7", "aviora-beta", "AvioraTypeGame0SizeRoom2", 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using MatchmakingTest = NetTest;
+class MatchmakingTest : public NetTest, public ::testing::WithParamInterface<size_t> {
+  protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        settings.threads = GetParam();
+    }
+};
 
-TEST_F(MatchmakingTest, SerialMatchingSpreadsJoinersOverOpenRooms) {
+INSTANTIATE_TEST_SUITE_P(Hosts, MatchmakingTest, ::testing::Values(1, 3),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+using SpreadOverHostsTest = NetTest;
+
+TEST_F(SpreadOverHostsTest, ClientsThatCameInOnDifferentHostsMeetInOneRoom) {
+    settings.threads = 3;
+    Peer& first = AddPeer();
+    first.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return first.recorder.Has("ConnectedToMaster"); }));
+    Peer& second = AddPeer();
+    second.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return second.recorder.Has("ConnectedToMaster"); }));
+    // Each newcomer goes on at the host with the fewest players.
+    EXPECT_EQ(server->PlayersByHost(), (std::vector<size_t>{1, 1, 0}));
+
+    first.Create("AvioraTypeGame0SizeRoom2", 2);
+    ASSERT_TRUE(PumpUntil([&] { return first.InRoom(); }));
+    second.JoinRandom("AvioraTypeGame0SizeRoom2", 2);
+    ASSERT_TRUE(
+        PumpUntil([&] { return second.InRoom() && first.client.PlayerList().size() == 2; }));
+    EXPECT_EQ(second.RoomName(), first.RoomName());
+    EXPECT_EQ(second.client.PlayerList().size(), 2u);
+    EXPECT_FALSE(second.recorder.Has("JoinRandomFailed:1"));
+    EXPECT_EQ(server->PlayersByHost(), (std::vector<size_t>{2, 0, 0})) << "the room spans hosts";
+    // The move is no news to the game: one connection, one welcome.
+    EXPECT_EQ(second.recorder.Count("ConnectedToMaster"), 1);
+    EXPECT_FALSE(second.recorder.Has("Disconnected:ConnectionLost"));
+}
+
+TEST_P(MatchmakingTest, SerialMatchingSpreadsJoinersOverOpenRooms) {
     const std::string label = "AvioraTypeGame2SizeRoom4";
     std::vector<Peer*> creators;
     for (int i = 0; i < 3; ++i) {
@@ -72,7 +109,7 @@ TEST_F(MatchmakingTest, SerialMatchingSpreadsJoinersOverOpenRooms) {
     EXPECT_EQ(picked, (std::vector<std::string>{rooms[0], rooms[1], rooms[2], rooms[0]}));
 }
 
-TEST_F(MatchmakingTest, SevenRacingForASixPlayerRoomLeaveExactlyOneOut) {
+TEST_P(MatchmakingTest, SevenRacingForASixPlayerRoomLeaveExactlyOneOut) {
     const std::string label = "AvioraTypeGame0SizeRoom6";
     Peer& creator = AddPeer();
     creator.AutoJoin(label, 6);
@@ -102,7 +139,7 @@ TEST_F(MatchmakingTest, SevenRacingForASixPlayerRoomLeaveExactlyOneOut) {
     EXPECT_EQ(creator.client.PlayerList().size(), 6u);
 }
 
-TEST_F(MatchmakingTest, AClosedRoomAdmitsNoOneEvenAfterAPlayerLeaves) {
+TEST_P(MatchmakingTest, AClosedRoomAdmitsNoOneEvenAfterAPlayerLeaves) {
     const std::string label = "AvioraTypeGame3SizeRoom4";
     Peer& master = AddPeer();
     master.AutoJoin(label, 4);
@@ -129,7 +166,7 @@ TEST_F(MatchmakingTest, AClosedRoomAdmitsNoOneEvenAfterAPlayerLeaves) {
     EXPECT_FALSE(late.InRoom());
 }
 
-TEST_F(MatchmakingTest, ServerAdmitsOnlyItsApplicationsAndKeepsItsRoomLimit) {
+TEST_P(MatchmakingTest, ServerAdmitsOnlyItsApplicationsAndKeepsItsRoomLimit) {
     settings.limits.maxRooms = 1;
     Peer& stranger = AddPeer("1.7", "someone-else");
     stranger.Connect();
@@ -147,7 +184,7 @@ TEST_F(MatchmakingTest, ServerAdmitsOnlyItsApplicationsAndKeepsItsRoomLimit) {
     EXPECT_TRUE(second.client.IsConnectedAndReady());  // refused a room, not the server
 }
 
-TEST_F(MatchmakingTest, TwelveWhoSearchInTheSameInstantEndInTwoFullRooms) {
+TEST_P(MatchmakingTest, TwelveWhoSearchInTheSameInstantEndInTwoFullRooms) {
     const std::string label = "AvioraTypeGame1SizeRoom6";
     std::vector<Peer*> searchers;
     for (int i = 0; i < 12; ++i) {

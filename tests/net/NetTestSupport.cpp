@@ -1,5 +1,9 @@
 #include "NetTestSupport.h"
 
+#include <unistd.h>
+
+#include <regex>
+
 #include "engine/app/Log.h"
 
 namespace nettest {
@@ -161,5 +165,35 @@ void NetTest::PumpFor(std::chrono::milliseconds duration) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+#ifdef AVIORA_SERVER_BINARY
+ServerProcess SpawnServer(const std::vector<std::string>& flags) {
+    ServerProcess server;
+    int out[2];
+    if (pipe(out) != 0) return server;
+    std::vector<std::string> args = {AVIORA_SERVER_BINARY, "--port", "0", "--app-id", "aviora"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    server.pid = fork();
+    if (server.pid == 0) {
+        dup2(out[1], STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execv(AVIORA_SERVER_BINARY, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    server.log = fdopen(out[0], "r");
+    char line[512];
+    std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+    while (server.port == 0 && fgets(line, sizeof line, server.log)) {
+        std::cmatch match;
+        if (std::regex_search(line, match, listening)) server.port = std::stoi(match[1]);
+    }
+    return server;
+}
+#endif
 
 }  // namespace nettest

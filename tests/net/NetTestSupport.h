@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,5 +126,16 @@ class NetTest : public ::testing::Test {
 };
 
 net::RoomProperties Label(const std::string& label);
+
+// aviora-server in a process of its own on a free port, admitting "aviora", with the extra
+// flags given; its output is read from `log`. The test ends it, by its pid.
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+    FILE* log = nullptr;
+};
+#ifdef AVIORA_SERVER_BINARY
+ServerProcess SpawnServer(const std::vector<std::string>& flags);
+#endif
 
 }  // namespace nettest

@@ -3,6 +3,8 @@
 // their sender sent them, ending with the latest one. The room's players are told one stream
 // phase and read one server clock, so they can send together.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
@@ -65,9 +67,10 @@ class RelayTest : public NetTest {
 
     // a creates a room of three labelled `label`, b and c join it, and a and b (and c too when
     // `cToo`) each create an object; returns once everyone has seen the others' objects.
-    void MakeRoom(Bot& a, Bot& b, Bot& c, const std::string& label, bool cToo = false) {
+    void MakeRoom(Bot& a, Bot& b, Bot& c, const std::string& label, bool cToo = false,
+                  uint16_t port = 0) {
         for (Bot* bot : {&a, &b, &c})
-            ASSERT_TRUE(bot->session.Connect("127.0.0.1", server->Port()));
+            ASSERT_TRUE(bot->session.Connect("127.0.0.1", port ? port : server->Port()));
         ASSERT_TRUE(PumpBotsUntil({&a}, [&] { return a.Count<Welcome>() == 1; }));
         a.session.Send(CreateRoom{3, Label(label), {label}, true, true});
         ASSERT_TRUE(PumpBotsUntil({&a, &b, &c}, [&] {
@@ -218,6 +221,56 @@ TEST_F(RelayTest, TheRoomsCallsRideWithAnOpenRoundAndKeepTheirOrder) {
     EXPECT_EQ(methods(c), (std::vector<std::string>{"First", "Second"}));
     EXPECT_EQ(methods(b), (std::vector<std::string>{"First", "Second"}));
 }
+
+#ifdef AVIORA_SERVER_BINARY
+// A server that stalls (here: stopped outright, in a process of its own) finds every update a
+// player sent meanwhile waiting for it. It must pass on the newest state of each view, not the
+// whole backlog, and every call, in the order it was sent.
+TEST_F(RelayTest, AfterAStallOnlyTheNewestStreamUpdatesGoOutAndEveryCallInOrder) {
+    ServerProcess stalled = SpawnServer({"--threads", "1"});
+    ASSERT_GT(stalled.port, 0);
+    Bot a, b, c;
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(a, b, c, "stall", false, uint16_t(stalled.port)));
+    int32_t viewA = net::ViewIds::FirstIdOfActor(a.actor);
+
+    // Well within the clients' dead-server limit.
+    constexpr int32_t kUpdates = 40;
+    kill(stalled.pid, SIGSTOP);
+    for (int32_t seq = 1; seq <= kUpdates; ++seq) {
+        a.session.Send(SendStream{{{viewA, {seq}}}});
+        if (seq % 4 == 0) a.session.Send(CallRpc{viewA, "Mark", {seq}, false});
+        a.session.Flush();  // a datagram each, as updates a tick apart would be
+        PumpFor({&a, &b, &c}, std::chrono::milliseconds(5));
+    }
+    kill(stalled.pid, SIGCONT);
+
+    auto calls = [](const Bot& bot) {
+        std::vector<int32_t> seen;
+        for (const ServerMessage& m : bot.received)
+            if (auto* call = std::get_if<RpcReceived>(&m))
+                seen.push_back(std::get<int32_t>(call->args[0]));
+        return seen;
+    };
+    bool arrived = PumpBotsUntil({&a, &b, &c}, [&] {
+        return calls(b).size() == kUpdates / 4 && calls(c).size() == kUpdates / 4 &&
+               !b.StreamedFor(viewA).empty() && b.StreamedFor(viewA).back() == kUpdates &&
+               !c.StreamedFor(viewA).empty() && c.StreamedFor(viewA).back() == kUpdates;
+    });
+    kill(stalled.pid, SIGTERM);
+    waitpid(stalled.pid, nullptr, 0);
+    fclose(stalled.log);
+    ASSERT_TRUE(arrived) << "the newest update or a call never arrived";
+    std::vector<int32_t> every;
+    for (int32_t seq = 4; seq <= kUpdates; seq += 4) every.push_back(seq);
+    for (const Bot* bot : {&b, &c}) {
+        EXPECT_EQ(calls(*bot), every);
+        std::vector<int32_t> streamed = bot->StreamedFor(viewA);
+        EXPECT_TRUE(std::is_sorted(streamed.begin(), streamed.end()));
+        // Shed, not sent late: a few rounds' worth at most, far from the whole backlog.
+        EXPECT_LE(streamed.size(), size_t(kUpdates / 2)) << "the stale updates went out too";
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace nettest

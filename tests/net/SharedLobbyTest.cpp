@@ -1,17 +1,21 @@
 // Several room servers behind one lobby in Redis: players meet whichever server they reached,
 // rooms never take more players than they hold, and the lobby copes with a server or Redis
-// itself going away. Each test starts its own redis-server and its own servers.
+// itself going away. Each test starts its own redis-server and its own servers, each of one
+// host or of several (where a client may be moved between the hosts of one server as well as
+// sent on to another server).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 
 #include "NetTestSupport.h"
 #include "RedisProcess.h"
 #include "net/server/RedisLobby.h"
+#include "net/server/RoomFiller.h"
 
 using namespace nettest;
 
@@ -55,10 +59,11 @@ namespace {
 
 constexpr double kLeaseSeconds = 1.0;
 
-class SharedLobbyTest : public NetTest {
+class SharedLobbyTest : public NetTest, public ::testing::WithParamInterface<size_t> {
   protected:
     void SetUp() override {
         NetTest::SetUp();
+        settings.threads = GetParam();
         // Searchers wait for a room being made on another server while it is made and clients
         // are sent on to it; on a machine busy with other work that can take longer than the
         // default wait.
@@ -80,13 +85,28 @@ class SharedLobbyTest : public NetTest {
         return lobby;
     }
 
-    void StartServers(int count) {
+    // With `fill` set, each server's rooms fill up with players as with bots, and the rooms
+    // each server asks players for are kept in `asked`.
+    void StartServers(int count, const net::RoomFillSettings* fill = nullptr) {
+        asked.resize(size_t(count));
         for (int i = 0; i < count; ++i) {
-            auto lobby = std::make_unique<net::RedisLobby>(LobbySettings());
-            ASSERT_TRUE(lobby->Connect());
+            auto redis = std::make_unique<net::RedisLobby>(LobbySettings());
+            ASSERT_TRUE(redis->Connect());
+            std::unique_ptr<net::Lobby> lobby = std::move(redis);
+            if (fill)
+                lobby = std::make_unique<net::RoomFiller>(
+                    std::move(lobby), *fill, [this, i](const net::RoomListing& room) {
+                        std::lock_guard<std::mutex> lock(askedMutex);
+                        asked[size_t(i)].push_back(room.name);
+                        return true;
+                    });
             servers.push_back(std::make_unique<net::RoomServer>(settings, std::move(lobby)));
             ASSERT_TRUE(servers.back()->Start());
         }
+    }
+    std::vector<std::string> AskedBy(int server) {
+        std::lock_guard<std::mutex> lock(askedMutex);
+        return asked[size_t(server)];
     }
 
     Peer& PeerOn(uint16_t port) {
@@ -122,11 +142,16 @@ class SharedLobbyTest : public NetTest {
 
     RedisProcess redis;
     std::vector<std::unique_ptr<net::RoomServer>> servers;
+    std::mutex askedMutex;
+    std::vector<std::vector<std::string>> asked;
 };
 
 }  // namespace
 
-TEST_F(SharedLobbyTest, TwelveOfAKindOnThreeServersFillTwoRoomsAndOtherKindsNeverMeetThem) {
+INSTANTIATE_TEST_SUITE_P(Hosts, SharedLobbyTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+TEST_P(SharedLobbyTest, TwelveOfAKindOnThreeServersFillTwoRoomsAndOtherKindsNeverMeetThem) {
     StartServers(3);
     const std::string label = "AvioraTypeGame1SizeRoom6", other = "AvioraTypeGame3SizeRoom6";
     std::vector<Peer*> kind, others, everyone;
@@ -174,7 +199,7 @@ TEST_F(SharedLobbyTest, TwelveOfAKindOnThreeServersFillTwoRoomsAndOtherKindsNeve
     EXPECT_EQ(created, 2);
 }
 
-TEST_F(SharedLobbyTest, SevenOnThreeServersRacingForASixPlayerRoomLeaveExactlyOneOut) {
+TEST_P(SharedLobbyTest, SevenOnThreeServersRacingForASixPlayerRoomLeaveExactlyOneOut) {
     StartServers(3);
     const std::string label = "AvioraTypeGame0SizeRoom6";
     Peer& creator = PeerOn(0);
@@ -202,7 +227,7 @@ TEST_F(SharedLobbyTest, SevenOnThreeServersRacingForASixPlayerRoomLeaveExactlyOn
     }
 }
 
-TEST_F(SharedLobbyTest, SerialMatchingTakesRoomsInTurnWhicheverServerAsks) {
+TEST_P(SharedLobbyTest, SerialMatchingTakesRoomsInTurnWhicheverServerAsks) {
     StartServers(3);
     const std::string label = "AvioraTypeGame2SizeRoom4";
     std::vector<std::string> rooms;
@@ -225,7 +250,7 @@ TEST_F(SharedLobbyTest, SerialMatchingTakesRoomsInTurnWhicheverServerAsks) {
     EXPECT_EQ(picked, (std::vector<std::string>{rooms[0], rooms[1], rooms[2], rooms[0]}));
 }
 
-TEST_F(SharedLobbyTest, ARoomIsMadeOnTheLeastLoadedServerAndFoundThereFromTheOthers) {
+TEST_P(SharedLobbyTest, ARoomIsMadeOnTheLeastLoadedServerAndFoundThereFromTheOthers) {
     StartServers(2);
     const std::string label = "AvioraTypeGame1SizeRoom2";
     std::vector<Peer*> busy;
@@ -245,7 +270,7 @@ TEST_F(SharedLobbyTest, ARoomIsMadeOnTheLeastLoadedServerAndFoundThereFromTheOth
     EXPECT_FALSE(joiner.recorder.Has("JoinRandomFailed:1"));
 }
 
-TEST_F(SharedLobbyTest, AfterRedisRestartsServersListTheirRoomsAgainAndRunningRoomsCarryOn) {
+TEST_P(SharedLobbyTest, AfterRedisRestartsServersListTheirRoomsAgainAndRunningRoomsCarryOn) {
     StartServers(2);
     const std::string label = "AvioraTypeGame4SizeRoom4";
     Peer& first = PeerOn(0);
@@ -280,8 +305,29 @@ TEST_F(SharedLobbyTest, AfterRedisRestartsServersListTheirRoomsAgainAndRunningRo
     EXPECT_EQ(first.client.PlayerList().size(), 3u);
 }
 
+// Players are asked for by the server that holds the room, whichever server its players came in
+// at, and only as many as it has free places.
+TEST_P(SharedLobbyTest, EachServerFillsOnlyTheRoomsItHolds) {
+    net::RoomFillSettings fill;
+    fill.fillAfterSeconds = 0.3;
+    fill.everySeconds = 0.05;
+    StartServers(2, &fill);
+    const std::string label = "AvioraTypeGame2SizeRoom4";
+    Peer& maker = PeerOn(1);
+    ASSERT_TRUE(AllConnected({&maker}));
+    maker.Create(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return maker.InRoom(); }));
+    Peer& joiner = PeerOn(0);
+    joiner.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return maker.client.PlayerList().size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return AskedBy(1).size() == 2; }));
+    PumpFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(AskedBy(1), (std::vector<std::string>{maker.RoomName(), maker.RoomName()}));
+    EXPECT_TRUE(AskedBy(0).empty()) << "a server asked for players for a room it does not hold";
+}
+
 #ifdef AVIORA_SERVER_BINARY
-TEST_F(SharedLobbyTest, AServerKilledOutrightLeavesMatchmakingWithinItsLease) {
+TEST_P(SharedLobbyTest, AServerKilledOutrightLeavesMatchmakingWithinItsLease) {
     StartServers(1);
     std::string lease = std::to_string(kLeaseSeconds);
     int out[2];

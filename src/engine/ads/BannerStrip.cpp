@@ -1,11 +1,16 @@
 #include "engine/ads/BannerStrip.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/ads/AdUi.h"
+#include "engine/ads/BannerTap.h"
 #include "engine/core/World.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ads {
 
@@ -26,17 +31,27 @@ BannerStrip& BannerStrip::Create(World& world, AdSize size, AdPosition position,
                                     {0, 0},
                                     {size.width / scale, size.height / scale}});
     strip->background_ = bar->AddComponent<Image>();
-    bar->AddComponent<Button>()->onClick.AddPersistentListener(std::move(onClicked));
+    bar->AddComponent<BannerTap>()->onTap = std::move(onClicked);
+    // The game's own screens keep clear of the strip while it shows (see Canvas).
+    world.Module<UiSystem>().AddScreenCover(*bar->GetComponent<RectTransform>());
+    strip->size_ = {size.width / scale, size.height / scale};
     strip->text_ = ui::MakeText(world, *bar, "adBannerText", "",
                                 {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                static_cast<int>(size.height / scale * 0.45f));
+                                static_cast<int>(strip->size_.y * kTextHeight));
     root->SetActive(false);
     return *strip;
 }
 
 void BannerStrip::Show(const HouseCreative& creative) {
     if (background_) background_->SetColor(creative.background);
-    if (text_) text_->SetText("Ad  " + creative.title + " - " + creative.tagline);
+    if (text_) {
+        std::string line = "Ad  " + creative.title + " - " + creative.tagline;
+        text_->SetText(line);
+        // One line across the strip: a narrow (portrait) strip gets smaller letters, not a
+        // text that wraps out of it.
+        float fitting = size_.x * 0.92f / (kLetterWidth * static_cast<float>(line.size()));
+        text_->SetFontSize(static_cast<int>(std::min(size_.y * kTextHeight, fitting)));
+    }
     gameObject().SetActive(true);
 }
 

@@ -1,6 +1,7 @@
 // The banner on screen: a strip of the given pixel size at the bottom (or top) of the screen, on
 // a canvas above the game and below full-screen ads. It stays hidden until its first fill and
-// survives scene loads, like the view it belongs to.
+// survives scene loads, like the view it belongs to. A tap on it (see BannerTap) opens it; while
+// it shows it covers its edge of the screen, which canvases that keep clear of covers give up.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "engine/ads/AdTypes.h"
 #include "engine/ads/HouseCreative.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -31,6 +33,12 @@ class BannerStrip : public Component {
     void Remove();
 
   private:
+    // The text's letters take this share of the strip's height, and each is about this wide
+    // for its size (the UI font's average).
+    static constexpr float kTextHeight = 0.45f;
+    static constexpr float kLetterWidth = 0.56f;
+
+    Vector2 size_{0.f};  // reference pixels
     Ref<Image> background_;
     Ref<Text> text_;
 };

@@ -20,6 +20,8 @@ class EngineModule {
     virtual void OnComponentDestroyed(Component& component) {}
     virtual void OnObjectDestroyed(GameObject& object) {}
     virtual void OnSceneLoaded() {}  // the new scene's objects exist and are awake
+    // Another screen lies over the game (a full-screen advertisement): see World's frame.
+    virtual bool CoversGame() const { return false; }
 
   protected:
     friend class World;

@@ -33,15 +33,25 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    gameObject().NotifyWatcher();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_->parent();
+    bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    NotifyWatcher();
+    for (Transform* child : transform_->children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     // Behaviours that were created inactive wake up the first time they become active; hiding
     // an object ends the sequences running on it and below it.
     if (active)
@@ -58,6 +68,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
     if (activeSelf_) world_->WakePending();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectWatcher.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -28,7 +29,8 @@ class GameObject : public Object {
     void SetLayer(int layer) { layer_ = layer < 0 || layer > 31 ? 0 : layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are shown, hidden and re-parented, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -43,6 +45,7 @@ class GameObject : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->moments_ = Behaviour::MomentsOf<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -84,12 +87,19 @@ class GameObject : public Object {
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // The one service told of this object's changes (see ObjectWatcher); null for none.
+    void SetWatcher(ObjectWatcher* watcher) { watcher_ = watcher; }
+    void NotifyWatcher() {
+        if (watcher_) watcher_->ObjectChanged(*this);
+    }
+
   private:
     friend class World;
     friend class Transform;
 
     void Attach(std::unique_ptr<Component> component);
     void OnParentChanged();
+    void RefreshActiveInHierarchy();
 
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
@@ -104,7 +114,9 @@ class GameObject : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     int sceneHandle_ = 0;
+    ObjectWatcher* watcher_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

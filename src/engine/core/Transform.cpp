@@ -13,6 +13,7 @@ uint64_t nextStamp = 2;
 
 void Transform::MarkChanged() {
     changeStamp_ = nextStamp++;
+    gameObject().NotifyWatcher();
     for (Transform* child : children_) child->MarkChanged();
 }
 

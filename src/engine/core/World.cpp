@@ -120,11 +120,13 @@ void World::MarkForDestroy(Object* target) {
         if (dynamic_cast<Transform*>(component)) return;
         component->destroyRequested_ = true;
         destroyQueue_.push_back(component);
+        component->gameObject_->NotifyWatcher();
         return;
     }
     auto* object = static_cast<GameObject*>(target);
     object->destroyRequested_ = true;
     for (auto& c : object->components_) c->destroyRequested_ = true;
+    object->NotifyWatcher();
     for (Transform* child : object->transform().children()) MarkForDestroy(&child->gameObject());
     destroyQueue_.push_back(object);
 }
@@ -150,8 +152,7 @@ void World::DestroyComponentNow(Component& component) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         if (behaviour->awoken_) Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
         StopSequences(*behaviour);
-        std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
-                     static_cast<Behaviour*>(nullptr));
+        Unlist(*behaviour);
     }
     for (EngineModule* m : ModulesNow()) m->OnComponentDestroyed(component);
     component.Kill();
@@ -171,8 +172,7 @@ void World::DestroyNow(GameObject& object) {
             if (behaviour->awoken_)
                 Safely(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
             StopSequences(*behaviour);
-            std::replace(behaviours_.begin(), behaviours_.end(), behaviour,
-                         static_cast<Behaviour*>(nullptr));
+            Unlist(*behaviour);
         }
     }
     // One snapshot for the whole object: a destroyed piece of course has dozens of components.
@@ -190,9 +190,37 @@ void World::EraseDeadObjects() {
     objects_.erase(
         std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive_; }),
         objects_.end());
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                      behaviours_.end());
     deadObjects_ = false;
+}
+
+void World::BehaviourList::Add(Behaviour& behaviour, Behaviour::List list) {
+    behaviour.listed_[list] = static_cast<uint32_t>(items.size());
+    items.push_back(&behaviour);
+}
+
+void World::BehaviourList::Remove(Behaviour& behaviour, Behaviour::List list) {
+    uint32_t& slot = behaviour.listed_[list];
+    if (slot == Behaviour::kNotListed) return;
+    items[slot] = nullptr;
+    slot = Behaviour::kNotListed;
+    ++holes;
+}
+
+void World::BehaviourList::Sweep(Behaviour::List list) {
+    if (holes == 0) return;
+    size_t kept = 0;
+    for (Behaviour* b : items) {
+        if (!b) continue;
+        b->listed_[list] = static_cast<uint32_t>(kept);
+        items[kept++] = b;
+    }
+    items.resize(kept);
+    holes = 0;
+}
+
+void World::Unlist(Behaviour& behaviour) {
+    for (int list = 0; list < Behaviour::kListCount; ++list)
+        lists_[list].Remove(behaviour, static_cast<Behaviour::List>(list));
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -229,7 +257,14 @@ std::vector<GameObject*> World::RootObjects() const {
 void World::OnComponentAdded(Component& component) {
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (!behaviour) return;
-    behaviours_.push_back(behaviour);
+    lists_[Behaviour::kAll].Add(*behaviour, Behaviour::kAll);
+    lists_[Behaviour::kUnstarted].Add(*behaviour, Behaviour::kUnstarted);
+    if (behaviour->moments_ & Behaviour::kUpdate)
+        lists_[Behaviour::kUpdates].Add(*behaviour, Behaviour::kUpdates);
+    if (behaviour->moments_ & Behaviour::kLateUpdate)
+        lists_[Behaviour::kLateUpdates].Add(*behaviour, Behaviour::kLateUpdates);
+    if (behaviour->moments_ & Behaviour::kFixedUpdate)
+        lists_[Behaviour::kFixedUpdates].Add(*behaviour, Behaviour::kFixedUpdates);
     pendingAwake_.emplace_back(behaviour);
     if (buildDepth_ == 0) WakePending();
 }
@@ -282,12 +317,24 @@ void World::Frame(double unscaledDeltaTime) {
     time_.unscaledDeltaTime = unscaledDeltaTime;
     time_.unscaledTime += unscaledDeltaTime;
     clock_.Advance(unscaledDeltaTime);
-    time_.deltaTime = std::min(unscaledDeltaTime, TimeState::kMaximumDelta) * time_.timeScale;
-    time_.time += time_.deltaTime;
 
     input_.Sample();
     for (EngineModule* m : ModulesNow()) m->OnFrameStart();
+    // Decided after the modules' frame start: a covering screen closed by this frame's click
+    // gives the frame back to the game.
+    const std::vector<EngineModule*> modules = ModulesNow();
+    covered_ = std::any_of(modules.begin(), modules.end(),
+                           [](const EngineModule* m) { return m->CoversGame(); });
+    input_.ShareWithGame(covered_);
+    time_.deltaTime =
+        covered_ ? 0.0 : std::min(unscaledDeltaTime, TimeState::kMaximumDelta) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    if (!covered_) RunGameFrame();
+    for (EngineModule* m : ModulesNow()) m->OnLateFrame();
+    EndFrame();
+}
 
+void World::RunGameFrame() {
     time_.fixedAccumulator += time_.deltaTime;
     while (time_.fixedAccumulator + kTimeEpsilon >= TimeState::kFixedStep) {
         time_.fixedAccumulator -= TimeState::kFixedStep;
@@ -295,32 +342,27 @@ void World::Frame(double unscaledDeltaTime) {
     }
     if (time_.fixedAccumulator < 0.0) time_.fixedAccumulator = 0.0;
 
-    // Only behaviours that existed when the phase began: anything created during a frame
-    // starts on the next one.
-    size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || b->started_ || !b->awoken_ || b->IsDestroyRequested() || !b->isActiveAndEnabled())
-            continue;
-        b->started_ = true;
-        Safely(*b, "Start", [&] { b->Start(); });
+    {
+        // Only behaviours that existed when the phase began: anything created during a frame
+        // starts on the next one.
+        BehaviourList& unstarted = lists_[Behaviour::kUnstarted];
+        ++running_;
+        size_t count = unstarted.items.size();
+        for (size_t i = 0; i < count; ++i) {
+            Behaviour* b = unstarted.items[i];
+            if (!b || !b->awoken_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            unstarted.Remove(*b, Behaviour::kUnstarted);
+            Safely(*b, "Start", [&] { b->Start(); });
+        }
+        --running_;
     }
-    count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
-        Safely(*b, "Update", [&] { b->Update(); });
-    }
+    RunMoment(Behaviour::kUpdates, "Update", [](Behaviour& b) { b.Update(); });
     sequences_.Resume(time_, false);
-    count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
-        Safely(*b, "LateUpdate", [&] { b->LateUpdate(); });
-    }
-    for (EngineModule* m : ModulesNow()) m->OnLateFrame();
+    RunMoment(Behaviour::kLateUpdates, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+}
 
-    // End of frame.
+void World::EndFrame() {
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
         Object* target = it->target.Get();
         if (!target) {
@@ -333,6 +375,9 @@ void World::Frame(double unscaledDeltaTime) {
         }
     }
     ProcessDestroys();
+    if (running_ == 0)
+        for (int list = 0; list < Behaviour::kListCount; ++list)
+            lists_[list].Sweep(static_cast<Behaviour::List>(list));
     for (EngineModule* m : ModulesNow()) m->OnEndOfFrame();
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);
@@ -345,26 +390,35 @@ void World::RunFixedStep() {
     time_.inFixedStep = true;
     time_.fixedTime += TimeState::kFixedStep;
     ++time_.fixedStepCount;
-    size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
-        Safely(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
-    }
+    RunMoment(Behaviour::kFixedUpdates, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     sequences_.Resume(time_, true);
     for (EngineModule* m : ModulesNow()) m->OnFixedStep(static_cast<float>(TimeState::kFixedStep));
     time_.inFixedStep = false;
 }
 
+template <class Call>
+void World::RunMoment(Behaviour::List list, const char* moment, Call call) {
+    // Only behaviours that existed when the moment began; the list may grow meanwhile.
+    ++running_;
+    const std::vector<Behaviour*>& items = lists_[list].items;
+    size_t count = items.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = items[i];
+        if (!b || !b->started_ || b->IsDestroyRequested() || !b->isActiveAndEnabled()) continue;
+        Safely(*b, moment, [&] { call(*b); });
+    }
+    --running_;
+}
+
 void World::NotifyApplicationPause(bool paused) {
-    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+    for (Behaviour* b : std::vector<Behaviour*>(lists_[Behaviour::kAll].items))
         if (b && b->awoken_ && !b->IsDestroyRequested())
             Safely(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
 }
 
 void World::NotifyApplicationQuit() {
     EngineLog().info("Application quit");
-    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+    for (Behaviour* b : std::vector<Behaviour*>(lists_[Behaviour::kAll].items))
         if (b && b->awoken_ && !b->IsDestroyRequested())
             Safely(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
 }

@@ -12,6 +12,16 @@
 //   5. sequences waiting for a frame, for seconds or for a condition
 //   6. LateUpdate; modules' late frame (audio, render model)
 //   7. end of frame: due delayed destroys, destroys, modules' end of frame, scene load
+//
+// While a module says another screen covers the game (a full-screen advertisement), the game is
+// held as a phone holds an app it hides: no game time passes, steps 2 to 5 and the late calls do
+// not run, and whatever is pressed or held meanwhile never reaches the game (see InputState).
+// The modules go on, so the covering screen takes its clicks, the room stays connected and the
+// held picture is drawn.
+//
+// Each moment runs over its own list of behaviours, in creation order: the ones that have not
+// started yet, and those whose class overrides Update, LateUpdate or FixedUpdate. A course piece
+// that only hears of contacts costs a frame nothing.
 #pragma once
 
 #include <memory>
@@ -108,6 +118,9 @@ class World {
     void StopSequence(SequenceId id) { sequences_.Stop(id); }
     void StopSequences(const Behaviour& owner) { sequences_.StopOwnedBy(owner); }
     size_t RunningSequenceCount() const { return sequences_.RunningCount(); }
+    bool IsSequenceRunning(SequenceId id) const { return sequences_.IsRunning(id); }
+    // Whether this frame was held under a covering screen.
+    bool covered() const { return covered_; }
 
     // --- services ---
     TimeState& timeState() { return time_; }
@@ -153,7 +166,14 @@ class World {
     void EraseDeadObjects();
     void UnloadScene();
     bool BuildScene(const SceneDefinition& scene);
+    // Steps 2 to 5 and the late calls: what a covering screen holds.
+    void RunGameFrame();
+    void EndFrame();
     void RunFixedStep();
+    // Removes the behaviour from every list it is in.
+    void Unlist(Behaviour& behaviour);
+    template <class Call>
+    void RunMoment(Behaviour::List list, const char* moment, Call call);
     template <class F>
     void Safely(Behaviour& behaviour, const char* moment, F&& call);
 
@@ -161,7 +181,17 @@ class World {
     TemplateRegistry* templates_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
+    // Behaviours in creation order. A removal leaves a hole (null) so that a moment running
+    // over the list is never disturbed; holes are swept out at the end of the frame.
+    struct BehaviourList {
+        std::vector<Behaviour*> items;
+        size_t holes = 0;
+        void Add(Behaviour& behaviour, Behaviour::List list);
+        void Remove(Behaviour& behaviour, Behaviour::List list);
+        void Sweep(Behaviour::List list);
+    };
+    BehaviourList lists_[Behaviour::kListCount];
+    int running_ = 0;  // moments under way; lists are swept only when none is
     std::vector<Ref<Behaviour>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     struct DelayedDestroy {
@@ -173,6 +203,7 @@ class World {
     std::vector<std::unique_ptr<EngineModule>> modules_;
 
     int buildDepth_ = 0;
+    bool covered_ = false;
     bool deadObjects_ = false;
     SceneInfo activeScene_;
     std::optional<std::string> pendingLoad_;

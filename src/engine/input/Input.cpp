@@ -90,6 +90,28 @@ void InputState::Sample() {
     queue_.swap(deferred);
 }
 
+void InputState::GameControl::Share(bool covered, bool pressed, bool isHeld, bool released) {
+    if (covered) {
+        if (held) owed = true;
+        if (isHeld || released) hidden = true;
+        down = held = up = false;
+        return;
+    }
+    // A hidden press let go before this frame is over, and a new press is the game's.
+    if (hidden && (pressed || (!isHeld && !released))) hidden = false;
+    up = owed || (!hidden && released);
+    down = !hidden && pressed;
+    held = !hidden && isHeld;
+    owed = false;
+}
+
+void InputState::ShareWithGame(bool covered) {
+    game_.Share(covered, pointerPressedThisFrame_, pointerHeld_, pointerReleasedThisFrame_);
+    if (!covered && !game_.hidden) gamePosition_ = pointerPosition_;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        gameKeys_[i].Share(covered, keys_[i].pressed, keys_[i].held, keys_[i].released);
+}
+
 namespace Input {
 namespace {
 const InputState& State() {
@@ -97,26 +119,26 @@ const InputState& State() {
 }
 }  // namespace
 bool GetMouseButtonDown(int button) {
-    return button == 0 && State().pointerDown();
+    return button == 0 && State().gamePointerDown();
 }
 bool GetMouseButton(int button) {
-    return button == 0 && State().pointerHeld();
+    return button == 0 && State().gamePointerHeld();
 }
 bool GetMouseButtonUp(int button) {
-    return button == 0 && State().pointerUp();
+    return button == 0 && State().gamePointerUp();
 }
 Vector3 mousePosition() {
-    Vector2 p = State().pointerPosition();
+    Vector2 p = State().gamePointerPosition();
     return {p.x, p.y, 0.f};
 }
 bool GetKeyDown(KeyCode key) {
-    return State().keyDown(key);
+    return State().gameKeyDown(key);
 }
 bool GetKey(KeyCode key) {
-    return State().keyHeld(key);
+    return State().gameKeyHeld(key);
 }
 bool GetKeyUp(KeyCode key) {
-    return State().keyUp(key);
+    return State().gameKeyUp(key);
 }
 const std::string& inputString() {
     return State().typedText();

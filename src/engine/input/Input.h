@@ -66,6 +66,11 @@ class InputState {
 
     // Called by the world at the start of a frame.
     void Sample();
+    // Called by the world once it knows whether something covers the game this frame (see
+    // World). While covered the game sees nothing, and what it was holding is let go for it on
+    // its next frame, where it last saw it. A press or key that goes on from a covered frame
+    // stays the covering screen's until it is up; the UI sees everything all along.
+    void ShareWithGame(bool covered);
 
     bool pointerDown() const { return pointerPressedThisFrame_; }
     bool pointerHeld() const { return pointerHeld_; }
@@ -76,6 +81,14 @@ class InputState {
     bool keyUp(KeyCode key) const { return keys_[Index(key)].released; }
     const std::string& typedText() const { return typedText_; }
     const std::vector<EditKey>& editKeys() const { return editKeys_; }
+    // What the game reads (Input::).
+    bool gamePointerDown() const { return game_.down; }
+    bool gamePointerHeld() const { return game_.held; }
+    bool gamePointerUp() const { return game_.up; }
+    Vector2 gamePointerPosition() const { return gamePosition_; }
+    bool gameKeyDown(KeyCode key) const { return gameKeys_[Index(key)].down; }
+    bool gameKeyHeld(KeyCode key) const { return gameKeys_[Index(key)].held; }
+    bool gameKeyUp(KeyCode key) const { return gameKeys_[Index(key)].up; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
@@ -90,6 +103,12 @@ class InputState {
         bool held = false, pressed = false, released = false;
     };
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+    // One control as the game sees it. `hidden`: a press the game must not see goes on;
+    // `owed`: the game still thinks it held, and hears the release on its next frame.
+    struct GameControl {
+        bool down = false, held = false, up = false, hidden = false, owed = false;
+        void Share(bool covered, bool pressed, bool isHeld, bool released);
+    };
 
     std::deque<InputEvent> queue_;
     bool pointerHeld_ = false;
@@ -97,6 +116,9 @@ class InputState {
     bool pointerReleasedThisFrame_ = false;
     Vector2 pointerPosition_{0.f};
     std::array<KeyState, kKeyCount> keys_{};
+    GameControl game_;
+    Vector2 gamePosition_{0.f};
+    std::array<GameControl, kKeyCount> gameKeys_{};
     std::string typedText_;
     std::vector<EditKey> editKeys_;
     int screenWidth_ = 1920;

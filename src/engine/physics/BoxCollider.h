@@ -7,7 +7,7 @@ namespace engine {
 
 class BoxCollider : public Collider {
   public:
-    Vector3 size{1.f};
+    ColliderField<Vector3> size{*this, Vector3(1.f)};
 };
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+void collider_field::Changed(Component& owner) {
+    owner.gameObject().NotifyWatcher();
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         if (Rigidbody* body = t->gameObject().GetComponent<Rigidbody>()) return body;

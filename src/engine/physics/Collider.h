@@ -1,11 +1,13 @@
 // A shape the physics collides with. A collider belongs to the nearest Rigidbody on its own object
 // or up the hierarchy and moves with that body; without one it is static, and moving it by code
-// teleports it. A trigger reports overlaps and never pushes. The fields are read before every
-// fixed step, so changing the centre, a radius or a size takes effect at the next step.
+// teleports it. A trigger reports overlaps and never pushes. Changing the centre, a radius, a
+// size or the trigger flag takes effect at the next step (the fields tell the physics of every
+// write, see ColliderField).
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/ColliderField.h"
 
 namespace engine {
 
@@ -14,8 +16,9 @@ struct ColliderProxy;
 
 class Collider : public Behaviour {
   public:
-    bool isTrigger = false;
-    Vector3 center{0.f};  // in the object's own space, scaled with it
+    ColliderField<bool> isTrigger{*this, false};
+    ColliderField<Vector3> center{*this,
+                                  Vector3(0.f)};  // in the object's own space, scaled with it
 
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;

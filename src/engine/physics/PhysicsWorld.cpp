@@ -145,6 +145,7 @@ struct ColliderProxy {
     bool waiting = false;        // it has a Rigidbody that hasn't joined yet
     BodyProxy* body = nullptr;   // the body it is attached to in the simulation
     uint64_t stamp = 0;
+    bool dirty = false;  // its object changed since the last step (see ObjectChanged)
 
     // The field values in use; a bad value written to a field is refused and put back.
     bool isTrigger = false;
@@ -201,7 +202,7 @@ int LayerOf(const btBroadphaseProxy* proxy) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : ObjectWatcher {
     using Role = ColliderProxy::Role;
     using Pose = ColliderProxy::Pose;
 
@@ -214,6 +215,7 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0.f, -9.81f, 0.f};
     std::vector<std::unique_ptr<ColliderProxy>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyProxy>> bodies;
+    std::vector<ColliderProxy*> dirty;  // to look at in the next step
     uint32_t nextId = 1;
     bool topologyChanged = false;  // bodies came or went: colliders look for theirs again
     ContactPairs pairs;
@@ -230,7 +232,7 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         for (auto& c : colliders)
-            if (c->object) world.removeCollisionObject(c->object.get());
+            if (c->object) RemoveObject(*c);
         for (auto& b : bodies)
             if (b->inWorld) world.removeRigidBody(b->body.get());
     }
@@ -249,7 +251,50 @@ struct PhysicsWorld::Impl {
             return;
         }
         collider.proxy_ = proxy.get();
+        collider.gameObject().SetWatcher(this);
+        MarkDirty(*proxy);
         colliders.push_back(std::move(proxy));
+    }
+
+    void MarkDirty(ColliderProxy& c) {
+        if (c.dirty) return;
+        c.dirty = true;
+        dirty.push_back(&c);
+    }
+
+    void ObjectChanged(GameObject& object) override {
+        for (const auto& component : object.components())
+            if (auto* collider = dynamic_cast<Collider*>(component.get()))
+                if (collider->proxy_) MarkDirty(*collider->proxy_);
+    }
+
+    // A static collider sits in the broadphase only, outside the world's list of objects: Bullet
+    // walks that list several times a step, and a long course has thousands of pieces that never
+    // move. Pairs with them are still found and collided from the broadphase.
+    void AddObject(ColliderProxy& c, int group) {
+        btCollisionObject& object = *c.object;
+        if (c.role != Role::Static) {
+            world.addCollisionObject(&object, group, MaskOf(group));
+            return;
+        }
+        btVector3 low, high;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        object.setBroadphaseHandle(
+            broadphase.createProxy(low, high, object.getCollisionShape()->getShapeType(), &object,
+                                   group, MaskOf(group), &dispatcher));
+    }
+
+    void RemoveObject(ColliderProxy& c) {
+        btCollisionObject& object = *c.object;
+        if (c.role != Role::Static) {
+            world.removeCollisionObject(&object);
+            return;
+        }
+        if (btBroadphaseProxy* handle = object.getBroadphaseHandle()) {
+            world.getPairCache()->cleanProxyFromPairs(handle, &dispatcher);
+            broadphase.destroyProxy(handle, &dispatcher);
+            object.setBroadphaseHandle(nullptr);
+        }
     }
 
     void Register(Rigidbody& rigidbody) {
@@ -269,6 +314,7 @@ struct PhysicsWorld::Impl {
 
     void RemoveCollider(ColliderProxy& c) {
         Leave(c);
+        if (c.dirty) std::erase(dirty, &c);
         c.collider->proxy_ = nullptr;
         std::erase_if(colliders, [&](auto& p) { return p.get() == &c; });
     }
@@ -399,7 +445,7 @@ struct PhysicsWorld::Impl {
         // trigger moves every step and needs fresh bounds each time.
         c.object->forceActivationState(role == Role::BodyTrigger ? DISABLE_DEACTIVATION
                                                                  : ISLAND_SLEEPING);
-        world.addCollisionObject(c.object.get(), group, MaskOf(group));
+        AddObject(c, group);
         if (role == Role::BodyTrigger) c.body->triggers.push_back(&c);
     }
 
@@ -409,7 +455,7 @@ struct PhysicsWorld::Impl {
                 break;
             case Role::Static:
             case Role::BodyTrigger:
-                world.removeCollisionObject(c.object.get());
+                RemoveObject(c);
                 c.object.reset();
                 if (c.body) std::erase(c.body->triggers, &c);
                 break;
@@ -678,14 +724,26 @@ struct PhysicsWorld::Impl {
         for (auto& b : bodies)
             if (!b->rigidbody->IsAlive()) deadBodies.push_back(b.get());
         for (BodyProxy* b : deadBodies) RemoveBody(*b);
-        std::vector<ColliderProxy*> deadColliders;
-        for (auto& c : colliders)
-            if (!c->collider->IsAlive()) deadColliders.push_back(c.get());
-        for (ColliderProxy* c : deadColliders) RemoveCollider(*c);
-
+        // Only colliders whose objects changed are looked at, unless bodies came or went and
+        // every collider has to find its body again.
+        std::vector<ColliderProxy*> changed;
+        changed.swap(dirty);
+        for (ColliderProxy* c : changed) c->dirty = false;
+        if (topologyChanged) {
+            changed.clear();
+            for (auto& c : colliders) changed.push_back(c.get());
+        }
+        std::vector<ColliderProxy*> alive;
+        alive.reserve(changed.size());
+        for (ColliderProxy* c : changed) {
+            if (c->collider->IsAlive())
+                alive.push_back(c);
+            else
+                RemoveCollider(*c);
+        }
         bool resolveAll = topologyChanged;
         topologyChanged = false;
-        for (auto& c : colliders) SyncCollider(*c, resolveAll);
+        for (ColliderProxy* c : alive) SyncCollider(*c, resolveAll);
         for (auto& b : bodies) SyncBody(*b, step);
     }
 

@@ -5,7 +5,10 @@
 //   1. sync: colliders and bodies are brought in line with the scene. Anything whose transform
 //      changed since the last step was moved by code and is teleported; changed fields (centre,
 //      radius, size, trigger flag, mass, constraints, velocities, ...) and pending forces apply;
-//      inactive, disabled or destroyed pieces leave the simulation.
+//      inactive, disabled or destroyed pieces leave the simulation. Only the colliders whose
+//      objects said they changed (moved, shown, hidden, enabled, destroyed, a setting written:
+//      see ObjectWatcher and ColliderField) are looked at; the few bodies are looked at every
+//      step. A long course's thousands of still pieces cost a step nothing.
 //   2. one simulation step.
 //   3. write-back: dynamic bodies' poses go to their transforms (without counting as a move by
 //      code), their velocities to their Rigidbody fields. A body that touches something and has

@@ -8,7 +8,7 @@ namespace engine {
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;
+    ColliderField<float> radius{*this, 0.5f};
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/app/Log.h"
+#include "engine/prefs/PrefsCheckpointer.h"
 
 namespace engine {
 namespace {
@@ -272,6 +273,11 @@ PrefsDatabase::Fault PrefsDatabase::Start(Access access, Opened& opened) {
         opened.reason = Describe(db_, code);
         return FaultOf(code);
     }
+    if (access == Access::Write && journalMode == "wal") {
+        auto checkpointer = std::make_unique<PrefsCheckpointer>();
+        if (checkpointer->Start(sqlite3_db_filename(db_, "main"), db_))
+            checkpointer_ = std::move(checkpointer);
+    }
     return LoadRows(opened.entries, opened.reason);
 }
 
@@ -349,7 +355,11 @@ PrefsDatabase::Fault PrefsDatabase::LoadRows(std::vector<PrefsStore::Entry>& ent
     return code == SQLITE_DONE ? Fault::None : FaultOf(code);
 }
 
+PrefsDatabase::PrefsDatabase(sqlite3* db) : db_(db) {}
+
 PrefsDatabase::~PrefsDatabase() {
+    // Its connection and thread go before the one it checkpoints for.
+    checkpointer_.reset();
     for (sqlite3_stmt* statement : {upsert_, begin_, commit_, rollback_}) {
         sqlite3_finalize(statement);
     }

@@ -26,6 +26,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class PrefsCheckpointer;
+
 class PrefsDatabase {
   public:
     // Why a file could not serve, which decides what the store does with it.
@@ -69,7 +71,7 @@ class PrefsDatabase {
   private:
     enum class Access { Write, Read, Memory };
 
-    explicit PrefsDatabase(sqlite3* db) : db_(db) {}
+    explicit PrefsDatabase(sqlite3* db);
     static Opened Attempt(const std::string& name, int flags, Access access);
     static Opened OpenForReading(const std::string& path);
     Fault Start(Access access, Opened& opened);
@@ -80,6 +82,7 @@ class PrefsDatabase {
     bool Run(sqlite3_stmt* statement, std::string& reason);
 
     sqlite3* db_;
+    std::unique_ptr<PrefsCheckpointer> checkpointer_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

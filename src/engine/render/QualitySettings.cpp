@@ -13,7 +13,8 @@ QualitySettings& QualitySettings::Current() {
 }
 
 QualitySettings::QualitySettings()
-    : levels_{{"Very Low", 0, false}, {"Low", 0, false},      {"Medium", 2, false},
+    // Multisampling is the dearest step on a phone's GPU (and in software GL): it starts at High.
+    : levels_{{"Very Low", 0, false}, {"Low", 0, false},      {"Medium", 0, false},
               {"High", 4, true},      {"Very High", 4, true}, {"Ultra", 8, true}},
       current_(2) {}
 

@@ -97,6 +97,12 @@ size_t SequenceRunner::RunningCount() const {
     return n;
 }
 
+bool SequenceRunner::IsRunning(SequenceId id) const {
+    for (auto& s : sequences_)
+        if (s->id == id) return !s->finished && !s->stopRequested;
+    return false;
+}
+
 bool SequenceRunner::ResumeOne(Running& s) {
     if (!s.owner || s.owner->IsDestroyRequested()) s.stopRequested = true;
     if (s.stopRequested || s.finished) return false;

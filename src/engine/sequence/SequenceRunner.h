@@ -30,6 +30,8 @@ class SequenceRunner {
     // Sequences of behaviours on this object or below it.
     void StopUnder(const GameObject& object);
     size_t RunningCount() const;
+    // Whether the sequence `id` has yet to end.
+    bool IsRunning(SequenceId id) const;
 
     // Resumes every sequence whose wait is over, then drops those that ended. Seconds, frames
     // and conditions are checked outside fixed steps; fixed-step waits only inside them.

@@ -16,6 +16,10 @@ float Canvas::ScaleFactorFor(int screenWidth, int screenHeight) {
 
 float Canvas::scaleFactor() const {
     if (renderMode_ == RenderMode::WorldSpace) return 1.f;
+    if (keepsClearOfCovers_) {
+        Rect area = rootRect();
+        return std::min(area.width / kReferenceWidth, area.height / kReferenceHeight);
+    }
     const InputState& input = world().input();
     return ScaleFactorFor(input.screenWidth(), input.screenHeight());
 }
@@ -32,8 +36,11 @@ Rect Canvas::rootRect() const {
         return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
     }
     const InputState& input = world().input();
-    return {0.f, 0.f, static_cast<float>(input.screenWidth()),
-            static_cast<float>(input.screenHeight())};
+    Rect screen{0.f, 0.f, static_cast<float>(input.screenWidth()),
+                static_cast<float>(input.screenHeight())};
+    if (keepsClearOfCovers_)
+        if (const UiSystem* ui = world().FindModule<UiSystem>()) return ui->Uncovered(screen);
+    return screen;
 }
 
 bool Canvas::isRootCanvas() const {

@@ -4,6 +4,10 @@
 // screen-space canvas covers the whole screen; canvases draw in ascending sorting order (equal
 // orders in creation order), each above the ones drawn before it.
 //
+// A canvas that keeps clear of screen covers (SetKeepsClearOfCovers) lays out and scales the same
+// way in the part of the screen that the banner strip leaves: what it anchors to the bottom sits
+// above the banner at every window shape, and takes the whole screen back when the banner goes.
+//
 // A world-space canvas (names above the birds) is laid out in its own plane, one unit per
 // reference pixel around its RectTransform, and drawn by the renderer at its transform; pointer
 // input never reaches it. A canvas inside another canvas is an ordinary UI object of the outer one.
@@ -25,6 +29,8 @@ class Canvas : public Behaviour {
 
     RenderMode renderMode() const { return renderMode_; }
     void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    bool keepsClearOfCovers() const { return keepsClearOfCovers_; }
+    void SetKeepsClearOfCovers(bool keepClear) { keepsClearOfCovers_ = keepClear; }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -40,6 +46,7 @@ class Canvas : public Behaviour {
   private:
     RenderMode renderMode_ = RenderMode::ScreenSpace;
     int sortingOrder_ = 0;
+    bool keepsClearOfCovers_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -48,6 +50,26 @@ bool UiSystem::Usable(const Selectable* selectable) {
 Rect UiSystem::RectOf(const Selectable& selectable) {
     const auto* rect = selectable.GetComponent<RectTransform>();
     return rect ? rect->ScreenRect() : Rect{};
+}
+
+void UiSystem::AddScreenCover(RectTransform& cover) {
+    covers_.erase(std::remove(covers_.begin(), covers_.end(), nullptr), covers_.end());
+    covers_.emplace_back(&cover);
+}
+
+Rect UiSystem::Uncovered(const Rect& screen) const {
+    float bottom = screen.y, top = screen.yMax();
+    for (const Ref<RectTransform>& cover : covers_) {
+        if (!cover || !cover->gameObject().activeInHierarchy()) continue;
+        Rect r = cover->ScreenRect();
+        // A pixel of slack: the strip's edge comes out of a float layout.
+        if (r.y <= screen.y + 1.f)
+            bottom = std::max(bottom, r.yMax());
+        else if (r.yMax() >= screen.yMax() - 1.f)
+            top = std::min(top, r.y);
+    }
+    if (top < bottom) top = bottom;
+    return {screen.x, bottom, screen.width, top - bottom};
 }
 
 void UiSystem::OnFrameStart() {

@@ -7,6 +7,8 @@
 // nearest ancestor handles the press; a plain image only blocks what lies below it.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/EngineModule.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -28,6 +30,12 @@ class UiSystem : public EngineModule {
     UiHit Raycast(Vector2 point) const;
     InputField* focused() const { return focused_.Get(); }
 
+    // `cover` lies over an edge of the screen (the banner strip) for as long as it is alive and
+    // shown; canvases that keep clear of covers lay out in what is left (see Canvas).
+    void AddScreenCover(RectTransform& cover);
+    // `screen` less the strips along its bottom and top edges that shown covers take.
+    Rect Uncovered(const Rect& screen) const;
+
   private:
     void Press(Vector2 point);
     void Drag(Vector2 point);
@@ -40,6 +48,7 @@ class UiSystem : public EngineModule {
 
     Ref<Selectable> pressed_;
     Ref<InputField> focused_;
+    std::vector<Ref<RectTransform>> covers_;
 };
 
 }  // namespace engine

@@ -104,9 +104,29 @@ void MixerBackend::Start(const engine::AudioSource& source) {
     if (!clip) return;
     Voice& voice = voices_[&source];
     Release(voice);
-    voice.channel = FreeChannel();
     voice.loop = source.loop();
     voice.paused = false;
+    voice.waiting = !clip->ready();
+    if (voice.waiting) {
+        clip->Prepare();
+        return;
+    }
+    Begin(source, voice);
+}
+
+void MixerBackend::Update() {
+    for (auto& [source, voice] : voices_) {
+        if (!voice.waiting || !source->clip()->ready()) continue;
+        voice.waiting = false;
+        voice.loop = source->loop();
+        Begin(*source, voice);
+        if (voice.paused || devicePaused_) Mix_Pause(voice.channel);
+    }
+}
+
+void MixerBackend::Begin(const engine::AudioSource& source, Voice& voice) {
+    const auto& clip = source.clip();
+    voice.channel = FreeChannel();
 
     Mix_Chunk* chunk = nullptr;
     auto firstFrame = static_cast<size_t>(std::max(0.f, source.time()) * clip->sampleRate());
@@ -143,19 +163,20 @@ void MixerBackend::Pause(const engine::AudioSource& source) {
     auto found = voices_.find(&source);
     if (found == voices_.end()) return;
     found->second.paused = true;
-    Mix_Pause(found->second.channel);
+    if (!found->second.waiting) Mix_Pause(found->second.channel);
 }
 
 void MixerBackend::Resume(const engine::AudioSource& source) {
     auto found = voices_.find(&source);
     if (found == voices_.end()) return;
     found->second.paused = false;
-    if (!devicePaused_) Mix_Resume(found->second.channel);
+    if (!devicePaused_ && !found->second.waiting) Mix_Resume(found->second.channel);
 }
 
 void MixerBackend::SetDevicePaused(bool paused) {
     devicePaused_ = paused;
     for (auto& [source, voice] : voices_) {
+        if (voice.waiting) continue;
         if (paused)
             Mix_Pause(voice.channel);
         else if (!voice.paused)
@@ -165,7 +186,7 @@ void MixerBackend::SetDevicePaused(bool paused) {
 
 void MixerBackend::Changed(const engine::AudioSource& source) {
     auto found = voices_.find(&source);
-    if (found == voices_.end()) return;
+    if (found == voices_.end() || found->second.waiting) return;
     // A channel cannot change its looping while it plays: start again where the source is.
     if (found->second.loop != source.loop()) {
         bool paused = source.isPaused();

@@ -1,7 +1,9 @@
 // The sound device, through SDL_mixer: every playing source gets a mixer channel of its own, and
 // every clip is converted once to the device's format and kept as a chunk the channels share.
 // Volume and mute are the channel's volume, so a muted source plays on silently as the engine's
-// model says. The engine's AudioSystem decides what plays and when it ends; this only follows.
+// model says. A clip made on demand (a music track) is rendered on a thread of its own; its
+// source starts once it is there, as far into it as the model has got by then. The engine's
+// AudioSystem decides what plays and when it ends; this only follows.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
@@ -31,6 +33,8 @@ class MixerBackend final : public engine::AudioBackend {
     // While the application is away everything holds, and on its return only what the game
     // itself had not paused plays on.
     void SetDevicePaused(bool paused);
+    // Once a frame: starts what waited for its clip to be rendered, where its source is now.
+    void Update();
 
   private:
     MixerBackend(int rate, int channels);
@@ -45,11 +49,13 @@ class MixerBackend final : public engine::AudioBackend {
     struct Voice {
         int channel = -1;
         bool loop = false;
-        bool paused = false;  // by the game
+        bool paused = false;   // by the game
+        bool waiting = false;  // for its clip, which renders meanwhile
         std::vector<int16_t> ownSamples;
         Mix_Chunk* ownChunk = nullptr;
     };
 
+    void Begin(const engine::AudioSource& source, Voice& voice);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip);
     int FreeChannel();
     void Release(Voice& voice);

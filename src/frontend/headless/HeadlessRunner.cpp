@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include "engine/app/Application.h"
@@ -14,9 +16,10 @@
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "frontend/headless/BotPlayer.h"
 #include "frontend/headless/HeadlessState.h"
-#include "frontend/headless/HeadlessUi.h"
 #include "frontend/headless/InputScript.h"
+#include "game/autopilot/Autopilot.h"
 #include "net/RoomClient.h"
 
 namespace frontend {
@@ -26,6 +29,7 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr double kDefaultSeconds = 10.0;
+constexpr double kBotSkill = 0.7;  // a bot started without a skill
 
 // A run asked to stop (SIGTERM, or Ctrl-C) ends like one that ran its course: the game hears that
 // it quits, so what quitting books (the penalty for leaving a running online race) is booked, and
@@ -48,49 +52,6 @@ void CatchStopSignals() {
 bool Fail(const std::string& message) {
     std::cerr << "aviora: " << message << "\n";
     return false;
-}
-
-void Apply(engine::World& world, const ScriptAction& action, bool& quit) {
-    engine::InputState& input = world.input();
-    const engine::Vector2 centre(kScreenWidth / 2.f, kScreenHeight / 2.f);
-    switch (action.kind) {
-        case ScriptAction::Kind::Down:
-            input.PointerDown({action.x, action.y});
-            break;
-        case ScriptAction::Kind::Move:
-            input.PointerMove({action.x, action.y});
-            break;
-        case ScriptAction::Kind::Up:
-            input.PointerUp();
-            break;
-        case ScriptAction::Kind::Tap:
-            // The input sampler holds the release back to the next frame.
-            input.PointerDown(centre);
-            input.PointerUp();
-            break;
-        case ScriptAction::Kind::KeyDown:
-            input.KeyDown(action.key);
-            break;
-        case ScriptAction::Kind::KeyUp:
-            input.KeyUp(action.key);
-            break;
-        case ScriptAction::Kind::Key:
-            input.KeyDown(action.key);
-            input.KeyUp(action.key);
-            break;
-        case ScriptAction::Kind::Click:
-            if (!ClickObject(world, action.argument))
-                engine::EngineLog().warn(
-                    "input script line {}: no visible UI object named '{}' to click", action.line,
-                    action.argument);
-            break;
-        case ScriptAction::Kind::Text:
-            input.Text(action.argument);
-            break;
-        case ScriptAction::Kind::Quit:
-            quit = true;
-            break;
-    }
 }
 
 // Offline a run goes as fast as the machine allows. Once the game talks to a room server, the
@@ -136,6 +97,15 @@ int RunHeadless(const HeadlessOptions& options) {
     RunStart start;
     std::string error;
     if (!start.Check(options.start, error)) return Fail(error), 2;
+    if (options.bot && (options.inputPath || options.profilePath || options.server))
+        return Fail(
+                   "--bot plays with its autopilot on its own server and keeps no profile: it "
+                   "takes no --input, --profile or --server"),
+               2;
+    if (options.autopilot && options.inputPath)
+        return Fail("--autopilot plays instead of an input script: give one or the other"), 2;
+    if (options.autopilot && !(*options.autopilot >= 0.0 && *options.autopilot <= 1.0))
+        return Fail("--autopilot takes a skill from 0 to 1"), 2;
     ScriptParseResult script;
     if (options.inputPath) {
         script = LoadInputScript(*options.inputPath);
@@ -156,15 +126,24 @@ int RunHeadless(const HeadlessOptions& options) {
         for (const auto& s : scenes.All()) known += "\n  " + s.name;
         return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known), 2;
     }
-    if (options.server) {
+    if (options.server || options.bot) {
         // A server named on the command line is the one to use, never one of our own.
-        engine::Settings::Set("net.server", *options.server);
+        engine::Settings::Set("net.server", options.bot ? *options.bot : *options.server);
         engine::Settings::Set("net.localServer", "off");
     }
+    // A bot's profile lives in memory only: it opens no file.
+    if (options.bot) engine::Settings::Set("net.bot", "on");
 
     engine::PrefsStore& store = engine::PrefsStore::Current();
-    store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
+    if (!options.bot)
+        store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
     start.Apply(world);
+    uint32_t seed = static_cast<uint32_t>(start.seed().value_or(std::random_device{}()));
+    std::optional<BotPlayer> bot;
+    if (options.bot) {
+        BotPlayer::Dress(seed);
+        bot.emplace();
+    }
     world.input().SetScreenSize(kScreenWidth, kScreenHeight);
     engine::Application::ResetQuitRequest();
 
@@ -175,6 +154,11 @@ int RunHeadless(const HeadlessOptions& options) {
                              std::llround(options.seconds.value_or(kDefaultSeconds) * options.fps));
     world.LoadSceneNow(sceneName);
 
+    std::unique_ptr<game::autopilot::Autopilot> pilot;
+    if (options.autopilot || bot)
+        pilot = std::make_unique<game::autopilot::Autopilot>(
+            world, static_cast<float>(options.autopilot.value_or(kBotSkill)), seed);
+
     RunClock clock;
     WallClockPacing pacing(frameTime);
     size_t next = 0;
@@ -182,12 +166,14 @@ int RunHeadless(const HeadlessOptions& options) {
     for (long long i = 0; i < frameLimit && !quit; ++i) {
         double now = static_cast<double>(i) * frameTime;
         while (next < script.actions.size() && script.actions[next].time <= now + 1e-9)
-            Apply(world, script.actions[next++], quit);
+            ApplyScriptAction(world, script.actions[next++], quit);
         if (quit) break;
+        if (pilot) pilot->BeforeFrame(frameTime);
         world.Frame(frameTime);
         ++clock.frame;
         clock.time = static_cast<double>(clock.frame) * frameTime;
         if (engine::Application::IsQuitRequested() || stopRequested) quit = true;
+        if (bot && bot->Done(world, frameTime)) quit = true;
         if (!quit && i + 1 < frameLimit) pacing.AfterFrame(world);
     }
     clock.online = pacing.Started();

@@ -16,10 +16,12 @@ struct HeadlessOptions {
     std::optional<std::string> profilePath;
     StartOptions start;  // --pref, --seed, --clock
     std::optional<std::string> inputPath;
+    std::optional<double> autopilot;  // skill 0..1: plays instead of an input script
     std::optional<double> seconds;
     std::optional<long long> frames;
     int fps = 60;
     std::optional<std::string> server;  // HOST:PORT
+    std::optional<std::string> bot;     // HOST:PORT: a bot player there (BotPlayer.h)
     bool printState = false;
 };
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/app/Log.h"
+#include "engine/core/World.h"
+#include "frontend/headless/HeadlessUi.h"
 
 namespace frontend {
 
@@ -62,9 +67,12 @@ ScriptParseResult ParseInputScript(const std::string& text) {
         auto expectArgs = [&](size_t count) { return words.size() == 2 + count; };
 
         if (name == "text") {
-            // Everything after "text " is typed as it stands, '#' included.
-            size_t at = trimmed.find("text");
-            std::string typed = trimmed.substr(at + 4);
+            // Everything after "text " is typed as it stands, '#' and trailing spaces included;
+            // only the line ending goes.
+            std::string rest = raw;
+            if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+            size_t at = rest.find("text");  // the time before it has no letters
+            std::string typed = rest.substr(at + 4);
             if (!typed.empty() && typed[0] == ' ') typed.erase(0, 1);
             if (typed.empty()) return fail("text needs something to type");
             action.kind = ScriptAction::Kind::Text;
@@ -109,15 +117,63 @@ ScriptParseResult ParseInputScript(const std::string& text) {
 }
 
 ScriptParseResult LoadInputScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ScriptParseResult result;
-        result.error = "input script '" + path + "' cannot be read";
-        return result;
+    ScriptParseResult unreadable;
+    unreadable.error = "input script '" + path + "' cannot be read";
+    // A folder opens like a file here and then reads as nothing: an empty script, silently.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        unreadable.error += " (it is a folder)";
+        return unreadable;
     }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return unreadable;
     std::stringstream buffer;
     buffer << file.rdbuf();
+    if (file.bad()) return unreadable;
     return ParseInputScript(buffer.str());
+}
+
+void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& quit) {
+    engine::InputState& input = world.input();
+    const engine::Vector2 centre(input.screenWidth() / 2.f, input.screenHeight() / 2.f);
+    switch (action.kind) {
+        case ScriptAction::Kind::Down:
+            input.PointerDown({action.x, action.y});
+            break;
+        case ScriptAction::Kind::Move:
+            input.PointerMove({action.x, action.y});
+            break;
+        case ScriptAction::Kind::Up:
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::Tap:
+            // The input sampler holds the release back to the next frame.
+            input.PointerDown(centre);
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::KeyDown:
+            input.KeyDown(action.key);
+            break;
+        case ScriptAction::Kind::KeyUp:
+            input.KeyUp(action.key);
+            break;
+        case ScriptAction::Kind::Key:
+            input.KeyDown(action.key);
+            input.KeyUp(action.key);
+            break;
+        case ScriptAction::Kind::Click:
+            if (!ClickObject(world, action.argument))
+                engine::EngineLog().warn(
+                    "input script line {}: no visible UI object named '{}' to click", action.line,
+                    action.argument);
+            break;
+        case ScriptAction::Kind::Text:
+            input.Text(action.argument);
+            break;
+        case ScriptAction::Kind::Quit:
+            quit = true;
+            break;
+    }
 }
 
 }  // namespace frontend

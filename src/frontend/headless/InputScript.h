@@ -1,6 +1,7 @@
-// The headless runner's input script: one action per line, "SECONDS ACTION [ARGS]", applied on
-// the first frame at or after that time. '#' starts a comment. Parsing is all-or-nothing: a
-// malformed line is reported with its number and the run does not start.
+// The input script of the headless runner and of the window: one action per line, "SECONDS ACTION
+// [ARGS]", applied on the first frame at or after that time of the run's clock. '#' starts a
+// comment. Parsing is all-or-nothing: a malformed line is reported with its number and the run
+// does not start.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,10 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+
+namespace engine {
+class World;
+}
 
 namespace frontend {
 
@@ -29,5 +34,9 @@ struct ScriptParseResult {
 ScriptParseResult ParseInputScript(const std::string& text);
 // Reads and parses a file; a missing file is an error too.
 ScriptParseResult LoadInputScript(const std::string& path);
+
+// Feeds `action` to the world's input as a player would (a tap at the centre of the screen as it
+// is now); `quit` is set by the quit action.
+void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& quit);
 
 }  // namespace frontend

@@ -10,6 +10,9 @@ QualityProfile ProfileFor(const engine::QualityLevel& level, int index, int maxS
     profile.samples = std::clamp(level.antiAliasing, 0, std::max(0, maxSamples));
     // One sample is no multisampling, and GL treats a count of 1 as a request for some.
     if (profile.samples == 1) profile.samples = 0;
+    // Fragment shading is most of a frame where the GPU is slow: the cheapest levels light per
+    // vertex, which keeps the shapes readable (the meshes are faceted low-poly).
+    profile.vertexLighting = index <= 1;
     profile.shadows = level.shadows;
     profile.shadowMapSize = level.shadows ? (index >= 5 ? 2048 : 1024) : 0;
     profile.filtering = index <= 0   ? TextureFiltering::Bilinear

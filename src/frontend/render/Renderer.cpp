@@ -34,9 +34,10 @@ void Renderer::Apply(int level, bool expensive) {
     if (!expensive) next.samples = profile_.samples;
     if (next == profile_) return;
     profile_ = next;
-    engine::EngineLog().info("Graphics quality '{}': {}x multisampling, shadows {}, anisotropy {}",
-                             settings.name, profile_.samples, profile_.shadows ? "on" : "off",
-                             profile_.anisotropy);
+    engine::EngineLog().info(
+        "Graphics quality '{}': {}x multisampling, lighting per {}, shadows {}, anisotropy {}",
+        settings.name, profile_.samples, profile_.vertexLighting ? "vertex" : "pixel",
+        profile_.shadows ? "on" : "off", profile_.anisotropy);
 }
 
 FrameStats Renderer::Render(engine::World& world, int drawableWidth, int drawableHeight) {

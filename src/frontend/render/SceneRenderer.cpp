@@ -28,6 +28,7 @@ glm::mat3 NormalMatrix(const glm::mat4& model) {
 SceneRenderer::SceneRenderer(GpuCache& gpu)
     : gpu_(&gpu),
       surface_("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment),
+      vertexLit_("vertex-lit surface", shaders::kVertexLitVertex, shaders::kVertexLitFragment),
       depth_("depth", shaders::kDepthVertex, shaders::kDepthFragment) {}
 
 SceneRenderer::Light SceneRenderer::SunOf(engine::World& world) {
@@ -57,16 +58,17 @@ void SceneRenderer::DrawShadows(const std::vector<Draw>& draws) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawSurfaces(const std::vector<Draw>& draws, SceneStats& stats) {
+void SceneRenderer::DrawSurfaces(GlProgram& program, const std::vector<Draw>& draws,
+                                 SceneStats& stats) {
     for (const Draw& draw : draws) {
         const GpuMesh& mesh = gpu_->MeshFor(draw.mesh);
         const engine::Material& material = *draw.material;
         glm::mat3 normalMatrix = NormalMatrix(draw.model);
-        glUniformMatrix4fv(surface_.Uniform("uModel"), 1, GL_FALSE, &draw.model[0][0]);
-        glUniformMatrix3fv(surface_.Uniform("uNormalMatrix"), 1, GL_FALSE, &normalMatrix[0][0]);
+        glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &draw.model[0][0]);
+        glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, &normalMatrix[0][0]);
         const engine::Vector4& c = material.color();
-        glUniform4f(surface_.Uniform("uColor"), c.r, c.g, c.b, c.a);
-        glUniform1i(surface_.Uniform("uLit"), material.shader() == "Unlit" ? 0 : 1);
+        glUniform4f(program.Uniform("uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(program.Uniform("uLit"), material.shader() == "Unlit" ? 0 : 1);
         gpu_->BindTexture(material.mainTexture());
         glBindVertexArray(mesh.vertexArray);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -98,9 +100,13 @@ SceneStats SceneRenderer::Render(engine::World& world, const SceneTarget& target
         const engine::Transform& eye = camera->transform();
         const engine::Vector3 position = eye.position(), forward = eye.forward();
         DrawList list = GatherDraws(world, position, forward, seeThrough);
+        std::stable_sort(list.opaque.begin(), list.opaque.end(),
+                         [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
 
         glm::mat4 lightViewProjection(1.f);
-        const bool shadows = first && profile.shadows && profile.shadowMapSize > 0;
+        const bool shadows =
+            first && profile.shadows && profile.shadowMapSize > 0 && !profile.vertexLighting;
+        GlProgram& lit = profile.vertexLighting ? vertexLit_ : surface_;
         if (shadows) {
             shadow_.Ensure(profile.shadowMapSize);
             lightViewProjection = shadow_.Begin(position, forward, -sun.toLight);
@@ -122,20 +128,19 @@ SceneStats SceneRenderer::Render(engine::World& world, const SceneTarget& target
         }
 
         const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-        surface_.Use();
-        glUniformMatrix4fv(surface_.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-        glUniformMatrix4fv(surface_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+        lit.Use();
+        glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(lit.Uniform("uLightViewProjection"), 1, GL_FALSE,
                            &lightViewProjection[0][0]);
-        glUniform3f(surface_.Uniform("uToLight"), sun.toLight.x, sun.toLight.y, sun.toLight.z);
-        glUniform3f(surface_.Uniform("uLightColor"), sun.color.r, sun.color.g, sun.color.b);
-        glUniform3f(surface_.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-        glUniform1i(surface_.Uniform("uMainTex"), 0);
-        glUniform1i(surface_.Uniform("uShadowMap"), kShadowUnit);
-        glUniform1i(surface_.Uniform("uShadows"), shadows ? 1 : 0);
+        glUniform3f(lit.Uniform("uToLight"), sun.toLight.x, sun.toLight.y, sun.toLight.z);
+        glUniform3f(lit.Uniform("uLightColor"), sun.color.r, sun.color.g, sun.color.b);
+        glUniform3f(lit.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+        glUniform1i(lit.Uniform("uMainTex"), 0);
+        glUniform1i(lit.Uniform("uShadowMap"), kShadowUnit);
+        glUniform1i(lit.Uniform("uShadows"), shadows ? 1 : 0);
         if (shadows) {
             shadow_.BindForSampling(GL_TEXTURE0 + kShadowUnit);
-            glUniform2f(surface_.Uniform("uShadowTexel"), 1.f / shadow_.size(),
-                        1.f / shadow_.size());
+            glUniform2f(lit.Uniform("uShadowTexel"), 1.f / shadow_.size(), 1.f / shadow_.size());
         }
 
         glEnable(GL_DEPTH_TEST);
@@ -143,12 +148,12 @@ SceneStats SceneRenderer::Render(engine::World& world, const SceneTarget& target
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        DrawSurfaces(list.opaque, stats);
+        DrawSurfaces(lit, list.opaque, stats);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawSurfaces(list.translucent, stats);
+        DrawSurfaces(lit, list.translucent, stats);
         glDepthMask(GL_TRUE);
 
         ui.DrawWorldSpace(world, viewProjection, eye.rotation());

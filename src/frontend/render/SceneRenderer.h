@@ -1,7 +1,8 @@
 // Draws the world's 3D picture into the scene buffer: every enabled camera in ascending depth
 // (the first clears to its clear colour, later ones draw over it), lit by the first enabled
 // directional light (a soft default sun when the scene has none) and the scene's ambient light,
-// solid surfaces first, then the translucent ones back to front, then the world-space UI.
+// solid surfaces first, nearest first (so the depth test spares the shading of what they hide,
+// the sky above all), then the translucent ones back to front, then the world-space UI.
 #pragma once
 
 #include "frontend/render/DrawList.h"
@@ -37,11 +38,12 @@ class SceneRenderer {
         engine::Vector3 color;
     };
     static Light SunOf(engine::World& world);
-    void DrawSurfaces(const std::vector<Draw>& draws, SceneStats& stats);
+    void DrawSurfaces(GlProgram& program, const std::vector<Draw>& draws, SceneStats& stats);
     void DrawShadows(const std::vector<Draw>& draws);
 
     GpuCache* gpu_;
     GlProgram surface_;
+    GlProgram vertexLit_;
     GlProgram depth_;
     ShadowMap shadow_;
 };

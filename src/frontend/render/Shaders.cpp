@@ -79,6 +79,44 @@ void main() {
 }
 )";
 
+const char* const kVertexLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform bool uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec2 vUv;
+out vec3 vLight;
+const float kWrap = 0.35;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    float wrapped = clamp((dot(n, uToLight) + kWrap) / (1.0 + kWrap), 0.0, 1.0);
+    vLight = uLit ? uAmbient + uLightColor * wrapped : vec3(1.0);
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kVertexLitFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+in vec2 vUv;
+in vec3 vLight;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uMainTex, vUv) * uColor;
+    if (base.a < 0.02) discard;
+    fragColor = vec4(min(base.rgb * vLight, 1.0), base.a);
+}
+)";
+
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;

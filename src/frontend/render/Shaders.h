@@ -8,6 +8,10 @@ namespace frontend::shaders {
 
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// The cheap surface of the lowest levels: the same sun and ambient light worked out per vertex,
+// no shadows, bright colours clipped rather than rounded off.
+extern const char* const kVertexLitVertex;
+extern const char* const kVertexLitFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kUiVertex;

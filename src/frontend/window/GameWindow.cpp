@@ -207,6 +207,7 @@ void GameWindow::Present() {
         vsyncWorks_ = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
     }
     SDL_GL_SwapWindow(window_);
+    if (mixer_) mixer_->Update();
     pacer_.Wait(requested, vsyncWorks_);
 }
 

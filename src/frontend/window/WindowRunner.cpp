@@ -11,6 +11,7 @@
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "frontend/headless/InputScript.h"
 #include "frontend/window/GameWindow.h"
 
 namespace frontend {
@@ -46,6 +47,11 @@ int RunWindowed(const WindowOptions& options) {
     RunStart start;
     std::string problem;
     if (!start.Check(options.start, problem)) return Fail(problem);
+    ScriptParseResult script;
+    if (options.inputPath) {
+        script = LoadInputScript(*options.inputPath);
+        if (!script.error.empty()) return Fail(script.error);
+    }
 
     engine::World world;
     const engine::SceneRegistry& scenes = world.scenes();
@@ -82,6 +88,7 @@ int RunWindowed(const WindowOptions& options) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     double played = 0.0;
+    size_t next = 0;
     int code = 0;
     bool running = true;
     while (running) {
@@ -97,6 +104,10 @@ int RunWindowed(const WindowOptions& options) {
         if (played == 0.0) dt = 1.0 / 60.0;
         last = now;
 
+        bool quit = false;
+        while (next < script.actions.size() && script.actions[next].time <= played + 1e-9)
+            ApplyScriptAction(world, script.actions[next++], quit);
+        if (quit) break;
         world.Frame(dt);
         played += dt;
         window->Render();

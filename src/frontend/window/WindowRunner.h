@@ -1,6 +1,8 @@
 // `aviora` without --headless: the game in a window, on the first scene of the build or on
 // --scene. With --screenshot the run saves a picture of the window after --seconds of play
-// (2 by default) and ends; --seconds alone ends the run after that long.
+// (2 by default) and ends; --seconds alone ends the run after that long. --input plays an input
+// script as the headless runner does, on the window's clock (the play time the frames add up),
+// so whatever state a script reaches can be looked at and shot.
 #pragma once
 
 #include <optional>
@@ -18,6 +20,7 @@ struct WindowOptions {
     int height = 720;
     std::optional<std::string> screenshotPath;
     std::optional<double> seconds;
+    std::optional<std::string> inputPath;
     StartOptions start;  // --pref, --seed, --clock
 };
 

@@ -1,5 +1,6 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -69,6 +70,8 @@ void AdManager::Awake() {
         return;
     }
     Instance = this;
+    survivor = true;
+    isFirstStart = !PlayerProfile::IsFlagSet(ProfileKeys::FirstTypeGame);
     PlayerProfile::SetString(ProfileKeys::RequestRewardAds, "");
     world().DontDestroyOnLoad(&gameObject());
 }
@@ -101,7 +104,8 @@ void AdManager::OnApplicationQuit() {
 }
 
 void AdManager::OnDestroy() {
-    if (Instance.Get() != this) return;
+    // Asked of this copy itself, not of Instance: when a world ends, another may be current.
+    if (!survivor) return;
     // The run is over: the class-wide ads go with the instance that held them.
     if (_bannerView) _bannerView->Destroy();
     _bannerView.reset();
@@ -229,6 +233,11 @@ void AdManager::ShowRewardAdNormal() {
         Log("Rewarded ad rewarded the user. Type: " + reward.type +
             ", amount: " + std::to_string(reward.amount) + ".");
     });
+}
+
+bool AdManager::PaidTimesFive(const Bird& bird) const {
+    return std::find(birdsPaidTimesFive.begin(), birdsPaidTimesFive.end(), &bird) !=
+           birdsPaidTimesFive.end();
 }
 
 engine::Sequence AdManager::HandleVideoAdRewarded() {

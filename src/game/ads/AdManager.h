@@ -44,6 +44,9 @@ class AdManager : public engine::Behaviour {
     int firstTime = 0;
     int curTime = 0;
     float time = 0.f;
+    // The run began on a profile the menu has never started on: a new player meets the name
+    // panel and the game, not an advertisement, so the menu shows no app-open ad in this run.
+    bool isFirstStart = false;
 
     const std::string m_BannerAdId;
     const std::string m_InterstitialAdId;
@@ -72,11 +75,15 @@ class AdManager : public engine::Behaviour {
     int ReturnNowTimeBySecond() const;
     void StartPause();
 
+    // Whether the coins of `bird`'s race have been multiplied already.
+    bool PaidTimesFive(const Bird& bird) const;
+
     // Sequences.
     engine::Sequence HandleVideoAdRewarded();
     engine::Sequence PauseGameForRewarded();
 
   private:
+    bool survivor = false;  // the copy that carries on, not one that destroyed itself
     // Local birds whose race coins were multiplied already (see CoinsTimesFive.h).
     std::vector<engine::Ref<Bird>> birdsPaidTimesFive;
 };

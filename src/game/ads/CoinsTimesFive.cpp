@@ -57,7 +57,7 @@ void PayCoinsTimesFive(std::vector<engine::Ref<Bird>>& paid) {
         }
         int c = bird->coin;
         bird->coin = 5 * c;
-        PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + 4 * c);
+        PlayerProfile::AddCoins(4 * c);
         paid.emplace_back(bird);
         if (race.online) {
             ShowCoins(race.coinEndGameMultiplayerText, bird->coin);

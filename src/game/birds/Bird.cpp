@@ -14,6 +14,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/LevelProgress.h"
+#include "game/race/RaceManager.h"
 #include "net/NetworkView.h"
 
 namespace game {
@@ -155,10 +156,15 @@ void Bird::PayCoins(int amount) {
     coin = amount;
     // Online every peer ends every bird's copy; only the player's own bird earns them coins.
     if (!isMainPlayer) return;
-    PlayerProfile::SetInt(ProfileKeys::Coin, PlayerProfile::GetInt(ProfileKeys::Coin) + coin);
+    PlayerProfile::AddCoins(coin);
 }
 
 void Bird::ShowInterstitial() {
+    // An advertisement holds the game while it is up. Online the race goes on after this bird's
+    // end (the others race, this player watches them), so its interstitial waits for the race's
+    // end and comes once the result is booked (RaceManager).
+    RaceManager* race = RaceManager::Instance.Get();
+    if (race && race->IsOnline()) return;
     if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterstitialAd();
 }
 

@@ -71,7 +71,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     void LevelBookkeeping();
     // The race's coins: `amount` is this bird's, and goes into the profile.
     void PayCoins(int amount);
-    // Every bird's race ends with an interstitial for its main player.
+    // An offline race ends with an interstitial for its main player when its bird ends; online
+    // the race manager shows it at the race's end, once the result is booked.
     static void ShowInterstitial();
     // The fall at the end of a race: upright on its side, free to tumble, on the round landing
     // collider of `radius`.

@@ -127,7 +127,7 @@ const std::vector<std::shared_ptr<const engine::Texture>>& GameTypePreviews() {
         for (int type = 0; type < GameTypes::kCount; ++type) {
             const Painter& paint = painters[type];
             made.push_back(art::Paint("Preview" + GameTypes::OfflineScene(type), kWidth, kHeight,
-                                      [&paint](float u, float v) {
+                                      [paint](float u, float v) {
                                           return paint({u * kAspect, v});
                                       }));
         }

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/content/BirdSkins.h"
@@ -44,7 +45,8 @@ constexpr float kCameraFieldOfView = 30.f;
 SkinModify* BuildPreviewBird(engine::World& world) {
     engine::GameObject* camera = world.CreateObject("Main Camera");
     camera->SetTag("MainCamera");
-    camera->transform().SetPosition({0.f, 0.02f, -1.9f});
+    // A little low, so the bird's perch stays clear of the swipe hint above the banner.
+    camera->transform().SetPosition({0.f, -0.02f, -1.9f});
     auto* lens = camera->AddComponent<engine::Camera>();
     lens->SetFieldOfView(kCameraFieldOfView);
     art::BuildSkyBackdrop(*camera, art::MakeSkyGradient(), 400.f, kCameraFieldOfView);
@@ -179,6 +181,8 @@ void BuildMenu(engine::World& world) {
     auto* mute = settings->AddComponent<MuteSound>();
 
     engine::GameObject* canvas = MakeCanvas(world, "Canvas", 0);
+    // Above the banner: it would hide the bottom row and take its presses.
+    canvas->GetComponent<engine::Canvas>()->SetKeepsClearOfCovers(true);
     BuildTopBar(world, canvas, *menu);
     BuildCarousel(world, canvas, *menu);
     BuildSkinButtons(world, canvas, *menu, *skins);

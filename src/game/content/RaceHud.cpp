@@ -1,9 +1,12 @@
 #include "game/content/RaceHud.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/CoinsTimesFiveButton.h"
 #include "game/birds/Tutorial.h"
 #include "game/content/SceneKit.h"
 #include "game/race/UIPanel.h"
@@ -23,6 +26,12 @@ engine::GameObject* Panel(engine::World& world, engine::GameObject* canvas, cons
         &MakeImage(world, canvas, name, UiPlace::FullScreen(), kPanelColor)->gameObject();
     panel->SetActive(false);
     return panel;
+}
+
+// Takes presses a moment after its panel shows, and goes once it has paid.
+void CoinsTimesFive(engine::Button* button) {
+    button->SetInteractable(false);
+    button->gameObject().AddComponent<CoinsTimesFiveButton>();
 }
 
 }  // namespace
@@ -85,8 +94,9 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     MakeText(world, end, "coinEndLabel", "COINS", UiPlace::Centre({-250, 0}, {400, 70}), 44);
     hud.coinEndGameText = MakeText(world, end, "coinEndGameText", "0",
                                    UiPlace::Centre({250, 0}, {400, 90}), 64, kGold);
-    MakeButton(world, end, "buttonX5Coin", "COINS X5", UiPlace::Centre({0, -140}, {560, 120}),
-               kGreenButton, actions.watchAds);
+    CoinsTimesFive(MakeButton(world, end, "buttonX5Coin", "COINS X5",
+                              UiPlace::Centre({0, -140}, {560, 120}), kGreenButton,
+                              actions.watchAds));
     MakeButton(world, end, "buttonRestartEndless", "RESTART",
                UiPlace::Centre({-200, -300}, {360, 120}), kBlueButton, actions.restart);
     MakeButton(world, end, "buttonMenuEndless", "MENU", UiPlace::Centre({200, -300}, {360, 120}),
@@ -97,12 +107,15 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     engine::GameObject* levelEnd = Panel(world, canvas, "endGameLevelModePanel");
     hud.statusGameLevelModeText = MakeText(world, levelEnd, "statusGameLevelModeText", "LOSE!",
                                            UiPlace::Centre({0, 330}, {900, 160}), 130, kGold);
-    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-250, 150}, {400, 70}),
+    // The x5 offer sits beside the coins it multiplies, off the middle of the screen, where a
+    // player still tapping after the win would press it.
+    MakeText(world, levelEnd, "coinLevelLabel", "COINS", UiPlace::Centre({-440, 150}, {300, 70}),
              44);
     hud.coinEndGameLevelModeText = MakeText(world, levelEnd, "coinEndGameLevelModeText", "0",
-                                            UiPlace::Centre({250, 150}, {400, 90}), 64, kGold);
-    MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
-               UiPlace::Centre({0, 10}, {560, 120}), kGreenButton, actions.watchAds);
+                                            UiPlace::Centre({-140, 150}, {300, 90}), 64, kGold);
+    CoinsTimesFive(MakeButton(world, levelEnd, "buttonX5CoinLevel", "COINS X5",
+                              UiPlace::Centre({340, 150}, {460, 120}), kGreenButton,
+                              actions.watchAds));
     hud.nextLevelButtonGO =
         &MakeButton(world, levelEnd, "nextLevelButtonGO", "NEXT LEVEL",
                     UiPlace::Centre({0, -140}, {560, 120}), kGreenButton, actions.restart)
@@ -113,22 +126,28 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                kOrangeButton, actions.exit);
     hud.endGameLevelModePanel = levelEnd;
 
-    // The controls overlay of a first race; it goes with the first press.
+    // The controls overlay of a first race; it goes with the first press. Every camera keeps
+    // the bird in the middle band of the screen, so the lines stand above and below it: the two
+    // most important under the measure at the top, the others and the pause key near the bottom.
     engine::GameObject* tutorial = MakeUi(world, canvas, "tutorialOverlay", UiPlace::FullScreen());
     tutorial->AddComponent<Tutorial>();
     auto* shade = tutorial->AddComponent<engine::Image>();
-    shade->SetColor({0.f, 0.f, 0.f, 0.35f});
+    shade->SetColor({0.f, 0.f, 0.f, 0.25f});
     shade->SetRaycastTarget(false);
-    float y = 180.f;
-    int size = 80;
-    for (size_t i = 0; i < look.tutorialLines.size(); ++i) {
+    size_t lines = look.tutorialLines.size();
+    size_t above = std::min<size_t>(2, lines);
+    for (size_t i = 0; i < above; ++i)
         MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
-                 UiPlace::Centre({0, y}, {1700, 110}), size);
-        y -= 130.f;
-        size = 56;
+                 UiPlace::At({0.5f, 1.f}, {0, i == 0 ? -215.f : -300.f}, {1700, 90}),
+                 i == 0 ? 72 : 48);
+    float y = 150.f;
+    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES",
+             UiPlace::At({0.5f, 0.f}, {0, y}, {1400, 60}), 40);
+    for (size_t i = lines; i-- > above;) {
+        y += 72.f;
+        MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
+                 UiPlace::At({0.5f, 0.f}, {0, y}, {1700, 70}), 48);
     }
-    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES", UiPlace::Centre({0, y}, {1400, 80}),
-             44);
 
     // The fade layer over everything.
     engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);

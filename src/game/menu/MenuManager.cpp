@@ -104,7 +104,9 @@ void MenuManager::Awake() {
         ads->RequestBannerAd();
         ads->RequestInterstitialAd();
         ads->RequestRewardAdNormal();
-        ads->ShowAppOpenAd();
+        // Never over the name panel (open while no name is stored): the player is about to type.
+        bool naming = !PlayerProfile::IsFlagSet(ProfileKeys::FirstPlayername);
+        if (!ads->isFirstStart && !naming) ads->ShowAppOpenAd();
     }
 }
 

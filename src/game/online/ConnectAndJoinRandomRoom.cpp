@@ -1,6 +1,8 @@
 #include "game/online/ConnectAndJoinRandomRoom.h"
 
+#include "engine/app/Application.h"
 #include "engine/app/Log.h"
+#include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -58,6 +60,13 @@ void ConnectAndJoinRandomRoom::OnJoinedLobby() {
 }
 
 void ConnectAndJoinRandomRoom::OnJoinRandomFailed(short returnCode, const std::string& message) {
+    // A bot comes to fill a room that waits for players; finding none (a person took the last
+    // place), it goes quietly instead of making a room of its own.
+    if (engine::Settings::Get("net.bot") == "on") {
+        engine::EngineLog().info("No room waits for a bot ({}): leaving", message);
+        engine::Application::Quit();
+        return;
+    }
     engine::EngineLog().info("No random room free in region {} ({}): creating one",
                              net::RoomClient::Of(world()).CurrentRegion(), message);
     std::string label = PlayerProfile::GetString(ProfileKeys::ModeGame);

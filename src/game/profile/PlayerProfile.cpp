@@ -1,5 +1,8 @@
 #include "game/profile/PlayerProfile.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/prefs/PrefsStore.h"
 #include "game/profile/ProfileKeys.h"
 
@@ -37,6 +40,13 @@ bool PlayerProfile::IsFlagSet(const std::string& key) {
 
 void PlayerProfile::SetFlag(const std::string& key, bool set) {
     SetString(key, set ? ProfileValues::FlagSet : "");
+}
+
+void PlayerProfile::AddCoins(int32_t amount) {
+    int64_t sum = static_cast<int64_t>(GetInt(ProfileKeys::Coin)) + amount;
+    SetInt(ProfileKeys::Coin,
+           static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max())));
 }
 
 int32_t PlayerProfile::GetTimeIDTry(int skin) {

@@ -26,6 +26,10 @@ class PlayerProfile {
     // Clearing writes the empty string; flags are never deleted.
     static void SetFlag(const std::string& key, bool set);
 
+    // Adds to the player's coins. The count stops at the largest (or smallest) value a profile
+    // integer holds: a wrapped count would turn a rich player's coins negative.
+    static void AddCoins(int32_t amount);
+
     // Start of the running trial of a body skin in seconds since local midnight, or
     // ProfileValues::NoTrial. 0 is a real start (just after midnight), hence the -1 default.
     static int32_t GetTimeIDTry(int skin);

@@ -176,10 +176,10 @@ void RaceManager::Update() {
         case StatusGame::End:
             // Offline the bird's own end shows the result panel.
             if (IsOnline() && onceTime2) {
-                StartSequence(HandleStatusGameEnd());
+                engine::SequenceId results = StartSequence(HandleStatusGameEnd());
                 OnOnlineEnd();
                 CountFinishedRace();
-                if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
+                StartSequence(InterstitialAfter(results));
                 onceTime2 = false;
             }
             break;
@@ -204,7 +204,11 @@ void RaceManager::ExitGame() {
 
 void RaceManager::RestartGame() {
     ClickRight();
-    if (!IsOnline()) ReloadActiveScene();
+    if (IsOnline()) return;
+    ReloadActiveScene();
+    // A restart from the pause panel would otherwise start the new race frozen: its fade-in runs
+    // on physics steps, which a time scale of 0 stops.
+    StartSequence(ReturnTimeScaleNormal());
 }
 
 void RaceManager::RestartGameOnlineMode() {
@@ -232,6 +236,13 @@ engine::Sequence RaceManager::HandleStatusGameStart() {
 
 engine::Sequence RaceManager::ReturnTimeScaleNormal() {
     return RestoreTimeScale();
+}
+
+engine::Sequence RaceManager::InterstitialAfter(engine::SequenceId results) {
+    // An advertisement holds the game while it is up: the place and the rating are booked and
+    // shown first, so a player who leaves during the advertisement keeps them.
+    co_await engine::WaitUntil([this, results] { return !world().IsSequenceRunning(results); });
+    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
 }
 
 int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,

@@ -104,6 +104,8 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     engine::Sequence HandleStatusGameStart();
     virtual engine::Sequence HandleStatusGameEnd() = 0;
     engine::Sequence ReturnTimeScaleNormal();
+    // The interstitial of an online end, once the results sequence `results` is over.
+    engine::Sequence InterstitialAfter(engine::SequenceId results);
 
     // The place of `local` among `list` by distance, greatest first, equal distances in list
     // order, vanished entries left out; `current` when `local` is not in the list.

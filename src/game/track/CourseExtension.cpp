@@ -28,17 +28,18 @@ bool BuildsOnlineCourse() {
     return net::RoomClient::Current().IsMasterClient();
 }
 
-engine::Vector3 PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,
-                              const engine::Vector3& firstPosition,
-                              const engine::Vector3& lastPosition, float minGap, float maxGap,
-                              bool room) {
+engine::GameObject* PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,
+                                  const engine::Vector3& firstPosition,
+                                  engine::Vector3& lastPosition, float minGap, float maxGap,
+                                  bool room) {
     engine::Vector3 position = firstPosition;
     if (!first)
         position = {lastPosition.x + engine::Random::Range(minGap, maxGap), lastPosition.y,
                     lastPosition.z};
     engine::GameObject* copy =
         PlaceCoursePiece(world, piece, position, engine::Math::Identity(), room);
-    return copy ? copy->transform().position() : lastPosition;
+    if (copy) lastPosition = copy->transform().position();
+    return copy;
 }
 
 }  // namespace game

@@ -28,11 +28,11 @@ engine::GameObject* PlaceCoursePiece(engine::World& world, const engine::Templat
 bool BuildsOnlineCourse();
 
 // Places a copy of `piece`: the first at `firstPosition`, any later one a random gap in
-// [minGap, maxGap] further along x from `lastPosition`. Returns where it went (`lastPosition` when
-// it could not be made).
-engine::Vector3 PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,
-                              const engine::Vector3& firstPosition,
-                              const engine::Vector3& lastPosition, float minGap, float maxGap,
-                              bool room = false);
+// [minGap, maxGap] further along x from `lastPosition`, which becomes where it went (unchanged
+// when it could not be made). Returns the copy, or null.
+engine::GameObject* PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,
+                                  const engine::Vector3& firstPosition,
+                                  engine::Vector3& lastPosition, float minGap, float maxGap,
+                                  bool room = false);
 
 }  // namespace game

@@ -44,6 +44,10 @@ void HeldSearches::Settle(double now, const Retry& retry, const Fail& fail) {
     });
     for (auto it = held_.begin(); it != held_.end();) {
         Outcome outcome = retry(it->session, it->request);
+        if (outcome == Outcome::Elsewhere) {
+            ++it;
+            continue;
+        }
         if (outcome == Outcome::NoRoom && now < it->until &&
             MadeByAnother(it->request, it->session)) {
             ++it;

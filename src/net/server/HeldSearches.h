@@ -21,8 +21,9 @@ namespace net {
 
 class HeldSearches {
   public:
-    enum class Outcome { Joined, NoRoom, Gone };
-    // Tries the session's search again: into a room, no room for it, or no longer searching.
+    enum class Outcome { Joined, NoRoom, Gone, Elsewhere };
+    // Tries the session's search again: into a room, no room for it, no longer searching, or
+    // not the caller's to settle (a session of another host; it stays as it is).
     using Retry = std::function<Outcome(uint32_t session, const MatchRequest& request)>;
     // Tells the session that nothing matched; it will make the room.
     using Fail = std::function<void(uint32_t session, const MatchRequest& request)>;

@@ -22,6 +22,9 @@ struct RoomListing {
     int playerCount = 0;
     bool isOpen = true;
     bool isVisible = true;
+    // The port of the server's host that holds the room, where a client of another server is
+    // sent for a seat in it; set by the server when it publishes.
+    uint16_t port = 0;
 };
 
 struct MatchRequest {
@@ -97,9 +100,10 @@ class Lobby {
     // Appended to the names of this server's rooms, so that rooms of different servers in one
     // lobby never share a name.
     virtual std::string RoomNameSuffix() const { return ""; }
-    // On every pass of the server's loop once it listens: a shared lobby registers the server,
-    // renews its lease and tells how loaded it is.
-    virtual void Heartbeat(uint16_t port, size_t players, double now) {}
+    // Often, once the server listens: a shared lobby registers the server (named by its first
+    // host's `port`), renews its lease and tells how loaded it is and at which port (`freestPort`,
+    // its least busy host's) a room sent to it is best made.
+    virtual void Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) {}
 };
 
 }  // namespace net

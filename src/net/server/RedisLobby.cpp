@@ -40,17 +40,18 @@ enum Script { kPublish, kWithdraw, kTake, kClaim, kPlace, kRegister, kEndLead, k
 
 // KEYS: room, server's rooms, serial counter, then every index it is found under (by size and
 // any size, alone and with each listed property). ARGV: room key, name, server, maximum,
-// players, open, visible, property count, then pairs.
+// players, open, visible, the port of the host that holds it, property count, then pairs.
 const char* const kPublishLua = AVIORA_INDEXES_LUA R"lua(
 local serial = redis.call('HGET', KEYS[1], 'serial')
 if not serial then serial = redis.call('INCR', KEYS[3]) end
 for _, ix in ipairs(indexes(KEYS[1])) do redis.call('ZREM', ix, ARGV[1]) end
 redis.call('DEL', KEYS[1])
 redis.call('HSET', KEYS[1], 'name', ARGV[2], 'server', ARGV[3], 'max', ARGV[4],
-  'players', ARGV[5], 'open', ARGV[6], 'visible', ARGV[7], 'serial', serial, 'ixn', #KEYS - 3)
+  'players', ARGV[5], 'open', ARGV[6], 'visible', ARGV[7], 'port', ARGV[8], 'serial', serial,
+  'ixn', #KEYS - 3)
 for i = 4, #KEYS do redis.call('HSET', KEYS[1], 'ix' .. (i - 3), KEYS[i]) end
-for i = 0, tonumber(ARGV[8]) - 1 do
-  redis.call('HSET', KEYS[1], 'p:' .. ARGV[9 + 2 * i], ARGV[10 + 2 * i])
+for i = 0, tonumber(ARGV[9]) - 1 do
+  redis.call('HSET', KEYS[1], 'p:' .. ARGV[10 + 2 * i], ARGV[11 + 2 * i])
 end
 redis.call('SADD', KEYS[2], ARGV[1])
 if ARGV[6] == '1' and ARGV[7] == '1' and tonumber(ARGV[5]) < tonumber(ARGV[4]) then
@@ -84,7 +85,8 @@ for i = 4, #KEYS do
 end
 local function try(key, serial)
   local room = ARGV[1] .. 'room:' .. key
-  local r = redis.call('HMGET', room, 'server', 'max', 'players', 'open', 'visible', 'name')
+  local r = redis.call('HMGET', room, 'server', 'max', 'players', 'open', 'visible', 'name',
+    'port')
   if not r[1] or r[4] ~= '1' or r[5] ~= '1' then return nil end
   local lease = redis.call('ZSCORE', KEYS[2], r[1])
   if not lease or tonumber(lease) < now then return nil end
@@ -103,8 +105,8 @@ local function try(key, serial)
   local ticket = ARGV[1] .. 'ticket:' .. ARGV[2]
   redis.call('HSET', ticket, 'room', key, 'client', ARGV[4])
   redis.call('PEXPIRE', ticket, ARGV[3])
-  local where = redis.call('HMGET', ARGV[1] .. 'server:' .. r[1], 'host', 'port')
-  return {r[6], where[1] or '', where[2] or ''}
+  local host = redis.call('HGET', ARGV[1] .. 'server:' .. r[1], 'host')
+  return {r[6], host or '', r[7] or ''}
 end
 local function walk(min, max)
   local offset = 0
@@ -441,11 +443,9 @@ ReplyPtr RedisLobby::Script(int script, const std::vector<std::string>& keys,
     return NoReply();
 }
 
-void RedisLobby::Heartbeat(uint16_t port, size_t players, double now) {
-    if (serverId_.empty()) {
-        port_ = port;
-        serverId_ = settings_.publicHost + ":" + std::to_string(port);
-    }
+void RedisLobby::Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) {
+    if (serverId_.empty()) serverId_ = settings_.publicHost + ":" + std::to_string(port);
+    port_ = freestPort;
     if (registered_ && now < renewAt_) return;
     if (!registered_ && !context_ && !EnsureConnected()) return;
     Register(players, now);
@@ -485,7 +485,8 @@ void RedisLobby::Write(const RoomListing& listing) {
                                      std::to_string(listing.maxPlayers),
                                      std::to_string(listing.playerCount),
                                      listing.isOpen ? "1" : "0",
-                                     listing.isVisible ? "1" : "0"};
+                                     listing.isVisible ? "1" : "0",
+                                     std::to_string(listing.port)};
     AppendProperties(args, listing.lobbyProperties);
     std::vector<std::string> keys = {Key("room:" + RoomKey(listing.name)),
                                      Key("server-rooms:" + serverId_), Key("serial")};

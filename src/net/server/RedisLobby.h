@@ -75,7 +75,7 @@ class RedisLobby : public Lobby {
     bool LeadSearch(const MatchRequest& request, uint32_t session) override;
     void EndSearch(const MatchRequest& request, uint32_t session) override;
     void EndLead(const std::string& lead, uint32_t session) override;
-    void Heartbeat(uint16_t port, size_t players, double now) override;
+    void Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) override;
     std::string RoomNameSuffix() const override { return "@" + serverId_; }
 
     // This server's name in the directory ("host:port"); empty until it listens.
@@ -104,7 +104,7 @@ class RedisLobby : public Lobby {
     bool warnedDown_ = false;           // one log line per outage
     std::vector<std::string> digests_;  // of the scripts, once loaded
     std::string serverId_;
-    uint16_t port_ = 0;
+    uint16_t port_ = 0;        // where rooms sent here are made
     bool registered_ = false;  // since the last (re)connection
     bool everRegistered_ = false;
     double renewAt_ = 0;

@@ -25,7 +25,7 @@ uint32_t PhaseOf(uint64_t number) {
 
 Room::Room(std::string name, uint64_t number, std::string applicationId, std::string gameVersion,
            const CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox,
-           size_t& serverKeptBytes)
+           std::atomic<size_t>& serverKeptBytes)
     : name_(std::move(name)),
       number_(number),
       streamPhaseMicros_(PhaseOf(number)),
@@ -216,9 +216,16 @@ size_t Room::Stream(int32_t sender, SendStream&& request) {
     for (const Member& m : members_)
         if (m.actor != sender) streamTargets_.push_back(m.session);
     if (streamTargets_.empty()) return dropped;
+    // FNV-1a over the view ids: the client splits its views over messages the same way every
+    // tick, so equal numbers mean an update of the same views.
+    uint64_t views = 14695981039346656037ull;
+    for (const StreamEntry& entry : request.entries) {
+        views ^= uint32_t(entry.viewId);
+        views *= 1099511628211ull;
+    }
     ServerMessage relay{StreamReceived{sender, std::move(request.entries)}};
     EncodeInto(relay, streamBytes_);
-    outbox_.RelayStream(*this, sender, streamTargets_, streamBytes_);
+    outbox_.RelayStream(*this, sender, views, streamTargets_, streamBytes_);
     return dropped;
 }
 

@@ -15,6 +15,7 @@
 // leaves, since that object stays and a later joiner must end up with the same values.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,8 +38,10 @@ class RoomOutbox {
     // It may ride with the room's open round of stream updates.
     virtual void Send(const Room& room, const std::vector<uint32_t>& sessions,
                       const Bytes& bytes) = 0;
-    // A stream update of `sender` for the rest of the room; it may wait for the room's round.
-    virtual void RelayStream(const Room& room, int32_t sender,
+    // A stream update of `sender` for the rest of the room; it may wait for the room's round,
+    // and a newer update of the same views (`views`, the same number for the same view ids)
+    // may replace it there.
+    virtual void RelayStream(const Room& room, int32_t sender, uint64_t views,
                              const std::vector<uint32_t>& sessions, const Bytes& bytes) = 0;
 };
 
@@ -52,10 +55,11 @@ using Verdict = std::optional<Violation>;
 class Room {
   public:
     // `number` tells rooms of one server apart for as long as it runs.
-    // `serverKeptBytes` is the server's total of kept calls, shared by all its rooms.
+    // `serverKeptBytes` is the server's total of kept calls, shared by all its rooms, on every
+    // host.
     Room(std::string name, uint64_t number, std::string applicationId, std::string gameVersion,
          const protocol::CreateRoom& options, const ServerLimits& limits, RoomOutbox& outbox,
-         size_t& serverKeptBytes);
+         std::atomic<size_t>& serverKeptBytes);
     ~Room();
     Room(const Room&) = delete;
     Room& operator=(const Room&) = delete;
@@ -130,7 +134,7 @@ class Room {
     std::unordered_map<int32_t, ViewEntry> views_;  // every view of every object
     std::vector<KeptCall> kept_;                    // sending order
     size_t keptBytes_ = 0;
-    size_t& serverKeptBytes_;
+    std::atomic<size_t>& serverKeptBytes_;
     std::vector<uint32_t> streamTargets_;
     Bytes streamBytes_;
 };

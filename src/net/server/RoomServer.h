@@ -1,14 +1,15 @@
-// The room server: one ENet host, the connected clients, the rooms, and a lobby to find them.
-// Everything runs on one thread: embedded in a program it is the server's own thread (Start and
-// Stop), in aviora-server it is main's (Bind, then Run until RequestStop).
+// The room server: the lobby, the rooms, and the ENet hosts that serve them, one thread each
+// (ServerHost.h). Embedded in a program it serves on threads of its own (Start and Stop); in
+// aviora-server the first host runs on main's thread (Bind, then Run until RequestStop).
 //
-// A client's first message must be Hello (protocol version, application identity, game
-// version); until then it may do nothing else. A client that breaks the protocol or a limit is
-// told why in a Goodbye and disconnected, and its room carries on without it.
+// With several hosts (ServerSettings::threads) they listen on consecutive ports. Clients come in
+// at the first, go on at the host with the fewest players, and are moved to the host of the
+// room they join; rooms never span hosts, and matchmaking sees every room of every host.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "net/server/Lobby.h"
 #include "net/server/ServerSettings.h"
@@ -22,6 +23,9 @@ struct ServerCounters {
     uint64_t messagesIn = 0;
     uint64_t messagesOut = 0;           // one per recipient
     uint64_t streamEntriesDropped = 0;  // not from the view's controller
+    // Stream updates not relayed because a newer one of the same views replaced them before
+    // they went out, one per update (not per recipient).
+    uint64_t streamUpdatesShed = 0;
     uint64_t disconnectsForViolation = 0;
     // UDP datagrams, ENet's own traffic included; messagesOut / datagramsOut shows how well
     // the relay tick packs updates together.
@@ -37,10 +41,10 @@ class RoomServer {
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    // Binds and serves on a thread of its own. False, with the reason logged, when the address
+    // Binds and serves on threads of its own. False, with the reason logged, when the address
     // can't be bound.
     bool Start();
-    // Tells every client the server is going, stops serving and joins the thread.
+    // Tells every client the server is going, stops serving and joins the threads.
     void Stop();
 
     bool Bind();
@@ -48,10 +52,13 @@ class RoomServer {
     // Safe from a signal handler or any thread.
     void RequestStop();
 
-    // The bound port; the actual one when the settings asked for port 0.
+    // The port clients connect to (the first host's); the actual one when the settings asked
+    // for port 0.
     uint16_t Port() const;
     // A snapshot; safe from any thread while the server runs.
     ServerCounters Counters() const;
+    // Players past Hello on each host, in the order of their ports; safe from any thread.
+    std::vector<size_t> PlayersByHost() const;
 
   private:
     struct Impl;

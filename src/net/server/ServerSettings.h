@@ -36,7 +36,7 @@ struct ServerLimits {
     size_t maxBufferedBytes = 64 << 20;
     size_t maxObjectsPerRoom = 2048;
     size_t maxRooms = 2000;
-    // ENet caps one host at 4095 peers; a few above this are kept to tell latecomers "full".
+    // On the whole server, every host together. ENet caps one host at 4095 peers.
     size_t maxPlayers = 4000;
     uint8_t maxRoomSize = 16;
     // A client heard from neither by message nor by ping for this long is dropped.
@@ -71,6 +71,9 @@ struct ServerSettings {
     // Loopback unless the operator opens the server up on purpose.
     std::string address = "127.0.0.1";
     uint16_t port = protocol::kDefaultPort;  // 0: any free port (see RoomServer::Port)
+    // ENet hosts, each on a thread of its own, on consecutive ports from `port` (any free ports
+    // for port 0); clients come in at the first and are moved to the host of their room.
+    size_t threads = 1;
     std::string region = "local";
     // The application identities this server admits. Rooms are never shared across identities.
     std::vector<std::string> applicationIds = {"aviora"};

@@ -18,11 +18,13 @@ StreamRelay::~StreamRelay() {
     Drop();
 }
 
-uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, size_t playersInRoom, ENetPacket* packet,
-                           const std::vector<uint32_t>& sessions, double now) {
+uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, uint64_t views, size_t playersInRoom,
+                           ENetPacket* packet, const std::vector<uint32_t>& sessions, double now,
+                           bool behind) {
     Round* round = nullptr;
     if (auto found = open_.find(room); found != open_.end()) {
         round = &rounds_[found->second - frontNumber_];
+        ShedStale(*round, sender, views);
     } else {
         open_.emplace(room, frontNumber_ + rounds_.size());
         if (!spare_.empty()) {
@@ -35,28 +37,44 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, size_t playersInRoom, 
         round->room = room;
         round->dueAt = now + tickSeconds_;
         round->sent = false;
+        round->complete = false;
         ++waiting_;
     }
-    Add(*round, packet, streamChannel_, sessions);
+    Add(*round, {packet, streamChannel_, sender, views, 0, 0}, sessions);
     if (std::find(round->senders.begin(), round->senders.end(), sender) == round->senders.end())
         round->senders.push_back(sender);
     if (round->senders.size() < playersInRoom) return 0;
+    if (behind) {
+        if (!round->complete) ++completeWaiting_;
+        round->complete = true;
+        return 0;
+    }
     open_.erase(room);
     return Send(*round);
+}
+
+void StreamRelay::ShedStale(Round& round, int32_t sender, uint64_t views) {
+    for (Held& h : round.held)
+        if (h.packet && h.channel == streamChannel_ && h.sender == sender && h.views == views) {
+            enet_packet_destroy(h.packet);  // not on any peer yet
+            h.packet = nullptr;
+            ++shed_;
+            return;  // there is never more than one
+        }
 }
 
 bool StreamRelay::HoldIfOpen(uint64_t room, ENetPacket* packet,
                              const std::vector<uint32_t>& sessions) {
     auto found = open_.find(room);
     if (found == open_.end()) return false;
-    Add(rounds_[found->second - frontNumber_], packet, reliableChannel_, sessions);
+    Add(rounds_[found->second - frontNumber_], {packet, reliableChannel_, 0, 0, 0, 0}, sessions);
     return true;
 }
 
-void StreamRelay::Add(Round& round, ENetPacket* packet, uint8_t channel,
-                      const std::vector<uint32_t>& sessions) {
-    round.held.push_back(
-        {packet, channel, uint32_t(round.sessions.size()), uint32_t(sessions.size())});
+void StreamRelay::Add(Round& round, const Held& held, const std::vector<uint32_t>& sessions) {
+    round.held.push_back(held);
+    round.held.back().firstSession = uint32_t(round.sessions.size());
+    round.held.back().sessionCount = uint32_t(sessions.size());
     round.sessions.insert(round.sessions.end(), sessions.begin(), sessions.end());
 }
 
@@ -72,6 +90,15 @@ double StreamRelay::DueAt() const {
 
 uint64_t StreamRelay::ReleaseDue(double now) {
     uint64_t queued = 0;
+    // Complete rounds held while the server was behind go now, wherever they stand in the line.
+    for (size_t i = 0; completeWaiting_ > 0 && i < rounds_.size(); ++i) {
+        Round& round = rounds_[i];
+        if (round.sent || !round.complete) continue;
+        if (auto open = open_.find(round.room);
+            open != open_.end() && open->second == frontNumber_ + i)
+            open_.erase(open);
+        queued += Send(round);
+    }
     while (!rounds_.empty() && (rounds_.front().sent || rounds_.front().dueAt <= now)) {
         Round& round = rounds_.front();
         if (!round.sent) {
@@ -90,6 +117,7 @@ uint64_t StreamRelay::ReleaseDue(double now) {
 uint64_t StreamRelay::Send(Round& round) {
     uint64_t queued = 0;
     for (const Held& h : round.held) {
+        if (!h.packet) continue;  // shed
         for (uint32_t i = 0; i < h.sessionCount; ++i)
             if (ENetPeer* peer = peerOf_(round.sessions[h.firstSession + i]))
                 if (enet_peer_send(peer, h.channel, h.packet) == 0) ++queued;
@@ -101,6 +129,8 @@ uint64_t StreamRelay::Send(Round& round) {
     round.senders.clear();
     round.sent = true;
     --waiting_;
+    if (round.complete) --completeWaiting_;
+    round.complete = false;
     return queued;
 }
 
@@ -113,10 +143,12 @@ void StreamRelay::Recycle(Round& round) {
 
 void StreamRelay::Drop() {
     for (Round& round : rounds_)
-        for (const Held& h : round.held) enet_packet_destroy(h.packet);
+        for (const Held& h : round.held)
+            if (h.packet) enet_packet_destroy(h.packet);
     rounds_.clear();
     open_.clear();
     waiting_ = 0;
+    completeWaiting_ = 0;
     frontNumber_ = 0;
 }
 

@@ -17,6 +17,14 @@
 // Each message is encoded once and its one ENet packet is shared by all its recipients, in the
 // order the messages arrived. A room has at most one open round and rounds go out in the order
 // they opened, so one sender's messages reach every recipient in sending order.
+//
+// A stream update says where a sender's views are now, so an older one still held is worth
+// nothing once a newer one for the same views arrives: it is dropped and the newer one takes
+// its place at the end of the round. Normally a sender sends once a round and nothing is shed.
+// A server that fell behind reads a backlog in which each sender has several updates waiting;
+// it then keeps even complete rounds open until it has read the backlog (`behind`), so that
+// every player gets only the newest state of each view rather than a burst of stale ones.
+// Reliable messages are never dropped.
 #pragma once
 
 #include <enet/enet.h>
@@ -39,11 +47,13 @@ class StreamRelay {
     StreamRelay(const StreamRelay&) = delete;
     StreamRelay& operator=(const StreamRelay&) = delete;
 
-    // Takes ownership of the packet: one update from `sender` for `sessions`, the rest of
-    // `room`, which has `playersInRoom` players now. Returns how many messages were queued on
-    // peers by it (a round that it completes goes out at once), one per recipient.
-    uint64_t Hold(uint64_t room, int32_t sender, size_t playersInRoom, ENetPacket* packet,
-                  const std::vector<uint32_t>& sessions, double now);
+    // Takes ownership of the packet: one update from `sender` of the views that `views` stands
+    // for (see Room::Stream), for `sessions`, the rest of `room`, which has `playersInRoom`
+    // players now. Returns how many messages were queued on peers by it, one per recipient: a
+    // round that it completes goes out at once, unless the server is `behind`.
+    uint64_t Hold(uint64_t room, int32_t sender, uint64_t views, size_t playersInRoom,
+                  ENetPacket* packet, const std::vector<uint32_t>& sessions, double now,
+                  bool behind);
     // A reliable message of `room` for `sessions`, taken into the room's open round; false, with
     // the packet left to the caller, when no round is open.
     bool HoldIfOpen(uint64_t room, ENetPacket* packet, const std::vector<uint32_t>& sessions);
@@ -54,16 +64,20 @@ class StreamRelay {
     bool HasHeld() const { return waiting_ > 0; }
     // When the first waiting round is due; meaningful only while HasHeld().
     double DueAt() const;
-    // Queues every round due by `now` on its recipients' peers (the caller flushes); returns
-    // how many messages were queued, one per recipient.
+    // Queues every round due by `now`, and every complete one, on its recipients' peers (the
+    // caller flushes); returns how many messages were queued, one per recipient.
     uint64_t ReleaseDue(double now);
+    // Stream updates dropped so far because a newer one for the same views replaced them.
+    uint64_t Shed() const { return shed_; }
     // Frees what is held without sending it, e.g. when the server stops.
     void Drop();
 
   private:
     struct Held {
-        ENetPacket* packet;
+        ENetPacket* packet;  // null once a newer update replaced it
         uint8_t channel;
+        int32_t sender;         // streams only
+        uint64_t views;         // streams only
         uint32_t firstSession;  // into Round::sessions
         uint32_t sessionCount;
     };
@@ -71,13 +85,15 @@ class StreamRelay {
         uint64_t room = 0;
         double dueAt = 0;
         bool sent = false;
+        bool complete = false;  // every player has sent; waits only while the server is behind
         std::vector<Held> held;
         std::vector<uint32_t> sessions;
         std::vector<int32_t> senders;
     };
 
-    void Add(Round& round, ENetPacket* packet, uint8_t channel,
-             const std::vector<uint32_t>& sessions);
+    void Add(Round& round, const Held& held, const std::vector<uint32_t>& sessions);
+    // Drops what the round holds from `sender` for the same views, if anything.
+    void ShedStale(Round& round, int32_t sender, uint64_t views);
     uint64_t Send(Round& round);
     void Recycle(Round& round);
 
@@ -89,6 +105,8 @@ class StreamRelay {
     uint64_t frontNumber_ = 0;  // the number of rounds_.front(); numbers count up from 0
     std::unordered_map<uint64_t, uint64_t> open_;  // room -> number of its open round
     size_t waiting_ = 0;                           // rounds not sent yet
+    size_t completeWaiting_ = 0;                   // of those, complete ones (held while behind)
+    uint64_t shed_ = 0;
     // Rounds already sent keep their vectors here, so a steady load allocates nothing.
     std::vector<Round> spare_;
 };

@@ -1,6 +1,7 @@
 // The frame order and lifecycle the behaviours are written against.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,128 @@ TEST(FrameOrder, AThrowingBehaviourIsLoggedAndTheFrameGoesOn) {
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("Thrower.Update on 'bad' threw: broken on purpose"),
               std::string::npos);
+}
+
+namespace {
+
+// Stands for a full-screen advertisement: covers the game while `up` is set.
+struct CoveringScreen : EngineModule {
+    bool up = false;
+    bool CoversGame() const override { return up; }
+};
+
+// What the game sees of the pointer, frame by frame.
+class PointerWatcher : public Behaviour {
+  public:
+    int updates = 0, downs = 0, ups = 0, heldFrames = 0;
+    void Update() override {
+        ++updates;
+        downs += Input::GetMouseButtonDown(0);
+        ups += Input::GetMouseButtonUp(0);
+        heldFrames += Input::GetMouseButton(0);
+    }
+};
+
+}  // namespace
+
+TEST(FrameOrder, ACoveringScreenHoldsTheGameAndKeepsItsPressesFromIt) {
+    World world;
+    auto cover = std::make_unique<CoveringScreen>();
+    CoveringScreen* screen = cover.get();
+    world.AddModule(std::move(cover));
+    auto* watcher = world.CreateObject("watcher")->AddComponent<PointerWatcher>();
+    world.Frame(0.02);
+    world.input().PointerDown({10, 10});  // the game holds the pointer ...
+    world.Frame(0.02);
+    ASSERT_EQ(watcher->downs, 1);
+
+    screen->up = true;  // ... when the screen comes up
+    double time = world.timeState().time;
+    uint64_t steps = world.timeState().fixedStepCount;
+    int updates = watcher->updates;
+    world.input().PointerUp();
+    world.Frame(0.02);
+    world.input().PointerDown({20, 20});  // a press on the covering screen
+    for (int i = 0; i < 5; ++i) world.Frame(0.02);
+    EXPECT_EQ(watcher->updates, updates) << "no behaviour runs";
+    EXPECT_EQ(world.timeState().time, time) << "no game time passes";
+    EXPECT_EQ(world.timeState().fixedStepCount, steps);
+    EXPECT_GT(world.timeState().unscaledTime, time);
+
+    screen->up = false;
+    world.Frame(0.02);
+    EXPECT_EQ(watcher->ups, 1) << "what the game held is let go for it";
+    int held = watcher->heldFrames;
+    world.Frame(0.02);
+    world.input().PointerUp();
+    world.Frame(0.02);
+    world.Frame(0.02);
+    EXPECT_EQ(watcher->heldFrames, held) << "the press begun under the screen is not the game's";
+    EXPECT_EQ(watcher->ups, 1);
+    EXPECT_EQ(watcher->downs, 1);
+    world.input().PointerDown({30, 30});
+    world.Frame(0.02);
+    EXPECT_EQ(watcher->downs, 2) << "the next press is";
+    EXPECT_GT(world.timeState().time, time);
+}
+
+namespace {
+
+// Overrides only the fixed step; its subclass inherits that and adds a late call.
+class FixedOnly : public Behaviour {
+  public:
+    Journal* journal = nullptr;
+    std::string id;
+    void FixedUpdate() override { journal->Add(id + ".FixedUpdate"); }
+};
+class FixedAndLate : public FixedOnly {
+  public:
+    void LateUpdate() override { journal->Add(id + ".LateUpdate"); }
+};
+}  // namespace
+
+TEST(FrameOrder, InheritedMomentsRunAndCreationOrderHoldsAcrossKinds) {
+    Journal j;
+    World world;
+    AddRecorder(world, j, "a");
+    auto* b = world.CreateObject("b")->AddComponent<FixedAndLate>();
+    b->journal = &j;
+    b->id = "b";
+    AddRecorder(world, j, "c");
+    world.Frame(1.0 / 60);
+    j.lines.clear();
+    world.Frame(TimeState::kFixedStep);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate",
+                                                 "a.Update", "c.Update", "a.LateUpdate",
+                                                 "b.LateUpdate", "c.LateUpdate"}));
+}
+
+// The active-in-hierarchy flag is kept rather than worked out: it must follow every way an
+// object can be shown, hidden or moved under another.
+TEST(FrameOrder, ActiveInHierarchyFollowsShowHideAndReparenting) {
+    World world;
+    GameObject* top = world.CreateObject("top");
+    GameObject* middle = world.CreateObject("middle", &top->transform());
+    GameObject* leaf = world.CreateObject("leaf", &middle->transform());
+    GameObject* other = world.CreateObject("other");
+    auto expect = [&](bool t, bool m, bool l, bool o) {
+        EXPECT_EQ(top->activeInHierarchy(), t);
+        EXPECT_EQ(middle->activeInHierarchy(), m);
+        EXPECT_EQ(leaf->activeInHierarchy(), l);
+        EXPECT_EQ(other->activeInHierarchy(), o);
+    };
+    top->SetActive(false);
+    expect(false, false, false, true);
+    leaf->SetActive(false);
+    top->SetActive(true);
+    expect(true, true, false, true);
+    leaf->SetActive(true);
+    other->SetActive(false);
+    middle->transform().SetParent(&other->transform());
+    expect(true, false, false, false);
+    GameObject* late = world.CreateObject("late", &leaf->transform());
+    EXPECT_FALSE(late->activeInHierarchy());
+    middle->transform().SetParent(nullptr);
+    expect(true, true, true, false);
+    EXPECT_TRUE(late->activeInHierarchy());
 }

@@ -196,3 +196,52 @@ TEST_F(PhysicsTest, BadFieldValuesAreRefusedWithALoggedError) {
         world.DestroyImmediate(&ball->gameObject());
     }
 }
+
+// A static piece that has sat still for many steps is still followed when anything about it
+// changes: its settings, its enabled flag, its own or a parent's active flag.
+TEST_F(PhysicsTest, SettledStaticColliderFollowsEveryLaterChange) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& box, GameObject& holder);
+        bool ballFallsThrough;
+        float restingHeight;  // otherwise; the box's top starts at 0.5
+    } cases[] = {
+        {"size",
+         [](GameObject& box, GameObject&) {
+             box.GetComponent<BoxCollider>()->size = {4, 1.6f, 4};
+         },
+         false, 1.3f},
+        {"centre",
+         [](GameObject& box, GameObject&) {
+             box.GetComponent<BoxCollider>()->center = {0, 0.3f, 0};
+         },
+         false, 1.3f},
+        {"made a trigger",
+         [](GameObject& box, GameObject&) { box.GetComponent<BoxCollider>()->isTrigger = true; },
+         true, 0.f},
+        {"disabled",
+         [](GameObject& box, GameObject&) { box.GetComponent<BoxCollider>()->SetEnabled(false); },
+         true, 0.f},
+        {"hidden", [](GameObject& box, GameObject&) { box.SetActive(false); }, true, 0.f},
+        {"parent hidden", [](GameObject&, GameObject& holder) { holder.SetActive(false); }, true,
+         0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* holder = world.CreateObject("holder");
+        GameObject* box = Box("box", {0, 0, 0});
+        box->transform().SetParent(&holder->transform());
+        Rigidbody* ball = Ball("ball", {0, 1.5f, 0});
+        ball->constraints = RigidbodyConstraints::FreezeRotation;
+        Steps(40);
+        ASSERT_NEAR(ball->transform().position().y, 1.f, 0.003f);
+        c.change(*box, *holder);
+        Steps(90);
+        if (c.ballFallsThrough)
+            EXPECT_LT(ball->transform().position().y, -5.f);
+        else
+            EXPECT_NEAR(ball->transform().position().y, c.restingHeight, 0.003f);
+        world.DestroyImmediate(holder);
+        world.DestroyImmediate(&ball->gameObject());
+    }
+}

@@ -2,6 +2,7 @@
 // store before anything was opened.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -240,3 +241,38 @@ TEST(PrefsStoreDefaultPathTest, FollowsTheXdgDataFolder) {
 }
 
 }  // namespace
+
+// The log is copied into the file while the store stays open, by the store's own thread: a file
+// read without its log (as a copy taken of the bare file would be) catches up with the writes.
+TEST_F(PrefsStoreTest, WritesReachTheFileItselfWithoutClosing) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(path));
+    constexpr int kWrites = 3000;  // a few thousand log pages, past the checkpoint threshold
+    for (int i = 1; i <= kWrites; ++i) store.SetInt("Coin", i);
+
+    auto coinInFileAlone = [&]() -> int {
+        sqlite3* db = nullptr;
+        int coin = -1;
+        std::string uri = "file://" + path + "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Coin'", -1, &row,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_step(row) == SQLITE_ROW)
+                coin = sqlite3_column_int(row, 0);
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return coin;
+    };
+    // Once the log fills, the background checkpoint copies what it holds; on a busy machine
+    // that may take a while, so wait for it within a generous bound.
+    int seen = -1;
+    for (int tries = 0; tries < 1000 && seen < 1000; ++tries) {
+        seen = coinInFileAlone();
+        if (seen < 1000) usleep(10000);
+    }
+    EXPECT_GE(seen, 1000);
+    EXPECT_EQ(store.GetInt("Coin"), kWrites);
+}

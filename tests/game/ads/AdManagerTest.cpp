@@ -7,14 +7,18 @@
 #include "engine/ads/InterstitialAd.h"
 #include "engine/ads/RewardedAd.h"
 #include "engine/time/Time.h"
+#include "game/birds/Bird.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/GameManagerGameplay1.h"
 #include "tests/game/ads/AdManagerFixture.h"
 
 namespace ads_test {
 namespace {
 
 using game::AdManager;
+using game::Bird;
+using game::GameManagerGameplay1;
 using game::PlayerProfile;
 namespace Keys = game::ProfileKeys;
 using Lines = std::vector<std::string>;
@@ -110,6 +114,30 @@ TEST_F(AdManagerTest, TwoRaceEntriesInOneMinuteAfterAnInterstitialShowAtMostOne)
     EXPECT_EQ(NewLog(), (Lines{"Showing interstitial ad."}));
 }
 
+TEST_F(AdManagerTest, ABirdsEndShowsTheInterstitialOfflineOnlyOnlineTheRaceGoesOn) {
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        NewRun();
+        scenes.Register("Race", [online](engine::World& w) {
+            w.CreateObject("AdManager")->AddComponent<AdManager>();
+            auto* race = w.CreateObject("GameManager")->AddComponent<GameManagerGameplay1>();
+            race->SetEnabled(false);  // only its network status takes part
+            race->statusNetwork = online ? GameManagerGameplay1::StatusNetwork::Online
+                                         : GameManagerGameplay1::StatusNetwork::Offline;
+        });
+        world->clock().SetFixed(10, 20, 30);
+        ASSERT_TRUE(world->LoadSceneNow("Race"));
+        Frames(1);
+        ads().RequestInterstitialAd();
+        Seconds(1);
+        SetClock({10, 21, 0});
+        Frames(1);
+        Bird::ShowInterstitial();
+        Frames(1);
+        EXPECT_EQ(Visible("adOverlay"), !online);
+    }
+}
+
 TEST_F(AdManagerTest, AnInterstitialNotLoadedIsNotReady) {
     StartAt(10, 20, 30);
     SetClock({10, 21, 0});
@@ -173,7 +201,11 @@ TEST_F(AdManagerTest, TheReadyFlagFollowsTheRewardedAdWithinATenthOfASecond) {
     EXPECT_GE(toReady, 60) << "not before the load lands, 1 s on";
     EXPECT_LE(toReady, 60 + 7);
 
+    engine::Settings::Set("ads.rewardSeconds", "0");
     ads().ShowRewardAdNormal();
+    Frames(30);
+    EXPECT_EQ(ReadyFlag(), "OK") << "the game, and the flag with it, is held while the ad is up";
+    Click("adCloseButton");
     EXPECT_LE(FramesUntilReadyFlag(""), 7);
     Frames(30);
     EXPECT_EQ(ReadyFlag(), "");

@@ -6,6 +6,7 @@
 #include "engine/ads/RewardedAd.h"
 #include "engine/app/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQueries.h"
 #include "game/RaceFixture.h"
 #include "game/ads/AdManager.h"
@@ -97,4 +98,38 @@ TEST_F(CoinsTimesFiveRace, TwelveRaceCoinsOfAHundredOwnedLeaveAHundredAndFortyEi
     Seconds(1);
     EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), 148);
     EXPECT_EQ(TextOf("coinEndGameText"), "60");
+}
+
+TEST_F(CoinsTimesFiveRace, TheLevelOfferWaitsAMomentAwayFromTheMiddleAndGoesOnceItHasPaid) {
+    engine::Settings::Set("ads.rewardSeconds", "0");
+    PlayerProfile::SetString(ProfileKeys::OfflineMode, "Level");
+    Start("Gameplay1");
+    Frames(1);
+    Tap();
+    for (int i = 0; i < 300 && !Visible("endGameLevelModePanel"); ++i) Frames(1);
+    ASSERT_TRUE(Visible("endGameLevelModePanel"));
+    bird = Find<Bird1>();
+    int c = bird->coin;
+    ASSERT_GT(c, 0);
+    auto* button = Object("buttonX5CoinLevel")->GetComponent<engine::Button>();
+    engine::Rect place = button->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_FALSE(place.Contains({960, 540})) << "off the middle of the screen";
+
+    // Still pressing from the race: the press lands on the offer before it takes presses.
+    world->input().PointerDown(place.center());
+    Frames(1);
+    EXPECT_FALSE(button->interactable());
+    Seconds(1.2);
+    EXPECT_TRUE(button->interactable()) << "a moment later it does";
+    world->input().PointerUp();
+    Frames(2);
+    EXPECT_FALSE(Visible("adOverlay")) << "the press begun before clicks nothing";
+
+    ASSERT_TRUE(engine::ClickByName(*world, "buttonX5CoinLevel"));
+    Frames(2);
+    ASSERT_TRUE(Visible("adOverlay"));
+    ASSERT_TRUE(engine::ClickByName(*world, "adCloseButton"));
+    Seconds(1.2);
+    EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), 5 * c);
+    EXPECT_FALSE(Visible("buttonX5CoinLevel")) << "paid: the offer goes";
 }

@@ -2,6 +2,8 @@
 // with race managers built by hand (their own behaviour switched off) around the real ad manager.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ads/RewardedAd.h"
 #include "engine/ui/Text.h"
 #include "game/profile/PlayerProfile.h"
@@ -104,6 +106,24 @@ TEST_F(CoinsTimesFive, EachRaceManagerPaysItsLocalBirdOnceAndShowsItWhereItsPane
         EXPECT_EQ(texts.level->text(), c.online ? "12" : "60");
         EXPECT_EQ(texts.online->text(), c.online ? "60" : "12");
     }
+}
+
+TEST_F(CoinsTimesFive, ARichPlayersCoinsStopAtTheLargestCount) {
+    RaceTexts texts;
+    scenes.Register("Rich",
+                    [&](engine::World& w) { BuildRace(w, Manager::Dashing, false, texts); });
+    ASSERT_TRUE(world->LoadSceneNow("Rich"));
+    Frames(1);
+    engine::Settings::Set("ads.rewardSeconds", "0");
+    ads().RequestRewardAdNormal();
+    Seconds(1);
+    PlayerProfile::SetInt(ProfileKeys::Coin, std::numeric_limits<int32_t>::max() - 10);
+    PlayerProfile::SetInt(ProfileKeys::VideoAdRewarded, ProfileValues::RewardCoinsTimesFive);
+    ads().ShowRewardAdNormal();
+    Click("adCloseButton");
+    Seconds(1);
+    EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(texts.endless->text(), "60");
 }
 
 }  // namespace

@@ -29,10 +29,7 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
     DynamicResolution* firstScale = DynamicResolution::Instance.Get();
     ASSERT_NE(firstScale, nullptr);
     Seconds(1.1);
-    // The app-open advertisement loaded during the splash shows once per run; close it.
-    ASSERT_TRUE(Visible("adOverlay"));
-    Click("adCloseButton");
-    Frames(1);
+    // A new player meets the name panel, not the app-open advertisement loaded during the splash.
     ASSERT_FALSE(Visible("adOverlay"));
     ASSERT_TRUE(Visible("panelEnterName"));
     Click("inputField");
@@ -63,6 +60,7 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
     EXPECT_EQ(TextOf("nameTypeGame1"), "DASHING");
     EXPECT_EQ(TextOf("eloText"), "ELO: 1000[+0]");
     EXPECT_FALSE(Visible("panelEnterName"));
+    EXPECT_FALSE(Visible("adOverlay")) << "nor later in the first run";
     EXPECT_FALSE(Visible("panelModeGame"));
     EXPECT_FALSE(Object("bgTranstation")->GetComponent<engine::Image>()->enabled());
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
@@ -77,18 +75,16 @@ TEST_F(MenuLoop, SplashMenuRaceResultAndBackToAFreshlyStartedMenu) {
 TEST(MenuLoopHeadless, AScriptedFirstSessionThroughTheGameProgram) {
     testing_support::TempDir dir;
     std::string script = dir.File("session.txt");
-    std::ofstream(script)
-        << "# splash, the app-open advertisement, then the name panel of a fresh profile\n"
-           "7.3  click adCloseButton\n"
-           "7.5  click inputField\n"
-           "7.6  text Zoë\n"
-           "7.7  click buttonSubmit\n"
-           "7.9  click ChangeTypeGame\n"
-           "8.1  click buttonStart\n"
-           "8.3  click buttonEndless\n"
-           "# the race: one hop, then down to the ground\n"
-           "10.8 tap\n"
-           "15.0 click buttonMenuEndless\n";
+    std::ofstream(script) << "# splash, then the name panel of a fresh profile\n"
+                             "7.5  click inputField\n"
+                             "7.6  text Zoë\n"
+                             "7.7  click buttonSubmit\n"
+                             "7.9  click ChangeTypeGame\n"
+                             "8.1  click buttonStart\n"
+                             "8.3  click buttonEndless\n"
+                             "# the race: one hop, then down to the ground\n"
+                             "10.8 tap\n"
+                             "15.0 click buttonMenuEndless\n";
     std::string command = std::string(AVIORA_BINARY) + " --headless --clock 12:00:00 --profile " +
                           dir.File("profile.db") + " --input " + script +
                           " --seconds 17 --state 2>/dev/null";

@@ -7,6 +7,7 @@
 #include "engine/app/Settings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/AdManager.h"
 #include "game/content/PromotedGames.h"
 #include "game/menu/MenuFixture.h"
@@ -233,6 +234,59 @@ TEST_F(MenuScene, WatchingTheRewardedAdvertisementStartsTheTrialOfTheSelectedSki
     world->clock().SetFixed(start / 3600, start / 60 % 60, start % 60 + 1);
     Frames(1);
     EXPECT_EQ(TextOf("buttonTryLabel"), "4:59");
+}
+
+TEST_F(MenuScene, TheAppOpenAdvertisementIsForPlayersWhoHaveStartedBeforeAndHaveAName) {
+    struct Case {
+        const char* what;
+        bool startedBefore, named, shows;
+    } cases[] = {
+        {"the very first start", false, false, false},
+        {"a first start with a name given beforehand", false, true, false},
+        {"a later start that opens the name panel", true, false, false},
+        {"a later start", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerProfile::SetFlag(ProfileKeys::FirstTypeGame, c.startedBefore);
+        PlayerProfile::SetFlag(ProfileKeys::FirstPlayername, c.named);
+        StartMenu();  // the app-open ad loads meanwhile
+        EXPECT_EQ(Visible("panelEnterName"), !c.named);
+        ASSERT_TRUE(world->LoadSceneNow("Menu"));  // back from a race: the ad is ready now
+        Frames(2);
+        EXPECT_EQ(Visible("adOverlay"), c.shows);
+    }
+}
+
+TEST_F(MenuScene, TheBottomRowSitsAboveTheBannerAtEveryWindowShapeAndTakesItsOwnPresses) {
+    struct Shape {
+        int width, height;
+    } shapes[] = {{1280, 720}, {720, 1280}, {2400, 1080}, {1920, 1080}};
+    for (Shape shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        UsedProfile();
+        world = std::make_unique<engine::World>();
+        world->input().SetScreenSize(shape.width, shape.height);
+        world->clock().SetFixed(12, 0, 0);
+        ASSERT_TRUE(world->LoadSceneNow("Menu"));
+        Seconds(1.5);  // the banner is in, the fade is over
+        engine::GameObject* strip = world->Find("adBannerStrip");
+        ASSERT_NE(strip, nullptr);
+        float bannerTop = strip->GetComponent<engine::RectTransform>()->ScreenRect().yMax();
+        for (const char* name : {"ChangeFace", "buttonStart", "buttonTry", "swipeHintText"}) {
+            engine::Rect r = Object(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_GE(r.y, bannerTop) << name;
+            EXPECT_LE(r.yMax(), shape.height) << name;
+        }
+        // The lower edge of PLAY is PLAY's.
+        engine::Rect play =
+            Object("buttonStart")->GetComponent<engine::RectTransform>()->ScreenRect();
+        world->input().PointerDown({play.center().x, play.y + 2});
+        world->input().PointerUp();
+        Frames(2);
+        EXPECT_TRUE(Visible("panelModeGame"));
+        EXPECT_FALSE(Visible("adOverlay"));
+    }
 }
 
 TEST_F(MenuScene, ATrialRunningIntoMidnightEndsThere) {

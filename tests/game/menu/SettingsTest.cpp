@@ -190,6 +190,9 @@ TEST_F(Settings, WhatThePlayerChoseIsInForceAfterARestart) {
     EXPECT_FLOAT_EQ(Track(1)->volume(), volume) << "the splash already plays at the chosen volume";
     Seconds(6.5);
     ASSERT_EQ(Scene(), "Menu");
+    // The app-open advertisement of a later start holds the menu until it is closed.
+    ASSERT_TRUE(Visible("adOverlay"));
+    Click("adCloseButton");
     EXPECT_EQ(Quality(), 4);
     EXPECT_FLOAT_EQ(Scale(), 0.9f);
     EXPECT_TRUE(Track(1)->isPlaying());

@@ -2,11 +2,14 @@
 // results, levels and pause.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiQueries.h"
 #include "game/RaceFixture.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
@@ -171,6 +174,16 @@ TEST_F(DashingRace, HittingTheGroundEndsTheBirdAndBooksTheRace) {
     EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), 5) << "booked once";
 }
 
+TEST_F(DashingRace, CoinsStopAtTheLargestCountInsteadOfWrapping) {
+    PlayerProfile::SetInt(ProfileKeys::Coin, std::numeric_limits<int32_t>::max() - 2);
+    StartRace("Endless");
+    Tap();
+    Seconds(4);
+    ASSERT_EQ(bird->statusPlayer, Bird::StatusPlayer::End);
+    ASSERT_EQ(bird->coin, 5);
+    EXPECT_EQ(PlayerProfile::GetInt(ProfileKeys::Coin), std::numeric_limits<int32_t>::max());
+}
+
 TEST_F(DashingRace, ABestEqualToTheStoredOneIsNotWrittenAgain) {
     PlayerProfile::SetFloat(ProfileKeys::BestDistanceGameplay1, 1000.f);
     StartRace("Endless");
@@ -235,6 +248,28 @@ TEST_F(DashingRace, EscapePausesInEveryStateAndThePanelsCloseResumes) {
     Object("pauseGamePanel")->GetComponent<UIPanel>()->ClosePanel();
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_FALSE(Visible("pauseGamePanel"));
+}
+
+TEST_F(DashingRace, RestartFromThePausePanelStartsTheNewRaceAtNormalSpeed) {
+    StartRace("Endless");
+    Seconds(1.5);
+    Key(engine::KeyCode::Escape);
+    Frames(1);
+    ASSERT_EQ(engine::Time::timeScale(), 0.f);
+    double loadedAt = world->timeState().sceneLoadTime;
+    ASSERT_TRUE(engine::ClickByName(*world, "buttonRestart"));
+    Frames(3);  // the click, then the scene loads again
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    ASSERT_GT(world->timeState().sceneLoadTime, loadedAt) << "a new race";
+    Seconds(1.5);
+    EXPECT_FALSE(Object("bgTranstation")->GetComponent<engine::Image>()->enabled())
+        << "the new race fades in";
+    EXPECT_FALSE(Visible("pauseGamePanel"));
+    bird = Find<Bird1>();
+    Vector3 start = bird->transform().position();
+    Tap();
+    Seconds(0.5);
+    EXPECT_GT(bird->transform().position().x, start.x + 0.5f) << "the new bird flies";
 }
 
 TEST_F(DashingRace, TheFadeInTakesFiftyPhysicsStepsAndThenHidesTheLayer) {

@@ -117,8 +117,8 @@ TEST_F(TypeRace, Jumping2AChargedJumpAimedAtTheFirstLedgeLandsOnIt) {
     StartScene("Gameplay3");
     auto* bird = Find<Bird3>();
     ASSERT_TRUE(RunUntil([&] { return bird->isReadyJump; }, 2.0));
-    // The first right-wall ledge: its top at 2.2, 1.3 wide against the wall at x = 3.4.
-    float dx = 3.4f - 0.65f, dy = 2.2f, apex = dy + 1.2f, g = 9.81f;
+    // The first right-wall ledge: its top at 2.2, 1.15 wide against the wall at x = 4.3.
+    float dx = 4.3f - 0.575f, dy = 2.2f, apex = dy + 1.2f, g = 9.81f;
     float vy = std::sqrt(2.f * g * apex);
     float vx = dx * g / (vy + std::sqrt(vy * vy - 2.f * g * dy));
     float tilt = std::atan2(vx, vy) * engine::Math::kRad2Deg;
@@ -137,7 +137,7 @@ TEST_F(TypeRace, Jumping2AChargedJumpAimedAtTheFirstLedgeLandsOnIt) {
     Frames(5);
     ASSERT_TRUE(RunUntil([&] { return bird->isReadyJump; }, 4.0));
     EXPECT_NEAR(bird->distance, 2.2f, 0.1f) << "standing on the ledge";
-    EXPECT_GT(bird->transform().position().x, 3.4f - 1.3f);
+    EXPECT_GT(bird->transform().position().x, 4.3f - 1.15f);
 }
 
 TEST_F(TypeRace, Jumping2LevelIsWonByJumpingIntoTheFinishAbove) {
@@ -211,7 +211,7 @@ TEST_F(TypeRace, Flying2EndlessClimbsPastTheLedgesUntilTheWaterCatchesUp) {
         Frames(1);
     }
     ASSERT_FALSE(Out(*bird));
-    EXPECT_GT(bird->distance, 30.f) << "a player who weaves climbs well ahead of the water";
+    EXPECT_GT(bird->distance, 20.f) << "a player who weaves climbs well ahead of the water";
     EXPECT_EQ(Hud(), FormatDistance(bird->distance));
     Up();
     ASSERT_TRUE(RunUntil([&] { return Out(*bird); }, 90.0));

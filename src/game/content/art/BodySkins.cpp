@@ -116,7 +116,7 @@ std::vector<std::shared_ptr<const engine::Texture>> MakeBodySkins() {
     for (const Skin& skin : Skins()) {
         uint32_t seed = 100u + static_cast<uint32_t>(index);
         skins.push_back(Paint("Body " + std::to_string(index) + " " + skin.name, kBodySkinWidth,
-                              kBodySkinHeight, [&](float u, float v) {
+                              kBodySkinHeight, [skin, seed](float u, float v) {
                                   float U = u * 360.f, V = v * 180.f;
                                   Vector4 c = skin.pattern(skin.base, U, V);
                                   // The belly: lighter underneath, fading out up the sides.

@@ -125,7 +125,7 @@ std::vector<std::shared_ptr<const engine::Texture>> MakeFaceSkins() {
     for (const Face& face : Faces()) {
         faces.push_back(
             Paint("Face " + std::to_string(index) + " " + face.name, kFaceSkinWidth,
-                  kFaceSkinHeight, [&](float u, float v) {
+                  kFaceSkinHeight, [face](float u, float v) {
                       Vector2 p{u * 360.f, v * 180.f};
                       Eye left{180.f - kEyeSpread, -1.f}, right{180.f + kEyeSpread, 1.f};
                       // Each half of the head draws its own eye.

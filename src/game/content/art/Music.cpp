@@ -82,11 +82,18 @@ std::vector<int> Repeat(const std::vector<int>& pattern, int times) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<const engine::AudioClip> MeadowHop() {
+// Each score's length is known before it is played: the tracks are rendered only when heard.
+constexpr float kMeadowHopStep = 60.f / 132.f / 2.f;  // eighths
+constexpr int kMeadowHopBars = 16;
+constexpr float kCloudDriftStep = 60.f / 84.f / 2.f;
+constexpr int kCloudDriftBars = 12;
+constexpr float kTurboFeathersStep = 60.f / 150.f / 2.f;
+constexpr int kTurboFeathersBars = 20;
+
+void MeadowHop(Buffer& buffer) {
     const Key key{60, false};
-    const float step = 60.f / 132.f / 2.f;  // eighths
-    const std::vector<int> chords = Repeat({1, 5, 6, 4}, 4);
-    Buffer buffer(chords.size() * 8 * step, true);
+    const float step = kMeadowHopStep;
+    const std::vector<int> chords = Repeat({1, 5, 6, 4}, kMeadowHopBars / 4);
 
     const std::vector<const char*> a = {"3 5 1' 5 3 - 1 .", "2 5 7 5 2 - 5, .", "3 6 1' 6 3 - 6 .",
                                         "4 6 1' 2' 1' - 6 5"};
@@ -127,14 +134,12 @@ std::shared_ptr<const engine::AudioClip> MeadowHop() {
         if (bar % 4 == 3) synth::Kick(buffer, t0 + 7 * step, 0.4f);
     }
     synth::Master(buffer, 0.85f);
-    return synth::ToClip("Meadow Hop", std::move(buffer));
 }
 
-std::shared_ptr<const engine::AudioClip> CloudDrift() {
+void CloudDrift(Buffer& buffer) {
     const Key key{57, true};
-    const float step = 60.f / 84.f / 2.f;
-    const std::vector<int> chords = Repeat({1, 6, 3, 7}, 3);
-    Buffer buffer(chords.size() * 8 * step, true);
+    const float step = kCloudDriftStep;
+    const std::vector<int> chords = Repeat({1, 6, 3, 7}, kCloudDriftBars / 4);
 
     const std::vector<const char*> melody = {
         "5 - - 3 1' - - .",  "6 - - 5 3 - - .",    "5 - 3 - 7, - 1 -",  "2 - - - 7, - - .",
@@ -162,14 +167,12 @@ std::shared_ptr<const engine::AudioClip> CloudDrift() {
         synth::HiHat(buffer, t0 + 6 * step, 0.05f, true);
     }
     synth::Master(buffer, 0.8f);
-    return synth::ToClip("Cloud Drift", std::move(buffer));
 }
 
-std::shared_ptr<const engine::AudioClip> TurboFeathers() {
+void TurboFeathers(Buffer& buffer) {
     const Key key{52, true};
-    const float step = 60.f / 150.f / 2.f;
-    const std::vector<int> chords = Repeat({1, 6, 3, 7}, 5);
-    Buffer buffer(chords.size() * 8 * step, true);
+    const float step = kTurboFeathersStep;
+    const std::vector<int> chords = Repeat({1, 6, 3, 7}, kTurboFeathersBars / 4);
 
     const std::vector<const char*> verse = {
         "1' . 1' 5 7 1' 2' .", "3' - 2' 1' 7 - 5 .",   "5 . 5 3 5 7 1' .",    "2' - 1' 7 4 - 2 .",
@@ -203,14 +206,26 @@ std::shared_ptr<const engine::AudioClip> TurboFeathers() {
         }
     }
     synth::Master(buffer, 0.85f);
-    return synth::ToClip("Turbo Feathers", std::move(buffer));
+}
+
+std::shared_ptr<const engine::AudioClip> Track(const char* name, int bars, float step,
+                                               void (*score)(Buffer&)) {
+    const float seconds = bars * 8 * step;
+    return engine::AudioClip::CreateOnDemand(name, synth::kSampleRate, 1, synth::FramesFor(seconds),
+                                             [seconds, score] {
+                                                 Buffer buffer(seconds, true);
+                                                 score(buffer);
+                                                 return std::move(buffer.samples());
+                                             });
 }
 
 }  // namespace
 
 const std::vector<std::shared_ptr<const engine::AudioClip>>& MusicTracks() {
     static const std::vector<std::shared_ptr<const engine::AudioClip>> tracks = {
-        MeadowHop(), CloudDrift(), TurboFeathers()};
+        Track("Meadow Hop", kMeadowHopBars, kMeadowHopStep, MeadowHop),
+        Track("Cloud Drift", kCloudDriftBars, kCloudDriftStep, CloudDrift),
+        Track("Turbo Feathers", kTurboFeathersBars, kTurboFeathersStep, TurboFeathers)};
     return tracks;
 }
 

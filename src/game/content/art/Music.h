@@ -5,8 +5,9 @@
 //   1 "Cloud Drift"     A minor, 84 BPM: soft pads and a bell melody, for calm browsing
 //   2 "Turbo Feathers"  E minor, 150 BPM: driving saw bass and a pulse lead
 //
-// Rendering takes a moment, so the tracks are made on the first call and shared after that
-// (clips are immutable).
+// Rendering takes a moment, so a track is rendered only once it is first heard (the sound
+// device asks for it on a thread of its own); the clips are made on the first call and shared
+// after that (clips are immutable).
 #pragma once
 
 #include <memory>

@@ -95,13 +95,11 @@ float Stroke(Vector2 point, Vector2 a, Vector2 b, float halfWidth, float soft) {
 }
 
 std::shared_ptr<engine::Texture> Paint(const std::string& name, int width, int height,
-                                       const std::function<Vector4(float u, float v)>& colorAt) {
-    auto texture = engine::Texture::Create(name, width, height);
-    if (!texture) return nullptr;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            texture->SetPixel(x, y, ToColor32(colorAt((x + 0.5f) / width, (y + 0.5f) / height)));
-    return texture;
+                                       std::function<Vector4(float u, float v)> colorAt) {
+    return engine::Texture::CreateOnDemand(
+        name, width, height, [colorAt = std::move(colorAt), width, height](int x, int y) {
+            return ToColor32(colorAt((x + 0.5f) / width, (y + 0.5f) / height));
+        });
 }
 
 Vector4 Over(const Vector4& base, const Vector4& top) {

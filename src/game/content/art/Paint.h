@@ -42,9 +42,10 @@ float Ellipse(Vector2 point, Vector2 centre, Vector2 radius, float soft);
 float Stroke(Vector2 point, Vector2 a, Vector2 b, float halfWidth, float soft);
 
 // A picture from a function of the texture coordinate (u, v in 0..1, v up). The function is
-// sampled at pixel centres.
+// sampled at pixel centres when the picture is first looked at (see engine::Texture), so it
+// keeps copies of what it needs, never references.
 std::shared_ptr<engine::Texture> Paint(const std::string& name, int width, int height,
-                                       const std::function<Vector4(float u, float v)>& colorAt);
+                                       std::function<Vector4(float u, float v)> colorAt);
 
 // Alpha-over of `top` onto `base`.
 Vector4 Over(const Vector4& base, const Vector4& top);

@@ -26,7 +26,7 @@ std::shared_ptr<Material> Lit(const char* name, Vector4 color,
 std::shared_ptr<engine::Texture> HeightBands(
     const char* name, std::initializer_list<std::pair<float, Vector4>> stops) {
     std::vector<std::pair<float, Vector4>> list(stops);
-    return Paint(name, 4, 128, [&](float, float v) {
+    return Paint(name, 4, 128, [list](float, float v) {
         Vector4 c = list.front().second;
         for (size_t k = 1; k < list.size(); ++k)
             if (v >= list[k - 1].first)
@@ -114,7 +114,7 @@ SceneryLook MakeSceneryLook() {
 }
 
 std::shared_ptr<engine::Texture> MakeSkyGradient(Vector4 top, Vector4 horizon) {
-    return Paint("SkyGradient", 4, 256, [&](float, float v) {
+    return Paint("SkyGradient", 4, 256, [top, horizon](float, float v) {
         // Most of the change happens low down, as a clear sky does.
         return Mix(horizon, top, std::pow(v, 0.7f));
     });

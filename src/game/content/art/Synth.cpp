@@ -9,6 +9,33 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 
+// Oscillators keep a phase in turns (0..1) and step it every sample; the sine of a phase comes
+// from a table, so a sample costs a few multiplications instead of a chain of sin and fmod.
+constexpr int kSineSize = 4096;
+
+float SineOfPhase(float phase) {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kSineSize + 1);
+        for (int k = 0; k <= kSineSize; ++k) t[k] = std::sin(kTau * k / kSineSize);
+        return t;
+    }();
+    float position = phase * kSineSize;
+    int k = static_cast<int>(position);
+    float f = position - static_cast<float>(k);
+    return table[k] + (table[k + 1] - table[k]) * f;
+}
+
+// Steps a phase in turns by less than a turn.
+float Advance(float phase, float step) {
+    phase += step;
+    return phase >= 1.f ? phase - 1.f : phase;
+}
+
+// The per-sample factor of a decay exp(-t / seconds).
+float DecayPerSample(float seconds) {
+    return std::exp(-1.f / (seconds * kSampleRate));
+}
+
 // Band-limited step correction, so square and saw edges do not alias into a hiss.
 float Blep(float t, float dt) {
     if (t < dt) {
@@ -25,15 +52,13 @@ float Blep(float t, float dt) {
 float Oscillator(Wave wave, float phase, float dt) {
     switch (wave) {
         case Wave::Sine:
-            return std::sin(kTau * phase);
+            return SineOfPhase(phase);
         case Wave::Triangle:
             return 1.f - 4.f * std::abs(phase - 0.5f);
         case Wave::Square:
-            return (phase < 0.5f ? 1.f : -1.f) + Blep(phase, dt) -
-                   Blep(std::fmod(phase + 0.5f, 1.f), dt);
+            return (phase < 0.5f ? 1.f : -1.f) + Blep(phase, dt) - Blep(Advance(phase, 0.5f), dt);
         case Wave::Pulse:
-            return (phase < 0.25f ? 1.f : -1.f) + Blep(phase, dt) -
-                   Blep(std::fmod(phase + 0.75f, 1.f), dt);
+            return (phase < 0.25f ? 1.f : -1.f) + Blep(phase, dt) - Blep(Advance(phase, 0.75f), dt);
         case Wave::Saw:
             return 2.f * phase - 1.f - Blep(phase, dt);
     }
@@ -74,8 +99,11 @@ float EnvelopeAt(const Envelope& e, float t, float hold) {
 
 }  // namespace
 
-Buffer::Buffer(float seconds, bool loops)
-    : samples_(static_cast<size_t>(std::max(1L, ToIndex(seconds))), 0.f), loops_(loops) {}
+size_t FramesFor(float seconds) {
+    return static_cast<size_t>(std::max(1L, ToIndex(seconds)));
+}
+
+Buffer::Buffer(float seconds, bool loops) : samples_(FramesFor(seconds), 0.f), loops_(loops) {}
 
 void Buffer::Add(long index, float value) {
     long n = static_cast<long>(samples_.size());
@@ -96,21 +124,23 @@ void Tone(Buffer& buffer, float start, float hold, float midi, const Voice& voic
     long count = ToIndex(hold + voice.envelope.release);
     float ratio = std::pow(2.f, voice.detuneCents / 1200.f);
     float a = voice.cutoffHz > 0.f ? OnePole(voice.cutoffHz) : 1.f;
-    float phase1 = 0.f, phase2 = 0.25f, filtered = 0.f;
+    float phase1 = 0.f, phase2 = 0.25f, vibrato = 0.f, filtered = 0.f;
     const float baseStep = MidiToHz(midi) / kSampleRate;
+    const float vibratoStep = 5.5f / kSampleRate;
     const bool bends = slideSemitones != 0.f || voice.vibratoDepth > 0.f;
     for (long i = 0; i < count; ++i) {
         float t = static_cast<float>(i) / kSampleRate;
         float dt = baseStep;
         if (bends) {
             float bend = slideSemitones * std::min(1.f, hold > 0.f ? t / hold : 1.f) +
-                         voice.vibratoDepth * std::sin(kTau * 5.5f * t) * std::min(1.f, t / 0.25f);
+                         voice.vibratoDepth * SineOfPhase(vibrato) * std::min(1.f, t / 0.25f);
+            vibrato = Advance(vibrato, vibratoStep);
             dt *= std::exp2(bend / 12.f);
         }
         float s = Oscillator(voice.wave, phase1, dt);
         if (voice.detuneCents != 0.f) s = 0.5f * (s + Oscillator(voice.wave, phase2, dt * ratio));
-        phase1 = std::fmod(phase1 + dt, 1.f);
-        phase2 = std::fmod(phase2 + dt * ratio, 1.f);
+        phase1 = Advance(phase1, dt);
+        phase2 = Advance(phase2, dt * ratio);
         filtered += a * (s - filtered);
         buffer.Add(first + i, filtered * voice.gain * EnvelopeAt(voice.envelope, t, hold));
     }
@@ -118,13 +148,16 @@ void Tone(Buffer& buffer, float start, float hold, float midi, const Voice& voic
 
 void Kick(Buffer& buffer, float start, float gain) {
     long first = ToIndex(start);
-    float phase = 0.f;
-    for (long i = 0; i < ToIndex(0.32f); ++i) {
+    const long count = ToIndex(0.32f);
+    const float drop = DecayPerSample(0.035f), fade = DecayPerSample(0.11f);
+    float phase = 0.f, sweep = 1.f, level = 1.f;
+    for (long i = 0; i < count; ++i) {
         float t = static_cast<float>(i) / kSampleRate;
         // A fast drop in pitch is what makes a thump out of a sine.
-        float hz = 45.f + 110.f * std::exp(-t / 0.035f);
-        phase = std::fmod(phase + hz / kSampleRate, 1.f);
-        float body = std::sin(kTau * phase) * std::exp(-t / 0.11f);
+        sweep *= drop;
+        level *= fade;
+        phase = Advance(phase, (45.f + 110.f * sweep) / kSampleRate);
+        float body = SineOfPhase(phase) * level;
         float click = t < 0.004f ? (1.f - t / 0.004f) * 0.5f : 0.f;
         buffer.Add(first + i, gain * (body + click));
     }
@@ -132,24 +165,30 @@ void Kick(Buffer& buffer, float start, float gain) {
 
 void Snare(Buffer& buffer, float start, float gain) {
     long first = ToIndex(start);
-    float low = 0.f, a = OnePole(5000.f);
-    for (long i = 0; i < ToIndex(0.22f); ++i) {
-        float t = static_cast<float>(i) / kSampleRate;
+    const long count = ToIndex(0.22f);
+    const float toneFade = DecayPerSample(0.04f), noiseFade = DecayPerSample(0.06f);
+    float low = 0.f, a = OnePole(5000.f), phase = 0.f, toneLevel = 1.f, noiseLevel = 1.f;
+    for (long i = 0; i < count; ++i) {
         low += a * (Noise(first + i, 2) - low);
-        float tone = std::sin(kTau * 185.f * t) * std::exp(-t / 0.04f);
-        buffer.Add(first + i, gain * (0.8f * low * std::exp(-t / 0.06f) + 0.45f * tone));
+        float tone = SineOfPhase(phase) * toneLevel;
+        phase = Advance(phase, 185.f / kSampleRate);
+        buffer.Add(first + i, gain * (0.8f * low * noiseLevel + 0.45f * tone));
+        toneLevel *= toneFade;
+        noiseLevel *= noiseFade;
     }
 }
 
 void HiHat(Buffer& buffer, float start, float gain, bool open) {
     long first = ToIndex(start);
     float low = 0.f, a = OnePole(6500.f);
-    float decay = open ? 0.11f : 0.022f;
-    for (long i = 0; i < ToIndex(open ? 0.35f : 0.08f); ++i) {
-        float t = static_cast<float>(i) / kSampleRate;
+    const float fade = DecayPerSample(open ? 0.11f : 0.022f);
+    const long count = ToIndex(open ? 0.35f : 0.08f);
+    float level = 1.f;
+    for (long i = 0; i < count; ++i) {
         float n = Noise(first + i, 3);
         low += a * (n - low);
-        buffer.Add(first + i, gain * (n - low) * std::exp(-t / decay));
+        buffer.Add(first + i, gain * (n - low) * level);
+        level *= fade;
     }
 }
 

@@ -49,6 +49,8 @@ class Buffer {
 };
 
 float MidiToHz(float midi);
+// The frames of a buffer of this many seconds.
+size_t FramesFor(float seconds);
 
 // A note held for `hold` seconds from `start`, then released.
 void Tone(Buffer& buffer, float start, float hold, float midi, const Voice& voice,

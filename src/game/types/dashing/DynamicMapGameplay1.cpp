@@ -19,8 +19,8 @@ bool IsOffline(const GameManagerGameplay1* race) {
 void DynamicMapGameplay1::PlacePiece(bool first, bool room) {
     if (listObject.empty()) return;
     int index = engine::Random::Range(0, static_cast<int>(listObject.size()));
-    lastPosition = PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first,
-                                 firstPosition, lastPosition, kMinGap, kMaxGap, room);
+    PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first, firstPosition,
+                  lastPosition, kMinGap, kMaxGap, room);
 }
 
 void DynamicMapGameplay1::OnJoinedRoom() {

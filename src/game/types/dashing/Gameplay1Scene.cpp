@@ -5,7 +5,8 @@
 //     so it leaves at 4 units/s and rises about 0.8 units;
 //   - the pipes are 30.4 tall, so the opening between a pair is 2.2 to 3.8 units (tables of the
 //     obstacle behaviour), its height varies by 3 units; pairs stand 5 to 6.25 units apart;
-//   - the camera sees about 9.6 units of height around y = 1, the ground kills at y = -3.3.
+//   - the camera sees about 6.9 units of height around y = 1 and 8 units ahead of the bird; the
+//     ground kills at y = -3.3.
 #include "game/types/dashing/Gameplay1Scene.h"
 
 #include <map>
@@ -159,7 +160,7 @@ ParallaxBackground* BuildBackground(engine::World& world) {
         hills->transform().SetLocalPosition({kBackgroundWidth / 2.f, kGroundTop, 0.f});
         art::BuildHills(*hills, kBackgroundWidth, 4.f, seed + 1, Look());
         engine::GameObject* clouds = world.CreateObject("Clouds", &element->transform());
-        clouds->transform().SetLocalPosition({kBackgroundWidth / 2.f, 9.f + i * 0.8f, -4.f});
+        clouds->transform().SetLocalPosition({kBackgroundWidth / 2.f, 6.5f + i * 0.6f, -4.f});
         art::BuildClouds(*clouds, kBackgroundWidth, seed + 2, Look());
         // The marker stands on the course line, in the middle of the element.
         engine::GameObject* marker = world.CreateObject("Marker", &element->transform());
@@ -249,8 +250,11 @@ void BuildRace(engine::World& world, bool online) {
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
     cameraObject->transform().SetPosition({0.f, 1.f, -8.3f});
+    // Close enough that the bird is the subject, turned a little ahead so the bird flies in the
+    // left third and the player sees the next pairs coming.
+    cameraObject->transform().SetEulerAngles({0.f, 12.f, 0.f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->SetFieldOfView(60.f);
+    camera->SetFieldOfView(45.f);
     camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
     art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
     auto* follow = cameraObject->AddComponent<CameraFollow>();

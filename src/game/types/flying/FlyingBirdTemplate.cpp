@@ -15,10 +15,11 @@ namespace game::content {
 
 namespace {
 
-// A small world-space canvas above the head: the health bar grows from its left end.
+// A world-space canvas above the head: the health bar grows from its left end. It spans about
+// three bird widths and is drawn twice as tall as its 40 units, so it reads at a glance.
 engine::Image* BuildHealthBar(engine::World& world, engine::GameObject& overhead) {
-    overhead.transform().SetLocalScale(
-        engine::Vector3(1.5f / (Bird4::kBarWidth * kFlyingBirdScale)));
+    float scale = 2.f / (Bird4::kBarWidth * kFlyingBirdScale);
+    overhead.transform().SetLocalScale({scale, 2.f * scale, scale});
     auto* canvas = overhead.AddComponent<engine::Canvas>();
     canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
     overhead.AddComponent<engine::RectTransform>()->SetSizeDelta({Bird4::kBarWidth + 20.f, 60.f});

@@ -2,9 +2,9 @@
 // a half of the screen flies the bird up and towards that side, so reaching the food means
 // switching halves. Health drains a point a second and each food gives 15, so a wave of 10 items
 // (the first) keeps a bird alive for two and a half minutes; later waves are smaller. The
-// field is 30 wide and 10 high; the camera pans with the bird across its middle 9 units and
-// sees it all at the edges. Food appears at 23 points spread over the field, clear of the three
-// islands a tired player may rest on.
+// field is 30 wide and 10 high; the camera, close enough that the bird is the subject, pans with
+// the bird across its middle 13 units and sees the field's ends at the edges. Food appears at 23
+// points spread over the field, clear of the three islands a tired player may rest on.
 #include "game/types/flying/Gameplay4Scene.h"
 
 #include <string>
@@ -145,15 +145,17 @@ void BuildRace(engine::World& world, bool online) {
     engine::GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
     cameraObject->transform().SetPosition({0.f, -0.72f, 10.55f});
-    cameraObject->transform().SetEulerAngles({0.f, 180.f, 0.f});
+    // Tipped down a little: the bird near the water stays in the middle band of the screen and
+    // the highest food still shows.
+    cameraObject->transform().SetEulerAngles({1.f, 180.f, 0.f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->SetFieldOfView(60.f);
+    camera->SetFieldOfView(52.f);
     camera->SetClearColor({0.55f, 0.8f, 0.98f, 1.f});
     art::BuildSkyBackdrop(*cameraObject, art::MakeSkyGradient());
     auto* follow = cameraObject->AddComponent<CameraFollow>();
     follow->typeCamera = CameraFollow::TypeCamera::Type4;
-    follow->minX = -4.5f;
-    follow->maxX = 4.5f;
+    follow->minX = -6.5f;
+    follow->maxX = 6.5f;
     if (bird) follow->target = &bird->transform();
     race->cameraFollow = follow;
 

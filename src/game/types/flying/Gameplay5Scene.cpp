@@ -1,11 +1,14 @@
-// "Gameplay5": the bird flies up a shaft, weaving round the ledges, while the water rises from the
-// moment it first takes off. The tuning, chosen so a new player climbs a good way on a first try:
-//   - the shaft is 9 wide; wedges jut only 1 to 1.55 from the walls and the diamonds in the
-//     middle are 1.7 to 2.8 across, so one side of a diamond always leaves room for the bird
-//     (0.65 across); their sloped undersides turn a bird that flies into them aside;
-//   - the bird climbs at up to 5.8 units/s (see FlyingBird.h); the water starts 3 below the floor
-//     at 0.6 units/s and rises at 1.8 after a minute, so a bird that stalls under a ledge for long
-//     is caught.
+// "Gameplay5": the bird flies up a shaft, weaving round the shelves, while the water rises from
+// the moment it first takes off. The tuning, chosen so that only a player who watches climbs:
+//   - the shaft is 9 wide; shelves jut 1, 2.7 and 1.3 from the walls in turn, and the shelves
+//     across the middle (2.2 to 2.4 wide) hang to the left and to the right in turn, so every
+//     line straight up is blocked again and again and a bird must be steered round; a shelf's
+//     flat underside holds a bird that just pushes up. Between any shelf and the next there is
+//     room for the bird (0.65 across) with some to spare, so there is always a way up;
+//   - the bird climbs at up to 5.8 units/s (FlyingBirdTemplate); the water starts 3 below the floor
+//     at 0.5 units/s and rises at 1.5 after a minute, so a rhythm held without looking is caught
+//     under the first shelves within half a minute, and a player who weaves well climbs a
+//     hundred metres or more before it catches up.
 #include "game/types/flying/Gameplay5Scene.h"
 
 #include "engine/core/World.h"
@@ -26,14 +29,14 @@ namespace {
 // The flying shaft's pieces share the "Gameplay3/" folder with the climbing shaft's.
 const ShaftLayout kShaft{
     "Gameplay3/Fly",
-    4.5f,                                              // walls at x = -4.5 and 4.5
-    {{"Short", 1.4f}, {"Long", 2.2f}, {"Mid", 1.8f}},  // wedges jutting 1 to 1.55
+    4.5f,                                             // walls at x = -4.5 and 4.5
+    {{"Short", 1.f}, {"Long", 2.7f}, {"Mid", 1.3f}},  // shelves jutting from the walls
+    0.5f,
+    // Across the middle, hung to the left and to the right in turn.
+    {{"ShelfLeft", 2.3f, -0.8f, -0.7f}, {"ShelfRight", 2.3f, 0.7f, 0.8f}},
+    0.95f,
+    1.05f,
     0.f,
-    {{"DiamondSmall", 1.2f}, {"DiamondLarge", 1.6f}},  // 1.7 and 2.3 across, turned 45 degrees
-    0.8f,
-    1.2f,
-    1.6f,
-    true,
 };
 
 constexpr float kOnlineRoadDistance = 180.f;
@@ -60,10 +63,8 @@ void BuildRace(engine::World& world, bool online) {
         bird = BuildFlyingBird(world, race->startPosition, false);
         race->mainPlayerBird5 = bird;
     }
-    BuildShaftFloor(world, kShaft);
-
     BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
-                    {kFlyingBirdRadius + 3.f, 13.5f, 6.f, -3.f, {18.f, 10.f}, 0.6f, 1.8f});
+                    {kFlyingBirdRadius + 1.4f, 7.f, 4.f, -3.f, {18.f, 10.f}, 0.5f, 1.5f});
     BuildShaftBackdrop(world, kShaft);
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
@@ -73,6 +74,9 @@ void BuildRace(engine::World& world, bool online) {
     map->firstPositionLeft1 = {-kShaft.halfWidth, 6.5f, 0.f};
     map->firstPositionMiddle = {0.f, 9.f, 0.f};
     map->distanceToSpawn = 30.f;
+    // Well out of the camera's sight below the bird.
+    map->distanceToRemove = 20.f;
+    BuildShaftFloor(world, kShaft, *map);
 
     RaceHudLook look{"HEIGHT",
                      "0M",

@@ -20,8 +20,10 @@ bool IsOffline(const GameManagerGameplay2* race) {
 void DynamicMapGameplay2::PlacePiece(bool first, bool room) {
     int index =
         first ? kFirstTemplate : engine::Random::Range(0, static_cast<int>(listObject.size()));
-    lastPosition = PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first,
-                                 firstPosition, lastPosition, kMinGap, kMaxGap, room);
+    engine::GameObject* copy =
+        PlaceRowPiece(world(), *listObject[static_cast<size_t>(index)], first, firstPosition,
+                      lastPosition, kMinGap, kMaxGap, room);
+    if (!room) trail.Add(copy);
 }
 
 void DynamicMapGameplay2::OnJoinedRoom() {
@@ -62,6 +64,8 @@ void DynamicMapGameplay2::Update() {
     if (!bird) return;
     if (ExtensionDue(lastPosition.x - bird->distance, distanceToSpawn, onceTime))
         for (int i = 0; i < kBatchPieces; ++i) PlacePiece(false);
+    if (distanceToRemove > 0.f)
+        trail.Follow(world(), bird->transform().position().x, distanceToRemove);
 }
 
 }  // namespace game

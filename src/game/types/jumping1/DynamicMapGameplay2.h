@@ -1,12 +1,14 @@
 // Lays the "JUMPING 1" course along +x: a stretch of 15 platforms when the scene starts (the
 // first is always the seventh template, an easy start), a new batch of 15 whenever the bird comes
 // within distanceToSpawn of the end (once per arming), and in Level mode the goal at roadDistance.
+// Offline the platforms more than distanceToRemove behind the furthest the bird has got go.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/track/CourseTrail.h"
 #include "net/RoomListener.h"
 
 namespace engine {
@@ -29,7 +31,8 @@ class DynamicMapGameplay2 : public engine::Behaviour, public net::RoomListener {
     const engine::Template* goal = nullptr;           // scene
     engine::Vector3 firstPosition{0.f};               // scene
     engine::Vector3 lastPosition{0.f};
-    float distanceToSpawn = 0.f;  // scene
+    float distanceToSpawn = 0.f;   // scene
+    float distanceToRemove = 0.f;  // scene: how far behind the bird the course is kept; 0 keeps all
     bool onceTime = false;
 
     void Start() override;
@@ -39,6 +42,8 @@ class DynamicMapGameplay2 : public engine::Behaviour, public net::RoomListener {
 
   private:
     void PlacePiece(bool first, bool room = false);
+
+    CourseTrail trail{0};
 };
 
 }  // namespace game

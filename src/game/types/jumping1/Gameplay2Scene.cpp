@@ -272,6 +272,8 @@ void BuildRace(engine::World& world, bool online) {
     map->goal = world.templates().Find("Gameplay2/Goal");
     map->firstPosition = {5.5f, kPlatformTop, 0.f};
     map->distanceToSpawn = 30.f;
+    // The water and the banks behind the bird end about this far back.
+    map->distanceToRemove = 30.f;
 
     RaceHudLook look{"DISTANCE",
                      "0M",

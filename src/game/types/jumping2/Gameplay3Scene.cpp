@@ -1,13 +1,18 @@
 // "Gameplay3": the bird climbs a shaft ledge by ledge while the water rises behind it. The
-// tuning, chosen so a new player's first jumps reach the next ledge:
-//   - the bird weighs 1.25 and is drawn three times its model size; a push of 200..1000 for one
-//     0.02 s step leaves at 3.2..16 units/s, so half a second of charge (600, 9.6 units/s) tilted
-//     30 degrees lands on a ledge 3 up and 2.5 across, and a full charge clears several ledges;
+// tuning, chosen so a new player's first jumps reach the next ledge and every ledge has a way on:
+//   - the bird weighs 1.25 and is drawn three times its model size (0.78 across); a push of
+//     200..1000 for one 0.02 s step leaves at 3.2..16 units/s, so half a second of charge (600,
+//     9.6 units/s) tilted 30 degrees lands on a ledge 3 up and 2.5 across, and a full charge
+//     clears several ledges;
 //   - the pointer swings 60 degrees a second;
-//   - ledges jut 1.3 to 1.9 from the walls (the shaft is 6.8 wide) every 2.3 to 6 units on each
-//     side, and floating ledges 1.6 to 2.6 wide hang in the middle every 4.25 to 5.5 units;
-//   - the water starts 2.5 below the floor at 0.35 units/s and reaches 1 unit/s after a minute,
-//     about what a player who jumps every two seconds climbs.
+//   - the shaft is 8.6 wide; ledges jut 1.15 to 1.45 from the walls every 2.3 to 6 units on each
+//     side, and floating ledges 1.2 to 1.8 wide hang within 0.35 of the middle every 4.25 to 5.5
+//     units, so between a wall ledge and a floating one there are always 1.55 units (twice the
+//     bird) to climb through, and under a ledge 1.9 at least;
+//   - the water starts 8 below the floor at 0.25 units/s and reaches 1 unit/s after a minute: it
+//     comes up to the floor about 20 s after the first jump, time for a first try to learn the
+//     aim, and then keeps up with a player who jumps every two seconds (online it starts 2.5
+//     below at 0.35 units/s).
 #include "game/types/jumping2/Gameplay3Scene.h"
 
 #include <string>
@@ -39,14 +44,13 @@ constexpr const char* kOnlineBird = "Gameplay3/Bird3";
 
 const ShaftLayout kShaft{
     "Gameplay3/",
-    3.4f,  // inner faces of the walls at x = -3.4 and 3.4
-    {{"Short", 1.3f}, {"Long", 1.9f}, {"Mid", 1.6f}},  // ledges along the walls
-    0.5f,                                              // ledge thickness
-    {{"LedgeGrass", 2.f}, {"LedgeStone", 2.f}},        // floating ledges
+    4.3f,  // inner faces of the walls at x = -4.3 and 4.3
+    {{"Short", 1.15f}, {"Long", 1.45f}, {"Mid", 1.3f}},  // ledges along the walls
+    0.4f,                                                // ledge thickness
+    {{"LedgeGrass", 1.5f}, {"LedgeStone", 1.5f}},        // floating ledges
     0.8f,
-    1.3f,   // their random width factor
-    1.3f,   // and how far off centre they may hang
-    false,  // flat ledges, to stand on
+    1.2f,   // their random width factor
+    0.35f,  // and how far off centre they may hang
 };
 
 // The bird on `root`.
@@ -107,11 +111,15 @@ void BuildRace(engine::World& world, bool online) {
         bird = DressBird(*object);
         race->mainPlayerBird3 = bird;
     }
-    BuildShaftFloor(world, kShaft);
-
-    // Seen from the front, a little above the bird; the camera climbs with it.
-    BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr,
-                    {kBirdRadius + 3.f, 12.5f, 8.f, -2.5f, {16.f, 10.f}, 0.35f, 1.f});
+    // Seen from the front, a little above the bird; the camera climbs with it. Online the
+    // water starts closer and quicker, as a race against others is no place to learn the aim,
+    // and a room's race does not idle while nobody climbs.
+    ShaftChase chase{kBirdRadius + 1.8f, 9.f, 5.f, -8.f, {16.f, 10.f}, 0.25f, 1.f};
+    if (online) {
+        chase.waterY = -2.5f;
+        chase.startSpeed = 0.35f;
+    }
+    BuildShaftChase(world, *race, bird ? &bird->transform() : nullptr, chase);
     BuildShaftBackdrop(world, kShaft);
 
     engine::GameObject* mapObject = world.CreateObject("DynamicMap");
@@ -121,6 +129,9 @@ void BuildRace(engine::World& world, bool online) {
     map->firstPositionLeft1 = {-kShaft.halfWidth, 4.f, 0.f};
     map->firstPositionMiddle = {0.f, 6.f, 0.f};
     map->distanceToSpawn = 25.f;
+    // Well out of the camera's sight below the bird.
+    map->distanceToRemove = 20.f;
+    BuildShaftFloor(world, kShaft, *map);
 
     RaceHudLook look{"HEIGHT",
                      "0M",

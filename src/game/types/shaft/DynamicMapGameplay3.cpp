@@ -19,13 +19,16 @@ bool IsOffline(const GameManagerGameplay1* race) {
 }  // namespace
 
 DynamicMapGameplay3::Column DynamicMapGameplay3::Right() {
-    return {listObjectWallRight1, lastPosition1, onceTime1, kWallMinGap, kWallMaxGap, false};
+    return {listObjectWallRight1, lastPosition1, onceTime1,  kWallMinGap,
+            kWallMaxGap,          false,         &trailRight};
 }
 DynamicMapGameplay3::Column DynamicMapGameplay3::Left() {
-    return {listObjectWallLeft1, lastPosition2, onceTime2, kWallMinGap, kWallMaxGap, false};
+    return {listObjectWallLeft1, lastPosition2, onceTime2, kWallMinGap,
+            kWallMaxGap,         false,         &trailLeft};
 }
 DynamicMapGameplay3::Column DynamicMapGameplay3::Middle() {
-    return {listObjectMiddle, lastPosition3, onceTime3, kMiddleMinGap, kMiddleMaxGap, true};
+    return {listObjectMiddle, lastPosition3, onceTime3,   kMiddleMinGap,
+            kMiddleMaxGap,    true,          &trailMiddle};
 }
 
 void DynamicMapGameplay3::PlaceBatch(const Column& column, const engine::Vector3* first, int count,
@@ -44,8 +47,11 @@ void DynamicMapGameplay3::PlaceBatch(const Column& column, const engine::Vector3
         }
         engine::Quaternion rotation =
             column.ownRotation ? piece->rootRotation : engine::Math::Identity();
-        if (engine::GameObject* copy = PlaceCoursePiece(world(), *piece, position, rotation, room))
+        if (engine::GameObject* copy =
+                PlaceCoursePiece(world(), *piece, position, rotation, room)) {
             column.last = copy->transform().position();
+            if (column.trail) column.trail->Add(copy);
+        }
     }
 }
 
@@ -63,12 +69,15 @@ void DynamicMapGameplay3::OnJoinedRoom() {
     if (right == 0) return;
     // One running position serves the three columns in turn.
     bool unused = false;
-    PlaceBatch({listObjectWallRight1, lastPosition, unused, kWallMinGap, kWallMaxGap, false},
-               &firstPositionRight1, right, true);
-    PlaceBatch({listObjectWallLeft1, lastPosition, unused, kWallMinGap, kWallMaxGap, false},
-               &firstPositionLeft1, left, true);
-    PlaceBatch({listObjectMiddle, lastPosition, unused, kMiddleMinGap, kMiddleMaxGap, true},
-               &firstPositionMiddle, middle, true);
+    PlaceBatch(
+        {listObjectWallRight1, lastPosition, unused, kWallMinGap, kWallMaxGap, false, nullptr},
+        &firstPositionRight1, right, true);
+    PlaceBatch(
+        {listObjectWallLeft1, lastPosition, unused, kWallMinGap, kWallMaxGap, false, nullptr},
+        &firstPositionLeft1, left, true);
+    PlaceBatch(
+        {listObjectMiddle, lastPosition, unused, kMiddleMinGap, kMiddleMaxGap, true, nullptr},
+        &firstPositionMiddle, middle, true);
     if (goal)
         PlaceCoursePiece(world(), *goal,
                          {kGoalX, race->startPosition.y + race->roadDistance, kGoalZ},
@@ -97,11 +106,30 @@ void DynamicMapGameplay3::CheckColumns(float birdDistance) {
     }
 }
 
+void DynamicMapGameplay3::RemoveBelow(float birdHeight) {
+    if (distanceToRemove <= 0.f) return;
+    float line = birdHeight;
+    for (CourseTrail* trail : {&trailRight, &trailLeft, &trailMiddle})
+        line = trail->Follow(world(), birdHeight, distanceToRemove);
+    engine::Transform* floor = bottom.Get();
+    if (floor && line > floor->position().y) {
+        engine::Vector3 at = floor->position();
+        at.y = line;
+        floor->SetPosition(at);
+    }
+}
+
 void DynamicMapGameplay3::Update() {
     GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
     if (!IsOffline(race)) return;
-    if (Bird3* bird = race->mainPlayerBird3.Get()) CheckColumns(bird->distance);
-    if (Bird4* bird = race->mainPlayerBird5.Get()) CheckColumns(bird->distance);
+    if (Bird3* bird = race->mainPlayerBird3.Get()) {
+        CheckColumns(bird->distance);
+        RemoveBelow(bird->transform().position().y);
+    }
+    if (Bird4* bird = race->mainPlayerBird5.Get()) {
+        CheckColumns(bird->distance);
+        RemoveBelow(bird->transform().position().y);
+    }
 }
 
 }  // namespace game

@@ -3,17 +3,23 @@
 // column whenever the bird comes within distanceToSpawn of that column's top (once per arming).
 // Each column uses its templates in list order, and every batch starts again at the first, so
 // the pieces repeat batch by batch. In Level mode the goal spans the shaft at roadDistance.
+// Offline the pieces that fall more than distanceToRemove below the highest point the bird has
+// reached are removed, and the bottom of the shaft (its floor and the foot of its walls) rises to
+// where they went, so a bird that drops that far lands on a floor between closed walls.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/track/CourseTrail.h"
 #include "net/RoomListener.h"
 
 namespace engine {
+class Transform;
 struct Template;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -39,6 +45,9 @@ class DynamicMapGameplay3 : public engine::Behaviour, public net::RoomListener {
     engine::Vector3 lastPosition2{0.f};
     engine::Vector3 lastPosition3{0.f};
     float distanceToSpawn = 0.f;  // scene
+    // Scene: how far below the bird's best height the course is kept; 0 keeps all of it.
+    float distanceToRemove = 0.f;
+    engine::Ref<engine::Transform> bottom;  // scene: the floor that rises with what goes
     bool onceTime1 = false;
     bool onceTime2 = false;
     bool onceTime3 = false;
@@ -54,7 +63,8 @@ class DynamicMapGameplay3 : public engine::Behaviour, public net::RoomListener {
         engine::Vector3& last;
         bool& armed;
         float minGap, maxGap;
-        bool ownRotation;  // the middle pieces keep their template's rotation
+        bool ownRotation;    // the middle pieces keep their template's rotation
+        CourseTrail* trail;  // offline, where the placed pieces are kept
     };
     Column Right();
     Column Left();
@@ -64,6 +74,9 @@ class DynamicMapGameplay3 : public engine::Behaviour, public net::RoomListener {
     void PlaceBatch(const Column& column, const engine::Vector3* first, int count = kBatchPieces,
                     bool room = false);
     void CheckColumns(float birdDistance);
+    void RemoveBelow(float birdHeight);
+
+    CourseTrail trailRight{1}, trailLeft{1}, trailMiddle{1};
 };
 
 }  // namespace game

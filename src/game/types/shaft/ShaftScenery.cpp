@@ -1,5 +1,7 @@
 #include "game/types/shaft/ShaftScenery.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -39,63 +41,49 @@ void Solid(engine::GameObject& root, const char* name, engine::Vector3 centre, e
 void RegisterWallPiece(const ShaftLayout& shaft, const ShaftLedge& ledge, float side) {
     std::string name = shaft.prefix + (side > 0 ? "WallRight" : "WallLeft") + ledge.name;
     float thickness = shaft.ledgeThickness;
-    bool sloped = shaft.sloped;
     RegisterNetworkedResource(
         {name,
          {},
          engine::Math::Identity(),
          {1, 1, 1},
          "Untagged",
-         [ledge, thickness, side, sloped](engine::GameObject& root) {
-             if (sloped) {
-                 // A square turned on its corner, half inside the wall: a wedge jutting out
-                 // `width` / sqrt(2), sloping both ways.
-                 engine::GameObject* wedge = root.world().CreateObject("Ledge", &root.transform());
-                 wedge->transform().SetLocalEulerAngles({0.f, 0.f, 45.f});
-                 Vector3 size{ledge.width, ledge.width, kLedgeDepth};
-                 art::BuildWall(*wedge, size, RaceLook());
-                 wedge->AddComponent<engine::BoxCollider>()->size = size;
-             } else {
-                 Solid(root, "Ledge", {-side * ledge.width / 2.f, -thickness / 2.f, 0.f},
-                       {ledge.width, thickness, kLedgeDepth}, false);
-             }
+         [ledge, thickness, side](engine::GameObject& root) {
+             Solid(root, "Ledge", {-side * ledge.width / 2.f, -thickness / 2.f, 0.f},
+                   {ledge.width, thickness, kLedgeDepth}, false);
              float height = kWallBelow + kWallAbove;
              Solid(root, "Wall", {side * kWallThickness / 2.f, kWallAbove - height / 2.f, 0.f},
                    {kWallThickness, height, kWallDepth}, true);
          }});
 }
 
-// A diamond keeps the turn of its template: the generator lays middle pieces turned so.
 void RegisterMiddlePiece(const ShaftLayout& shaft, const ShaftLedge& ledge) {
     ShaftLayout layout = shaft;
-    float thickness = shaft.sloped ? ledge.width : shaft.ledgeThickness;
-    float drop = shaft.sloped ? 0.f : thickness / 2.f;
-    RegisterNetworkedResource(
-        {shaft.prefix + ledge.name,
-         {},
-         shaft.sloped ? engine::Math::Euler(0.f, 0.f, 45.f) : engine::Math::Identity(),
-         {1, 1, 1},
-         "Untagged",
-         [ledge, thickness, drop, layout](engine::GameObject& root) {
-             engine::GameObject* look = root.world().CreateObject("Ledge", &root.transform());
-             look->transform().SetLocalPosition({0.f, -drop, 0.f});
-             Vector3 size{ledge.width, thickness, kLedgeDepth};
-             if (layout.sloped)
-                 art::BuildWall(*look, size, RaceLook());
-             else
-                 art::BuildPlatform(*look, size, RaceLook());
-             auto* box = root.AddComponent<engine::BoxCollider>();
-             box->size = size;
-             box->center = {0.f, -drop, 0.f};
-             auto* random = root.AddComponent<ObjectGameplay3>();
-             random->minScaleX = layout.minWidthFactor;
-             random->maxScaleX = layout.maxWidthFactor;
-             random->minScaleY = random->maxScaleY = 1.f;
-             random->minScaleZ = random->maxScaleZ = 1.f;
-             random->isRandomPosition = true;
-             random->minPosX = -layout.offCentre;
-             random->maxPosX = layout.offCentre;
-         }});
+    float thickness = shaft.ledgeThickness;
+    RegisterNetworkedResource({shaft.prefix + ledge.name,
+                               {},
+                               engine::Math::Identity(),
+                               {1, 1, 1},
+                               "Untagged",
+                               [ledge, thickness, layout](engine::GameObject& root) {
+                                   engine::Vector3 centre{0.f, -thickness / 2.f, 0.f};
+                                   Vector3 size{ledge.width, thickness, kLedgeDepth};
+                                   engine::GameObject* look =
+                                       root.world().CreateObject("Ledge", &root.transform());
+                                   look->transform().SetLocalPosition(centre);
+                                   art::BuildPlatform(*look, size, RaceLook());
+                                   auto* box = root.AddComponent<engine::BoxCollider>();
+                                   box->size = size;
+                                   box->center = centre;
+                                   auto* random = root.AddComponent<ObjectGameplay3>();
+                                   random->minScaleX = layout.minWidthFactor;
+                                   random->maxScaleX = layout.maxWidthFactor;
+                                   random->minScaleY = random->maxScaleY = 1.f;
+                                   random->minScaleZ = random->maxScaleZ = 1.f;
+                                   random->isRandomPosition = true;
+                                   bool own = ledge.minX != 0.f || ledge.maxX != 0.f;
+                                   random->minPosX = own ? ledge.minX : -layout.offCentre;
+                                   random->maxPosX = own ? ledge.maxX : layout.offCentre;
+                               }});
 }
 
 // The goal lies across the shaft: the generator turns it (90, -90, 0), which takes its local x
@@ -145,13 +133,19 @@ void LinkShaftTemplates(engine::World& world, const ShaftLayout& shaft, DynamicM
     map.goal = world.templates().Find(shaft.prefix + "Goal");
 }
 
-void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft) {
+void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft, DynamicMapGameplay3& map) {
     engine::GameObject* floor = world.CreateObject("Floor");
     float width = 2.f * shaft.halfWidth;
     Solid(*floor, "Ground", {0.f, -0.5f, 0.f}, {width, 1.f, kLedgeDepth + 1.f}, false);
+    // The foot meets the wall of the first piece of each column, and once the floor has risen it
+    // meets the lowest piece left: that one lies less than the widest gap above the floor.
+    float top = std::max({map.firstPositionRight1.y, map.firstPositionLeft1.y, kWallAbove}) + 1.f;
+    float bottom = -9.f;
     for (float side : {-1.f, 1.f})
-        Solid(*floor, "WallFoot", {side * (shaft.halfWidth + kWallThickness / 2.f), -2.25f, 0.f},
-              {kWallThickness, 13.5f, kWallDepth}, true);
+        Solid(*floor, "WallFoot",
+              {side * (shaft.halfWidth + kWallThickness / 2.f), (top + bottom) / 2.f, 0.f},
+              {kWallThickness, top - bottom, kWallDepth}, true);
+    map.bottom = &floor->transform();
 }
 
 void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft) {

@@ -6,8 +6,6 @@
 // Pieces of a wall column stand at the wall's inner face with their ledge's top at the piece's
 // origin; each carries the wall above it for 6 units, more than the widest gap between pieces,
 // so the wall never opens. Floating ledges draw their own width and place across the shaft.
-// A sloped shaft (for flying) has wedges on the walls and diamonds in the middle instead of flat
-// ledges: a bird pushing up against one slides off round it instead of sticking underneath.
 #pragma once
 
 #include <string>
@@ -30,6 +28,9 @@ namespace game::content {
 struct ShaftLedge {
     std::string name;
     float width;
+    // A floating ledge hangs with its centre between these; when both are 0, within the
+    // layout's offCentre of the middle.
+    float minX = 0.f, maxX = 0.f;
 };
 
 struct ShaftLayout {
@@ -40,13 +41,13 @@ struct ShaftLayout {
     std::vector<ShaftLedge> middleLedges;
     float minWidthFactor, maxWidthFactor;  // a floating ledge's random width
     float offCentre;                       // how far from the middle it may hang
-    bool sloped;
 };
 
 void RegisterShaftTemplates(const ShaftLayout& shaft);
 void LinkShaftTemplates(engine::World& world, const ShaftLayout& shaft, DynamicMapGameplay3& map);
-// The floor the bird starts on (its top at y = 0) and the bottom of the walls.
-void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft);
+// The floor the bird starts on (its top at y = 0) and the foot of the walls, which reaches past
+// the first pieces of both wall columns; `map` raises it as the course below the bird goes.
+void BuildShaftFloor(engine::World& world, const ShaftLayout& shaft, DynamicMapGameplay3& map);
 // Mountains behind the foot of the shaft and clouds up its height.
 void BuildShaftBackdrop(engine::World& world, const ShaftLayout& shaft);
 

@@ -1,0 +1,161 @@
+#include "net/server/BotPlayers.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include "engine/app/Log.h"
+#include "net/server/LocalLobby.h"
+#include "net/server/LogText.h"
+
+extern char** environ;
+
+namespace net {
+
+BotPlayers::BotPlayers(BotSettings settings, std::function<std::string()> address)
+    : settings_(std::move(settings)), address_(std::move(address)) {
+    reaper_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            wake_.wait_for(lock, std::chrono::seconds(1));
+            Reap();
+        }
+    });
+}
+
+BotPlayers::~BotPlayers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    reaper_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A bot whose server goes notices it soon enough, but nothing of ours outlives us: each is
+    // asked to end, given a moment, then stopped.
+    for (pid_t pid : running_) kill(pid, SIGTERM);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!running_.empty() && std::chrono::steady_clock::now() < until) {
+        std::erase_if(running_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; });
+        if (!running_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (pid_t pid : running_) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::optional<std::pair<int, int>> BotPlayers::KindOf(const RoomListing& room) {
+    static const std::regex label("AvioraTypeGame([0-4])SizeRoom([246])");
+    for (const auto& [key, value] : room.lobbyProperties) {
+        std::smatch m;
+        if (!std::regex_match(key, m, label)) continue;
+        int size = m[2].str()[0] - '0';
+        if (size != room.maxPlayers) continue;
+        return std::pair{m[1].str()[0] - '0', size};
+    }
+    return std::nullopt;
+}
+
+std::string BotPlayers::ThisProgram() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    path[n] = '\0';
+    return path;
+}
+
+std::string BotPlayers::Beside(const std::string& name) {
+    std::string self = ThisProgram();
+    size_t slash = self.rfind('/');
+    if (slash == std::string::npos) return {};
+    return self.substr(0, slash + 1) + name;
+}
+
+void BotPlayers::Reap() {
+    std::erase_if(running_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; });
+}
+
+size_t BotPlayers::Running() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Reap();
+    return running_.size();
+}
+
+bool BotPlayers::Send(const RoomListing& room) {
+    std::optional<std::pair<int, int>> kind = KindOf(room);
+    if (!kind) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Reap();
+    if (running_.size() >= settings_.maxBots) {
+        engine::EngineLog().warn("A room waits for players, but {} bots already run",
+                                 running_.size());
+        return false;
+    }
+    if (settings_.executable.empty() || access(settings_.executable.c_str(), X_OK) != 0) {
+        engine::EngineLog().warn("No bot can be started: the game is not at '{}'",
+                                 settings_.executable);
+        return false;
+    }
+    double skill =
+        std::uniform_real_distribution<double>(settings_.minSkill, settings_.maxSkill)(random_);
+    char skillText[16];
+    std::snprintf(skillText, sizeof skillText, "%.2f", skill);
+    std::vector<std::string> args = {settings_.executable,
+                                     "--headless",
+                                     "--bot",
+                                     address_(),
+                                     "--scene",
+                                     "Gameplay" + std::to_string(kind->first + 1) + "Multiplayer",
+                                     "--pref",
+                                     "TypeGame=i:" + std::to_string(kind->first),
+                                     "--pref",
+                                     "SizeRoom=i:" + std::to_string(kind->second),
+                                     "--autopilot",
+                                     skillText,
+                                     "--seed",
+                                     std::to_string(random_()),
+                                     "--seconds",
+                                     std::to_string(static_cast<int>(settings_.maxSeconds))};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Its output goes nowhere: a bot has nobody to tell.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int failed =
+        posix_spawn(&pid, settings_.executable.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) {
+        engine::EngineLog().warn("A bot could not be started: {}", std::strerror(failed));
+        return false;
+    }
+    running_.push_back(pid);
+    engine::EngineLog().info("A bot (process {}) is on its way to room {} of type {}, size {}", pid,
+                             LogText(room.name), kind->first, kind->second);
+    return true;
+}
+
+std::unique_ptr<Lobby> LobbyWithBots(std::unique_ptr<Lobby> lobby, const RoomFillSettings& fill,
+                                     const BotSettings& bots,
+                                     std::function<std::string()> address) {
+    if (fill.fillAfterSeconds <= 0) return lobby;
+    auto players = std::make_shared<BotPlayers>(bots, std::move(address));
+    return std::make_unique<RoomFiller>(
+        lobby ? std::move(lobby) : std::make_unique<LocalLobby>(), fill,
+        [players](const RoomListing& room) { return players->Send(room); });
+}
+
+}  // namespace net

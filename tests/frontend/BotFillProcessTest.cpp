@@ -1,0 +1,164 @@
+// Rooms that fill up with bots: a room server on a loopback port sends its waiting rooms bots
+// (headless copies of the game with their autopilot), and a person's game, a headless program
+// with its own profile, meets them and races them to the result. The bots play clumsily here so
+// that their races end within seconds.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/prefs/TempDir.h"
+#include "game/race/RaceFormats.h"
+#include "net/server/BotPlayers.h"
+#include "net/server/RoomServer.h"
+
+namespace {
+
+struct GameRun {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+GameRun Start(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// The run's last line, its state; the run ends by itself after its seconds.
+nlohmann::json Finish(GameRun run) {
+    std::string output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(run.out, buffer, sizeof buffer)) > 0) output.append(buffer, n);
+    close(run.out);
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    size_t last = output.rfind('\n', output.size() - 2);
+    return nlohmann::json::parse(output.substr(last == std::string::npos ? 0 : last + 1), nullptr,
+                                 false);
+}
+
+// A room server whose rooms fill with clumsy bots after `fillAfter` seconds (0: never).
+class BotServer {
+  public:
+    explicit BotServer(double fillAfter) {
+        net::ServerSettings settings;
+        settings.port = 0;
+        net::RoomFillSettings fill;
+        fill.fillAfterSeconds = fillAfter;
+        net::BotSettings bots;
+        bots.executable = AVIORA_BINARY;
+        bots.minSkill = bots.maxSkill = 0.0;
+        server = std::make_unique<net::RoomServer>(
+            settings, net::LobbyWithBots(nullptr, fill, bots, [this] { return Address(); }));
+        started = server->Start();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(server->Port()); }
+    // A person's game: a room of `size` in "DASHING", played by its autopilot for `seconds`.
+    GameRun Person(const testing_support::TempDir& dir, const std::string& name, int size,
+                   double seconds) {
+        return Start({AVIORA_BINARY, "--headless",
+                      "--scene",     "Gameplay1Multiplayer",
+                      "--profile",   dir.File(name + ".db"),
+                      "--pref",      "SizeRoom=i:" + std::to_string(size),
+                      "--pref",      "TypeGame=i:0",
+                      "--pref",      "NamePlayer=s:" + name,
+                      "--server",    Address(),
+                      "--autopilot", "0",
+                      "--seed",      "7",
+                      "--seconds",   std::to_string(seconds),
+                      "--state"});
+    }
+    // Waits until no room and no player is left, or `seconds` have passed.
+    bool Empties(double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            net::ServerCounters c = server->Counters();
+            if (c.rooms == 0 && c.players == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::unique_ptr<net::RoomServer> server;
+    bool started = false;
+};
+
+const nlohmann::json* OwnBird(const nlohmann::json& state) {
+    for (const auto& bird : state["birds"])
+        if (bird["isMainPlayer"].get<bool>()) return &bird;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(BotFill, APersonAloneMeetsThreeBotsRacesToTheResultAndTheBotsGo) {
+    testing_support::TempDir dir;
+    BotServer bots(2.0);
+    ASSERT_TRUE(bots.started);
+    nlohmann::json state = Finish(bots.Person(dir, "Ana", 4, 24));
+    ASSERT_TRUE(state.is_object());
+    EXPECT_LT(state["race"]["timeSearching"].get<double>(), 15.0)
+        << "three bots came one after another" << state["log"].dump(1);
+    // A room of four races only once four birds are in it.
+    EXPECT_EQ(state["race"]["statusGame"], "End") << state["log"].dump(1);
+    const nlohmann::json* own = OwnBird(state);
+    ASSERT_NE(own, nullptr);
+    int place = (*own)["positionGoal"].get<int>();
+    EXPECT_GE(place, 1);
+    EXPECT_LE(place, 4);
+    EXPECT_EQ(state["texts"]["positionEndGameMultiplayerText"], game::PlaceText(place));
+    EXPECT_EQ(state["profile"]["ResultElo"], game::RatingChange(4, place));
+    EXPECT_TRUE(bots.Empties(15.0)) << "the bots leave once their race has ended";
+}
+
+TEST(BotFill, APersonJoiningWhileTheRoomFillsGetsInAndTheRoomStaysWithinItsSize) {
+    testing_support::TempDir dir;
+    BotServer bots(1.0);
+    ASSERT_TRUE(bots.started);
+    GameRun first = bots.Person(dir, "Ana", 4, 14);
+    // The first bot is in and the next on its way when the second person searches.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    GameRun second = bots.Person(dir, "Ben", 4, 11);
+    size_t most = 0;
+    for (int i = 0; i < 80; ++i) {
+        most = std::max<size_t>(most, bots.server->Counters().players);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    nlohmann::json a = Finish(first), b = Finish(second);
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    EXPECT_LE(most, 4u) << "one room of four, never more";
+    EXPECT_EQ(a["room"]["name"], b["room"]["name"]) << "the person's place wins over a bot's";
+    for (const nlohmann::json* state : {&a, &b}) {
+        EXPECT_LE((*state)["birds"].size(), 4u);
+        EXPECT_NE((*state)["race"]["statusGame"], "SearchingForPlayer");
+    }
+    EXPECT_TRUE(bots.Empties(20.0));
+}
+
+TEST(BotFill, WithFillingOffARoomKeepsWaiting) {
+    testing_support::TempDir dir;
+    BotServer bots(0.0);
+    ASSERT_TRUE(bots.started);
+    nlohmann::json state = Finish(bots.Person(dir, "Ana", 2, 5));
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state["race"]["statusGame"], "SearchingForPlayer");
+    EXPECT_EQ(state["room"]["players"], 1);
+}
