@@ -16,8 +16,9 @@
 //
 // With --servers K the tool starts a redis-server of its own (or uses --redis) and K server
 // processes sharing it; each room's players come in at different servers and are sent on to the
-// one holding the room. It prints each server's figures, the total, and the join latency (random
-// join sent on the first server to in the room on the right one).
+// one holding the room. It prints each server's figures and the total. Every run prints the join
+// latency: a joiner connects once its room is there, and the time from its connection to the
+// first server to its arrival in the room (on the server that holds it) is measured.
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
@@ -118,7 +119,7 @@ struct Bot {
     int64_t nextStreamAt = 0;
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
-    int64_t joinSentAt = 0;
+    int64_t connectedAt = 0;  // when a joiner connected to the first server
     int64_t reconnectAt = -1;
     int connectAttempts = 1;
     uint16_t port = 0;  // the server it comes in at
@@ -126,7 +127,7 @@ struct Bot {
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;
-    std::vector<uint32_t> joins;  // random join sent on the first server → in the room
+    std::vector<uint32_t> joins;  // a joiner's connect to the first server → in the room
     uint64_t delivered = 0;       // streams and calls
     uint64_t callsDelivered = 0;
     // Sent while measuring, one per recipient (the rest of the room).
@@ -164,11 +165,12 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         if (bot.creator)
             bot.session.Send(CreateRoom{kRoomSize, {{label, Value(label)}}, {label}, true, true});
         else
-            bot.retryJoinAt = 0;
+            bot.session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
         bot.retryJoinAt = NowMicros() + 50000;
+        bot.connectedAt = 0;  // not a join that went as it should
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
-        if (bot.joinSentAt > 0) result.joins.push_back(uint32_t(NowMicros() - bot.joinSentAt));
+        if (bot.connectedAt > 0) result.joins.push_back(uint32_t(NowMicros() - bot.connectedAt));
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
         bot.streamPhaseMicros = joined->streamPhaseMicros;
         bot.session.Send(Instantiate{"Bench/Bird", {}, {1.f, 0.f, 0.f, 0.f}, false, {bot.viewId}});
@@ -204,16 +206,24 @@ int64_t NextTickIn(const Bot& bot, int64_t notBefore) {
 void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports,
              int callsPerSecond, ThreadResult& result) {
     std::vector<ClientSession::Event> events;
+    // Creators connect first; the others once their room is there, so that a joiner's way from
+    // its connection to its room is measured whole.
+    std::vector<Bot*> waiting = bots;
     size_t connected = 0;
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
     while (!shared.stop) {
         // Connect gradually so thousands of handshakes don't land in one instant.
-        for (int i = 0; i < 8 && connected < bots.size(); ++i) {
-            Bot& bot = *bots[connected++];
-            bot.port = ports[size_t(bot.group + bot.index) % ports.size()];
-            bot.session.Connect("127.0.0.1", bot.port);
-        }
+        int started = 0;
+        std::erase_if(waiting, [&](Bot* bot) {
+            if (started == 8 || !(bot->creator || shared.roomReady[bot->group])) return false;
+            ++started;
+            ++connected;
+            bot->port = ports[size_t(bot->group + bot->index) % ports.size()];
+            bot->connectedAt = bot->creator ? 0 : NowMicros();
+            bot->session.Connect("127.0.0.1", bot->port);
+            return true;
+        });
         int64_t now = NowMicros();
         for (Bot* bot : bots) {
             events.clear();
@@ -221,12 +231,12 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
             for (auto& e : events) Handle(*bot, e, shared, result);
             if (bot->reconnectAt >= 0 && now >= bot->reconnectAt) {
                 bot->reconnectAt = -1;
+                bot->connectedAt = 0;
                 bot->session.Connect("127.0.0.1", bot->port);
             }
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
                 std::string label = "bench-" + std::to_string(bot->group);
                 bot->session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
-                bot->joinSentAt = NowMicros();
                 bot->retryJoinAt = -1;
             }
             // Rooms start their races one after another over the first second, as real ones
@@ -479,8 +489,8 @@ int main(int argc, char** argv) {
         for (auto& r : results) joins.insert(joins.end(), r.joins.begin(), r.joins.end());
         std::sort(joins.begin(), joins.end());
         std::printf(
-            "join latency ms (random join sent to in the room%s): p50 %.2f  p99 %.2f  max "
-            "%.2f over %zu joins (target: p99 < 50)\n",
+            "join latency ms (connect to the first server to in the room%s): p50 %.2f  p99 %.2f  "
+            "max %.2f over %zu joins (target: p99 < 50)\n",
             k > 1 ? ", sent on to another server included" : "", Percentile(joins, 0.5),
             Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size());
         std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
