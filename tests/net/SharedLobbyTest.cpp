@@ -3,6 +3,7 @@
 // itself going away. Each test starts its own redis-server and its own servers, each of one
 // host or of several (where a client may be moved between the hosts of one server as well as
 // sent on to another server).
+#include <hiredis/hiredis.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +105,26 @@ class SharedLobbyTest : public NetTest, public ::testing::WithParamInterface<siz
             ASSERT_TRUE(servers.back()->Start());
         }
     }
+    // What the directory in Redis holds under `key` (a hash), read as an operator would.
+    std::map<std::string, std::string> Record(const std::string& key) const {
+        std::map<std::string, std::string> fields;
+        redisContext* c = redisConnect("127.0.0.1", redis.port());
+        if (!c || c->err) {
+            if (c) redisFree(c);
+            return fields;
+        }
+        auto* reply = static_cast<redisReply*>(redisCommand(c, "HGETALL %s", key.c_str()));
+        if (reply && reply->type == REDIS_REPLY_ARRAY)
+            for (size_t i = 0; i + 1 < reply->elements; i += 2)
+                fields[reply->element[i]->str] = reply->element[i + 1]->str;
+        if (reply) freeReplyObject(reply);
+        redisFree(c);
+        return fields;
+    }
+    std::map<std::string, std::string> RoomRecord(const Peer& p) const {
+        return Record("aviora:room:" + ServerOf(p) + "/" + p.RoomName());
+    }
+
     std::vector<std::string> AskedBy(int server) {
         std::lock_guard<std::mutex> lock(askedMutex);
         return asked[size_t(server)];
@@ -130,6 +151,15 @@ class SharedLobbyTest : public NetTest, public ::testing::WithParamInterface<siz
         p.recorder.autoLabel = label;
         p.recorder.autoSize = size;
         p.JoinRandom(label, size);
+    }
+
+    // Notifications of a player the servers may have sent on: only those of a player who
+    // connected once and then found or made a room.
+    static void ExpectOnlyTheUsualNotifications(const Peer& p) {
+        EXPECT_EQ(p.recorder.Count("ConnectedToMaster"), 1);
+        EXPECT_EQ(p.recorder.Count("JoinedRoom"), 1);
+        for (const std::string& line : p.recorder.lines)
+            EXPECT_EQ(line.rfind("Disconnected", 0), std::string::npos) << line;
     }
 
     static std::string ServerOf(const Peer& p) {
@@ -197,6 +227,7 @@ TEST_P(SharedLobbyTest, TwelveOfAKindOnThreeServersFillTwoRoomsAndOtherKindsNeve
     int created = 0;
     for (Peer* p : kind) created += p->recorder.Count("JoinRandomFailed:1");
     EXPECT_EQ(created, 2);
+    for (Peer* p : everyone) ExpectOnlyTheUsualNotifications(*p);
 }
 
 TEST_P(SharedLobbyTest, SevenOnThreeServersRacingForASixPlayerRoomLeaveExactlyOneOut) {
@@ -248,6 +279,41 @@ TEST_P(SharedLobbyTest, SerialMatchingTakesRoomsInTurnWhicheverServerAsks) {
         picked.push_back(p.RoomName());
     }
     EXPECT_EQ(picked, (std::vector<std::string>{rooms[0], rooms[1], rooms[2], rooms[0]}));
+}
+
+TEST_P(SharedLobbyTest, TheDirectoryListsEachServerAndEachRoomWithWhatMatchmakingNeeds) {
+    StartServers(1);
+    const std::string label = "AvioraTypeGame3SizeRoom4";
+    Peer& maker = PeerOn(0);
+    maker.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return maker.InRoom(); }));
+    PumpFor(std::chrono::milliseconds(int(kLeaseSeconds * 1000 / 2)));  // a renewal with its load
+
+    std::map<std::string, std::string> server = Record("aviora:server:" + IdOf(0));
+    EXPECT_EQ(server["host"], "127.0.0.1");
+    EXPECT_EQ(server["players"], "1");
+    EXPECT_FALSE(server["port"].empty());
+    std::map<std::string, std::string> room = RoomRecord(maker);
+    EXPECT_EQ(room["name"], maker.RoomName());
+    EXPECT_EQ(room["server"], IdOf(0));
+    EXPECT_EQ(room["app"], "aviora");
+    EXPECT_EQ(room["version"], "1.7");
+    EXPECT_EQ(room["p:" + label], "s" + label);
+    EXPECT_EQ(room["max"], "4");
+    EXPECT_EQ(room["players"], "1");
+    EXPECT_EQ(room["open"], "1");
+    EXPECT_EQ(room["visible"], "1");
+    EXPECT_GT(std::atoi(room["port"].c_str()), 0) << "the host that holds it";
+
+    Peer& joiner = PeerOn(0);
+    joiner.AutoJoin(label, 4);
+    ASSERT_TRUE(PumpUntil([&] { return maker.client.PlayerList().size() == 2; }));
+    ASSERT_TRUE(maker.client.SetRoomOpen(false));
+    ASSERT_TRUE(maker.client.SetRoomVisible(false));
+    ASSERT_TRUE(PumpUntil([&] { return RoomRecord(maker)["visible"] == "0"; }));
+    room = RoomRecord(maker);
+    EXPECT_EQ(room["players"], "2");
+    EXPECT_EQ(room["open"], "0");
 }
 
 TEST_P(SharedLobbyTest, ARoomIsMadeOnTheLeastLoadedServerAndFoundThereFromTheOthers) {
@@ -361,6 +427,9 @@ TEST_P(SharedLobbyTest, AServerKilledOutrightLeavesMatchmakingWithinItsLease) {
     ASSERT_TRUE(PumpUntil([&] { return sent.InRoom(); }));
     EXPECT_EQ(sent.RoomName(), there.RoomName());
 
+    std::string killed = "127.0.0.1:" + std::to_string(port);
+    std::string roomKey = "aviora:room:" + ServerOf(there) + "/" + there.RoomName();
+    EXPECT_EQ(Record(roomKey)["server"], killed);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     fclose(log);
@@ -370,5 +439,8 @@ TEST_P(SharedLobbyTest, AServerKilledOutrightLeavesMatchmakingWithinItsLease) {
     ASSERT_TRUE(PumpUntil([&] { return later.InRoom(); }));
     EXPECT_TRUE(later.recorder.Has("JoinRandomFailed:1"));
     EXPECT_EQ(ServerOf(later), IdOf(0));
+    // Gone from the directory too, with its rooms, once the other server renewed its own lease.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Record("aviora:server:" + killed).empty() && Record(roomKey).empty(); }));
 }
 #endif

@@ -40,18 +40,19 @@ enum Script { kPublish, kWithdraw, kTake, kClaim, kPlace, kRegister, kEndLead, k
 
 // KEYS: room, server's rooms, serial counter, then every index it is found under (by size and
 // any size, alone and with each listed property). ARGV: room key, name, server, maximum,
-// players, open, visible, the port of the host that holds it, property count, then pairs.
+// players, open, visible, the port of the host that holds it, application, game version,
+// property count, then pairs.
 const char* const kPublishLua = AVIORA_INDEXES_LUA R"lua(
 local serial = redis.call('HGET', KEYS[1], 'serial')
 if not serial then serial = redis.call('INCR', KEYS[3]) end
 for _, ix in ipairs(indexes(KEYS[1])) do redis.call('ZREM', ix, ARGV[1]) end
 redis.call('DEL', KEYS[1])
 redis.call('HSET', KEYS[1], 'name', ARGV[2], 'server', ARGV[3], 'max', ARGV[4],
-  'players', ARGV[5], 'open', ARGV[6], 'visible', ARGV[7], 'port', ARGV[8], 'serial', serial,
-  'ixn', #KEYS - 3)
+  'players', ARGV[5], 'open', ARGV[6], 'visible', ARGV[7], 'port', ARGV[8], 'app', ARGV[9],
+  'version', ARGV[10], 'serial', serial, 'ixn', #KEYS - 3)
 for i = 4, #KEYS do redis.call('HSET', KEYS[1], 'ix' .. (i - 3), KEYS[i]) end
-for i = 0, tonumber(ARGV[9]) - 1 do
-  redis.call('HSET', KEYS[1], 'p:' .. ARGV[10 + 2 * i], ARGV[11 + 2 * i])
+for i = 0, tonumber(ARGV[11]) - 1 do
+  redis.call('HSET', KEYS[1], 'p:' .. ARGV[12 + 2 * i], ARGV[13 + 2 * i])
 end
 redis.call('SADD', KEYS[2], ARGV[1])
 if ARGV[6] == '1' and ARGV[7] == '1' and tonumber(ARGV[5]) < tonumber(ARGV[4]) then
@@ -486,7 +487,9 @@ void RedisLobby::Write(const RoomListing& listing) {
                                      std::to_string(listing.playerCount),
                                      listing.isOpen ? "1" : "0",
                                      listing.isVisible ? "1" : "0",
-                                     std::to_string(listing.port)};
+                                     std::to_string(listing.port),
+                                     listing.applicationId,
+                                     listing.gameVersion};
     AppendProperties(args, listing.lobbyProperties);
     std::vector<std::string> keys = {Key("room:" + RoomKey(listing.name)),
                                      Key("server-rooms:" + serverId_), Key("serial")};
