@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace nettest {
 
@@ -58,8 +59,15 @@ bool RedisProcess::Start() {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execl(Binary(), Binary(), "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
-              dir_.c_str(), "--save", "", "--appendonly", "no", "--daemonize", "no", nullptr);
+        std::vector<const char*> args = {
+            Binary(), "--port", port.c_str(),   "--bind", "127.0.0.1",   "--dir", dir_.c_str(),
+            "--save", "",       "--appendonly", "no",     "--daemonize", "no"};
+        if (!password_.empty()) {
+            args.push_back("--requirepass");
+            args.push_back(password_.c_str());
+        }
+        args.push_back(nullptr);
+        execv(Binary(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
     if (pid_ < 0) return false;
@@ -95,7 +103,8 @@ bool RedisProcess::Answers() const {
         timeval wait{1, 0};
         setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         ok = write(s, ping, sizeof ping - 1) == ssize_t(sizeof ping - 1) &&
-             read(s, answer, sizeof answer - 1) >= 5 && std::string(answer, 5) == "+PONG";
+             read(s, answer, sizeof answer - 1) >= 5 &&
+             (std::string(answer, 5) == "+PONG" || std::string(answer, 7) == "-NOAUTH");
     }
     close(s);
     return ok;

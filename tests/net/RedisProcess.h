@@ -20,6 +20,8 @@ class RedisProcess {
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
 
+    // Clients must then AUTH with it; before Start.
+    void RequirePassword(std::string password) { password_ = std::move(password); }
     // Starts it (again, on the same port, empty, after Kill); true once it answers.
     bool Start();
     // SIGKILL, and waits for it to go: what it held is lost.
@@ -33,6 +35,7 @@ class RedisProcess {
     pid_t pid_ = -1;
     uint16_t port_ = 0;
     std::string dir_;
+    std::string password_;
 };
 
 }  // namespace nettest

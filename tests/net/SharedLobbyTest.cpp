@@ -15,6 +15,7 @@
 
 #include "NetTestSupport.h"
 #include "RedisProcess.h"
+#include "engine/app/Log.h"
 #include "net/server/RedisLobby.h"
 #include "net/server/RoomFiller.h"
 
@@ -54,6 +55,42 @@ TEST(RedisUrlTest, OnlyAHostAndAPortAreTaken) {
         EXPECT_EQ(parsed->host, c.host);
         EXPECT_EQ(parsed->port, c.port);
     }
+}
+
+TEST(RedisPasswordTest, IsSentToRedisAndNeverLogged) {
+    if (!RedisProcess::Binary())
+        GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh installs it)";
+    const std::string secret = "lobby-pass-7f3a";
+    RedisProcess redis;
+    redis.RequirePassword(secret);
+    ASSERT_TRUE(redis.Start());
+    engine::ClearRecentLog();
+    std::string error;
+    net::RedisLobbySettings settings = *net::RedisLobbySettings::FromUrl(redis.Url(), error);
+
+    settings.password = "not-" + secret;
+    EXPECT_FALSE(net::RedisLobby(settings).Connect()) << "a wrong password was taken";
+
+    settings.password = secret;
+    net::RedisLobby lobby(settings);
+    ASSERT_TRUE(lobby.Connect());
+    lobby.Heartbeat(5077, 5077, 3, 0.0);
+    redisContext* c = redisConnect("127.0.0.1", redis.port());
+    ASSERT_TRUE(c && !c->err);
+    freeReplyObject(redisCommand(c, "AUTH %s", secret.c_str()));
+    auto* players =
+        static_cast<redisReply*>(redisCommand(c, "HGET aviora:server:127.0.0.1:5077 players"));
+    ASSERT_TRUE(players && players->type == REDIS_REPLY_STRING) << "the server did not register";
+    EXPECT_STREQ(players->str, "3");
+    freeReplyObject(players);
+    redisFree(c);
+
+    bool refusalLogged = false;
+    for (const std::string& line : engine::RecentLogLines(200)) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        refusalLogged |= line.find("refused the password") != std::string::npos;
+    }
+    EXPECT_TRUE(refusalLogged);
 }
 
 namespace {

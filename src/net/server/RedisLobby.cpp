@@ -16,7 +16,10 @@ namespace {
 
 // Every call waits at most this long for Redis: the server's loop must go on without it.
 constexpr timeval kTimeout{0, 250'000};
-constexpr double kReconnectEvery = 0.5;
+// A connection attempt to a Redis whose machine does not answer at all waits the whole timeout on
+// the server's loop; the attempts thin out while it stays away.
+constexpr double kReconnectFirst = 0.5;
+constexpr double kReconnectAtMost = 4.0;
 
 using ReplyPtr = std::unique_ptr<redisReply, void (*)(void*)>;
 
@@ -360,7 +363,8 @@ bool RedisLobby::EnsureConnected() {
     using namespace std::chrono;
     double now = duration<double>(steady_clock::now().time_since_epoch()).count();
     if (now < retryAt_) return false;
-    retryAt_ = now + kReconnectEvery;
+    retryAt_ = now + reconnectWait_;
+    reconnectWait_ = std::min(kReconnectAtMost, reconnectWait_ * 2);
     redisContext* c = redisConnectWithTimeout(settings_.host.c_str(), settings_.port, kTimeout);
     if (!c || c->err) {
         std::string why = c ? c->errstr : "no memory for a connection";
@@ -385,6 +389,7 @@ bool RedisLobby::EnsureConnected() {
         }
     }
     for (auto& digest : digests_) digest.clear();
+    reconnectWait_ = kReconnectFirst;
     if (warnedDown_)
         engine::EngineLog().info("Lobby: Redis at {}:{} answers again", settings_.host,
                                  settings_.port);

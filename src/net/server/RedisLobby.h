@@ -101,6 +101,7 @@ class RedisLobby : public Lobby {
     RedisLobbySettings settings_;
     redisContext* context_ = nullptr;
     double retryAt_ = 0;                // when to try connecting again after a failure
+    double reconnectWait_ = 0.5;        // until the attempt after that
     bool warnedDown_ = false;           // one log line per outage
     std::vector<std::string> digests_;  // of the scripts, once loaded
     std::string serverId_;
