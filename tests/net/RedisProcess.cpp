@@ -54,19 +54,20 @@ RedisProcess::~RedisProcess() {
 bool RedisProcess::Start() {
     if (pid_ > 0 || !Binary() || dir_.empty() || port_ == 0) return false;
     std::string port = std::to_string(port_);
+    // Made before the fork: the servers of a test run threads, and the child may not allocate.
+    std::vector<const char*> args = {
+        Binary(), "--port", port.c_str(),   "--bind", "127.0.0.1",   "--dir", dir_.c_str(),
+        "--save", "",       "--appendonly", "no",     "--daemonize", "no"};
+    if (!password_.empty()) {
+        args.push_back("--requirepass");
+        args.push_back(password_.c_str());
+    }
+    args.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        std::vector<const char*> args = {
-            Binary(), "--port", port.c_str(),   "--bind", "127.0.0.1",   "--dir", dir_.c_str(),
-            "--save", "",       "--appendonly", "no",     "--daemonize", "no"};
-        if (!password_.empty()) {
-            args.push_back("--requirepass");
-            args.push_back(password_.c_str());
-        }
-        args.push_back(nullptr);
         execv(Binary(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
