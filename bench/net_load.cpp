@@ -17,8 +17,8 @@
 // With --servers K the tool starts a redis-server of its own (or uses --redis) and K server
 // processes sharing it; each room's players come in at different servers and are sent on to the
 // one holding the room. It prints each server's figures and the total. Every run prints the join
-// latency: a joiner connects once its room is there, and the time from its connection to the
-// first server to its arrival in the room (on the server that holds it) is measured.
+// latency of players who come while the rooms race: from a joiner's connection to the first
+// server to its arrival in the room, on the server that holds it.
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
@@ -119,7 +119,6 @@ struct Bot {
     int64_t nextStreamAt = 0;
     int64_t nextCallAt = 0;
     int64_t retryJoinAt = -1;
-    int64_t connectedAt = 0;  // when a joiner connected to the first server
     int64_t reconnectAt = -1;
     int connectAttempts = 1;
     uint16_t port = 0;  // the server it comes in at
@@ -127,8 +126,7 @@ struct Bot {
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;
-    std::vector<uint32_t> joins;  // a joiner's connect to the first server → in the room
-    uint64_t delivered = 0;       // streams and calls
+    uint64_t delivered = 0;  // streams and calls
     uint64_t callsDelivered = 0;
     // Sent while measuring, one per recipient (the rest of the room).
     uint64_t expected = 0;
@@ -168,9 +166,7 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             bot.session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
         bot.retryJoinAt = NowMicros() + 50000;
-        bot.connectedAt = 0;  // not a join that went as it should
     } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
-        if (bot.connectedAt > 0) result.joins.push_back(uint32_t(NowMicros() - bot.connectedAt));
         bot.viewId = ViewIds::FirstIdOfActor(joined->localActor);
         bot.streamPhaseMicros = joined->streamPhaseMicros;
         bot.session.Send(Instantiate{"Bench/Bird", {}, {1.f, 0.f, 0.f, 0.f}, false, {bot.viewId}});
@@ -206,8 +202,7 @@ int64_t NextTickIn(const Bot& bot, int64_t notBefore) {
 void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports,
              int callsPerSecond, ThreadResult& result) {
     std::vector<ClientSession::Event> events;
-    // Creators connect first; the others once their room is there, so that a joiner's way from
-    // its connection to its room is measured whole.
+    // Creators connect first, the others once their room is there.
     std::vector<Bot*> waiting = bots;
     size_t connected = 0;
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
@@ -220,7 +215,6 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
             ++started;
             ++connected;
             bot->port = ports[size_t(bot->group + bot->index) % ports.size()];
-            bot->connectedAt = bot->creator ? 0 : NowMicros();
             bot->session.Connect("127.0.0.1", bot->port);
             return true;
         });
@@ -231,7 +225,6 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
             for (auto& e : events) Handle(*bot, e, shared, result);
             if (bot->reconnectAt >= 0 && now >= bot->reconnectAt) {
                 bot->reconnectAt = -1;
-                bot->connectedAt = 0;
                 bot->session.Connect("127.0.0.1", bot->port);
             }
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
@@ -277,6 +270,62 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         }
         if (connected == bots.size() && !shared.go)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+struct JoinProbes {
+    std::vector<uint32_t> joins;  // microseconds
+    int failed = 0;
+};
+
+// Players who come while the rooms race, a pair at a time on a thread of their own (so that the
+// bots' polling passes are not in the figure): one makes a room of two at one server, and the
+// other, connecting to the next server, joins it, sent on to the first when there are several.
+// The joiner's time from its connection to its arrival in the room is the join latency.
+void RunJoinProbes(Shared& shared, std::vector<uint16_t> ports, JoinProbes& probes) {
+    std::vector<ClientSession::Event> events;
+    auto hello = Hello{kVersion, "aviora", "bench", "local"};
+    for (size_t round = 0; !shared.stop && NowMicros() <= shared.to; ++round) {
+        if (NowMicros() < shared.from) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        std::string label = "probe-" + std::to_string(round);
+        ClientSession maker, joiner;
+        int64_t start = 0;
+        bool joined = false;
+        maker.Connect("127.0.0.1", ports[round % ports.size()]);
+        int64_t deadline = NowMicros() + 3000000;
+        while (!joined && !shared.stop && NowMicros() < deadline) {
+            events.clear();
+            maker.Poll(events);
+            for (auto& e : events) {
+                if (e.kind == ClientSession::Event::Kind::Connected) maker.Send(hello);
+                if (e.kind != ClientSession::Event::Kind::Message) continue;
+                if (std::holds_alternative<Welcome>(e.message))
+                    maker.Send(CreateRoom{2, {{label, Value(label)}}, {label}, true, true});
+                if (std::holds_alternative<RoomJoined>(e.message)) {
+                    start = NowMicros();
+                    joiner.Connect("127.0.0.1", ports[(round + 1) % ports.size()]);
+                }
+            }
+            maker.Flush();
+            events.clear();
+            joiner.Poll(events);
+            for (auto& e : events) {
+                if (e.kind == ClientSession::Event::Kind::Connected) joiner.Send(hello);
+                if (e.kind != ClientSession::Event::Kind::Message) continue;
+                if (std::holds_alternative<Welcome>(e.message))
+                    joiner.Send(JoinRandomRoom{{{label, Value(label)}}, 2});
+                if (std::holds_alternative<RoomJoined>(e.message)) {
+                    probes.joins.push_back(uint32_t(NowMicros() - start));
+                    joined = true;
+                }
+            }
+            joiner.Flush();
+        }
+        if (!joined) probes.failed++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a trickle, not a crowd
     }
 }
 
@@ -418,6 +467,8 @@ int main(int argc, char** argv) {
             before[i] = UsageOf(children[i].pid);
         }
         auto start = std::chrono::steady_clock::now();
+        JoinProbes probes;
+        std::thread prober(RunJoinProbes, std::ref(shared), ports, std::ref(probes));
         shared.from = NowMicros();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         shared.to = NowMicros();
@@ -485,14 +536,15 @@ int main(int argc, char** argv) {
                         double(total.messagesOut) / wall);
         std::printf("stream updates shed by the server%s: %.0f/s\n", k > 1 ? "s" : "",
                     double(total.streamUpdatesShed) / wall);
-        std::vector<uint32_t> joins;
-        for (auto& r : results) joins.insert(joins.end(), r.joins.begin(), r.joins.end());
+        prober.join();
+        std::vector<uint32_t>& joins = probes.joins;
         std::sort(joins.begin(), joins.end());
         std::printf(
-            "join latency ms (connect to the first server to in the room%s): p50 %.2f  p99 %.2f  "
-            "max %.2f over %zu joins (target: p99 < 50)\n",
-            k > 1 ? ", sent on to another server included" : "", Percentile(joins, 0.5),
-            Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size());
+            "join latency ms (connect to the first server to in the room%s, while the rooms "
+            "race): p50 %.2f  p99 %.2f  max %.2f over %zu joins, %d failed (target: p99 < 50)\n",
+            k > 1 ? " on the server that holds it" : "", Percentile(joins, 0.5),
+            Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size(),
+            probes.failed);
         std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
                     shared.failed.load(), shared.setupRetries.load());
     } else {
