@@ -100,6 +100,8 @@ class Lobby {
     // Appended to the names of this server's rooms, so that rooms of different servers in one
     // lobby never share a name.
     virtual std::string RoomNameSuffix() const { return ""; }
+    // True when every look costs a round trip to a lobby other servers share.
+    virtual bool IsShared() const { return false; }
     // Often, once the server listens: a shared lobby registers the server (named by its first
     // host's `port`), renews its lease and tells how loaded it is and at which port (`freestPort`,
     // its least busy host's) a room sent to it is best made.

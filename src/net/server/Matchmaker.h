@@ -68,6 +68,7 @@ class Matchmaker {
     }
     void EndLead(const std::string& lead, uint32_t session) { lobby_->EndLead(lead, session); }
     std::string RoomNameSuffix() const { return lobby_->RoomNameSuffix(); }
+    bool IsShared() const { return lobby_->IsShared(); }
     // See Lobby::Heartbeat; `players` by host, `ports` the hosts'.
     void Heartbeat(const std::vector<uint16_t>& ports, const std::vector<size_t>& players,
                    double now);

@@ -77,6 +77,7 @@ class RedisLobby : public Lobby {
     void EndLead(const std::string& lead, uint32_t session) override;
     void Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) override;
     std::string RoomNameSuffix() const override { return "@" + serverId_; }
+    bool IsShared() const override { return true; }
 
     // This server's name in the directory ("host:port"); empty until it listens.
     const std::string& ServerId() const { return serverId_; }

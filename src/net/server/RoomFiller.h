@@ -49,6 +49,7 @@ class RoomFiller : public Lobby {
     void EndSearch(const MatchRequest& request, uint32_t session) override;
     void EndLead(const std::string& lead, uint32_t session) override;
     std::string RoomNameSuffix() const override;
+    bool IsShared() const override { return inner_->IsShared(); }
     void Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) override;
 
   private:

@@ -64,6 +64,7 @@ constexpr double kResendBackoffEvery = 0.05;
 // A host that fell behind reads on while more waits, up to this much, before it sends (see Run).
 constexpr int kMaxBatchesPerPass = 16;
 constexpr double kMaxPassSeconds = 0.01;
+constexpr double kSharedSettleSeconds = 0.005;
 // How long a client moved to another host has to claim its seat there.
 constexpr double kSeatSeconds = 10.0;
 
@@ -656,6 +657,12 @@ struct ServerHost::Impl : RoomOutbox {
         auto lock = matchmaker.Lock();
         HeldSearches& held = matchmaker.held();
         if (held.Idle()) return;
+        // With a shared lobby each held search looks again through Redis: a few times a
+        // frame of the game is soon enough, every pass of the loop would be thousands a second.
+        if (matchmaker.IsShared()) {
+            if (now < nextSettleAt) return;
+            nextSettleAt = now + kSharedSettleSeconds;
+        }
         held.Settle(
             now,
             [&](uint32_t id, const MatchRequest& request) {
@@ -898,6 +905,7 @@ struct ServerHost::Impl : RoomOutbox {
     std::vector<Session*> bySlot;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     bool streamBehind = false;  // the read that the message being handled came in
+    double nextSettleAt = 0;
     AtomicCounters counters;
     WarningLimiter warnings;
     StreamRelay relay;
