@@ -196,6 +196,10 @@ int main(int argc, char** argv) {
         parsed->publicHost = !publicAddress.empty()          ? publicAddress
                              : settings.address == "0.0.0.0" ? "127.0.0.1"
                                                              : settings.address;
+        if (publicAddress.empty() && settings.address == "0.0.0.0")
+            engine::EngineLog().warn(
+                "Lobby: other servers send players to this one at 127.0.0.1, which only works on "
+                "this machine; --public-address names the address players reach it at");
         if (const char* password = std::getenv("AVIORA_REDIS_PASSWORD"))
             parsed->password = password;
         auto redis = std::make_unique<net::RedisLobby>(*parsed);
