@@ -50,6 +50,8 @@ class Matchmaker {
     };
 
     Matchmaker(std::unique_ptr<Lobby> lobby, double holdSeconds, size_t hosts);
+    // Shared with other servers (see Lobby::IsShared); it never changes, so needs no lock.
+    bool IsShared() const { return lobby_->IsShared(); }
 
     // Everything below needs the lock held.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
@@ -68,7 +70,6 @@ class Matchmaker {
     }
     void EndLead(const std::string& lead, uint32_t session) { lobby_->EndLead(lead, session); }
     std::string RoomNameSuffix() const { return lobby_->RoomNameSuffix(); }
-    bool IsShared() const { return lobby_->IsShared(); }
     // See Lobby::Heartbeat; `players` by host, `ports` the hosts'.
     void Heartbeat(const std::vector<uint16_t>& ports, const std::vector<size_t>& players,
                    double now);

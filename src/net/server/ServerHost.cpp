@@ -115,6 +115,7 @@ struct ServerHost::Impl : RoomOutbox {
           settings(shared.settings),
           decodeLimits(settings.limits.ForDecoding()),
           matchmaker(shared.matchmaker),
+          sharedLobby(matchmaker.IsShared()),
           relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream),
                 uint8_t(Channel::Reliable), [this](uint32_t session) { return PeerOf(session); }) {}
 
@@ -182,7 +183,7 @@ struct ServerHost::Impl : RoomOutbox {
                 counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
             counters.streamUpdatesShed.store(relay.Shed(), std::memory_order_relaxed);
             SettleSearches(now);
-            if (index == 0) Heartbeat(now);
+            if (index == 0 && sharedLobby) Heartbeat(now);
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
             if (backlog && now >= nextResendBackoff) {
@@ -605,7 +606,7 @@ struct ServerHost::Impl : RoomOutbox {
             return std::nullopt;
         // Leading the search now; a room that another server of the lobby listed (ending its
         // lead) since the first look must still be found (see HeldSearches::Settle).
-        if (JoinFound(s, request)) return std::nullopt;
+        if (sharedLobby && JoinFound(s, request)) return std::nullopt;
         MakeRoomSomewhere(s, request);
         return std::nullopt;
     }
@@ -659,7 +660,7 @@ struct ServerHost::Impl : RoomOutbox {
         if (held.Idle()) return;
         // With a shared lobby each held search looks again through Redis: a few times a
         // frame of the game is soon enough, every pass of the loop would be thousands a second.
-        if (matchmaker.IsShared()) {
+        if (sharedLobby) {
             if (now < nextSettleAt) return;
             nextSettleAt = now + kSharedSettleSeconds;
         }
@@ -889,6 +890,7 @@ struct ServerHost::Impl : RoomOutbox {
     const ServerSettings& settings;
     DecodeLimits decodeLimits;
     Matchmaker& matchmaker;
+    const bool sharedLobby;  // with other servers, in Redis
     ENetHost* host = nullptr;
     uint16_t port = 0;
     std::unordered_map<uint32_t, std::unique_ptr<Session>> sessions;
