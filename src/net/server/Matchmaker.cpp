@@ -5,7 +5,9 @@
 namespace net {
 
 Matchmaker::Matchmaker(std::unique_ptr<Lobby> lobby, double holdSeconds, size_t hosts)
-    : lobby_(std::move(lobby)), held_(holdSeconds, lobby_.get()), inTransitTo_(hosts, 0) {
+    : lobby_(std::move(lobby)),
+      held_(holdSeconds, lobby_->IsShared() ? lobby_.get() : nullptr),
+      inTransitTo_(hosts, 0) {
     std::random_device entropy;
     std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
     random_.seed(seed);

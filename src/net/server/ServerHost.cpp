@@ -554,7 +554,12 @@ struct ServerHost::Impl : RoomOutbox {
         if (!ticket)
             return Violation{CloseReason::ProtocolViolation,
                              "a seat this client was not given, or no longer holds"};
-        if (Verdict refused = Admissible(ticket->applicationId)) return refused;
+        if (Verdict refused = Admissible(ticket->applicationId)) {
+            // The seat counted in its room's listing; the listing is put right.
+            if (auto found = rooms.find(ticket->room); found != rooms.end())
+                Publish(*found->second);
+            return refused;
+        }
         CountAsPlayer(s, ticket->applicationId, ticket->gameVersion);
         if (ticket->makeRoom) {  // sent here by another server, as the less loaded one
             s.lead = ticket->lead;
