@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/server/RedisLobby.h"
 #include "net/server/RoomServer.h"
 
 namespace bench {
@@ -28,8 +29,9 @@ struct ServerProcess {
     }
 };
 
-// `cpu` >= 0 pins the server to that CPU.
-inline ServerProcess ForkServer(const net::ServerSettings& settings, int cpu = -1) {
+// `cpu` >= 0 pins the server to that CPU. With `lobby` set, the server shares that Redis lobby.
+inline ServerProcess ForkServer(const net::ServerSettings& settings, int cpu = -1,
+                                const net::RedisLobbySettings* lobby = nullptr) {
     int down[2], up[2];
     ServerProcess child;
     if (pipe(down) != 0 || pipe(up) != 0) return child;
@@ -52,7 +54,13 @@ inline ServerProcess ForkServer(const net::ServerSettings& settings, int cpu = -
         sched_setaffinity(0, sizeof one, &one);
     }
     prctl(PR_SET_NAME, "room-server");  // tells it apart in top and perf; its thread inherits it
-    net::RoomServer server(settings);
+    std::unique_ptr<net::Lobby> shared;
+    if (lobby) {
+        auto redis = std::make_unique<net::RedisLobby>(*lobby);
+        if (!redis->Connect()) _exit(1);
+        shared = std::move(redis);
+    }
+    net::RoomServer server(settings, std::move(shared));
     if (!server.Start()) _exit(1);
     uint16_t bound = server.Port();
     if (write(up[1], &bound, sizeof bound) != sizeof bound) _exit(1);

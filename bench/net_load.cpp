@@ -8,10 +8,17 @@
 //   bench_net_load                                  # 300 clients for 5 s
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
 //   bench_net_load --clients 6000 --server-threads 2 --hog 8   # past capacity, on a busy machine
+//   bench_net_load --servers 3 --clients 9000       # three servers behind one Redis lobby
 //
 // --hog starts busy threads beside the bots (after the server is forked), standing for the
 // other work of a shared machine. The target: past its capacity the server keeps p99 under
 // 50 ms by shedding stale stream updates, and every call arrives.
+//
+// With --servers K the tool starts a redis-server of its own (or uses --redis) and K server
+// processes sharing it; each room's players come in at different servers and are sent on to the
+// one holding the room. It prints each server's figures and the total. Every run prints the join
+// latency of players who come while the rooms race: from a joiner's connection to the first
+// server to its arrival in the room, on the server that holds it.
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
@@ -28,9 +35,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +73,7 @@ int64_t NowMicros() {
 }
 
 ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, double serviceInterval,
-                         int cpu) {
+                         int cpu, const net::RedisLobbySettings* lobby) {
     ServerSettings settings;
     settings.port = 0;
     settings.threads = threads;
@@ -74,7 +84,20 @@ ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, doubl
     settings.limits.maxConnectionsPerAddress = 2 * clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
-    return bench::ForkServer(settings, cpu);
+    return bench::ForkServer(settings, cpu, lobby);
+}
+
+// A redis-server of the run's own on a loopback port, nothing kept on disk; stopped by its pid.
+pid_t StartRedis(uint16_t port, const std::string& dir) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string p = std::to_string(port);
+        freopen("/dev/null", "w", stdout);
+        execlp("redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--dir",
+               dir.c_str(), "--save", "", "--appendonly", "no", nullptr);
+        _exit(127);
+    }
+    return pid;
 }
 
 struct Shared {
@@ -107,6 +130,7 @@ struct Bot {
     int64_t reconnectAt = -1;
     int connectAttempts = 1;
     int failedJoins = 0;
+    uint16_t port = 0;  // the server it comes in at
 };
 
 struct ThreadResult {
@@ -154,7 +178,7 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         if (bot.creator)
             bot.session.Send(CreateRoom{kRoomSize, {{label, Value(label)}}, {label}, true, true});
         else
-            bot.retryJoinAt = 0;
+            bot.session.Send(JoinRandomRoom{{{label, Value(label)}}, kRoomSize});
     } else if (std::holds_alternative<JoinRandomFailed>(m)) {
         // Within the server's limit of matchmaking requests. A room's maker that came back and
         // still finds no room once its old connection's seat must have been freed (the server's
@@ -194,17 +218,32 @@ int64_t NextTickIn(const Bot& bot, int64_t notBefore) {
                    1e6);
 }
 
-void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPerSecond,
-             double connectsPerSecond, ThreadResult& result) {
+// Each bot comes in at a server of its own choosing (`ports`), so a room's players reach
+// different servers and most are sent on to the one that holds it.
+void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports,
+             int callsPerSecond, double connectsPerSecond, ThreadResult& result) {
     std::vector<ClientSession::Event> events;
+    // Creators connect first, the others once their room is there.
+    std::vector<Bot*> waiting = bots;
     size_t connected = 0;
     int64_t started = NowMicros();
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
     while (!shared.stop) {
+        // Connect gradually, at the arrival pace, so thousands of handshakes don't land in one
+        // instant; creators first, the others once their room is there.
         size_t due = size_t(double(NowMicros() - started) * 1e-6 * connectsPerSecond) + 1;
-        while (connected < bots.size() && connected < due)
-            bots[connected++]->session.Connect("127.0.0.1", port);
+        int startedNow = 0;
+        std::erase_if(waiting, [&](Bot* bot) {
+            if (startedNow == 8 || connected >= due ||
+                !(bot->creator || shared.roomReady[bot->group]))
+                return false;
+            ++startedNow;
+            ++connected;
+            bot->port = ports[size_t(bot->group + bot->index) % ports.size()];
+            bot->session.Connect("127.0.0.1", bot->port);
+            return true;
+        });
         int64_t now = NowMicros();
         for (Bot* bot : bots) {
             events.clear();
@@ -212,7 +251,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
             for (auto& e : events) Handle(*bot, e, shared, result);
             if (bot->reconnectAt >= 0 && now >= bot->reconnectAt) {
                 bot->reconnectAt = -1;
-                bot->session.Connect("127.0.0.1", port);
+                bot->session.Connect("127.0.0.1", bot->port);
             }
             if (bot->retryJoinAt >= 0 && now >= bot->retryJoinAt && shared.roomReady[bot->group]) {
                 std::string label = "bench-" + std::to_string(bot->group);
@@ -261,6 +300,62 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, uint16_t port, int callsPer
     }
 }
 
+struct JoinProbes {
+    std::vector<uint32_t> joins;  // microseconds
+    int failed = 0;
+};
+
+// Players who come while the rooms race, a pair at a time on a thread of their own (so that the
+// bots' polling passes are not in the figure): one makes a room of two at one server, and the
+// other, connecting to the next server, joins it, sent on to the first when there are several.
+// The joiner's time from its connection to its arrival in the room is the join latency.
+void RunJoinProbes(Shared& shared, std::vector<uint16_t> ports, JoinProbes& probes) {
+    std::vector<ClientSession::Event> events;
+    auto hello = Hello{kVersion, "aviora", "bench", "local"};
+    for (size_t round = 0; !shared.stop && NowMicros() <= shared.to; ++round) {
+        if (NowMicros() < shared.from) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        std::string label = "probe-" + std::to_string(round);
+        ClientSession maker, joiner;
+        int64_t start = 0;
+        bool joined = false;
+        maker.Connect("127.0.0.1", ports[round % ports.size()]);
+        int64_t deadline = NowMicros() + 3000000;
+        while (!joined && !shared.stop && NowMicros() < deadline) {
+            events.clear();
+            maker.Poll(events);
+            for (auto& e : events) {
+                if (e.kind == ClientSession::Event::Kind::Connected) maker.Send(hello);
+                if (e.kind != ClientSession::Event::Kind::Message) continue;
+                if (std::holds_alternative<Welcome>(e.message))
+                    maker.Send(CreateRoom{2, {{label, Value(label)}}, {label}, true, true});
+                if (std::holds_alternative<RoomJoined>(e.message)) {
+                    start = NowMicros();
+                    joiner.Connect("127.0.0.1", ports[(round + 1) % ports.size()]);
+                }
+            }
+            maker.Flush();
+            events.clear();
+            joiner.Poll(events);
+            for (auto& e : events) {
+                if (e.kind == ClientSession::Event::Kind::Connected) joiner.Send(hello);
+                if (e.kind != ClientSession::Event::Kind::Message) continue;
+                if (std::holds_alternative<Welcome>(e.message))
+                    joiner.Send(JoinRandomRoom{{{label, Value(label)}}, 2});
+                if (std::holds_alternative<RoomJoined>(e.message)) {
+                    probes.joins.push_back(uint32_t(NowMicros() - start));
+                    joined = true;
+                }
+            }
+            joiner.Flush();
+        }
+        if (!joined) probes.failed++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a trickle, not a crowd
+    }
+}
+
 double Percentile(const std::vector<uint32_t>& sorted, double p) {
     if (sorted.empty()) return 0;
     return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))] / 1000.0;
@@ -293,7 +388,16 @@ int main(int argc, char** argv) {
     app.add_option("--service-interval-ms", serviceIntervalMs,
                    "Server's network service interval under load (default: the server's own)");
     app.add_option("--server-cpu", serverCpu,
-                   "Pin the server to this CPU and keep the bots off it (default: no pinning)");
+                   "Pin the server to this CPU and keep the bots off it (default: no pinning); "
+                   "with several servers, they take this CPU and the ones after it");
+    int serverCount = 1;
+    app.add_option("--servers", serverCount, "Server processes behind one Redis lobby")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 16));
+    std::string redisUrl;
+    app.add_option("--redis", redisUrl,
+                   "With --servers: the Redis lobby to use, redis://HOST:PORT (default: one of the "
+                   "run's own)");
     CLI11_PARSE(app, argc, argv);
     clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
     engine::SetConsoleLogging(getenv("BENCH_LOG") != nullptr);
@@ -303,20 +407,47 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    ServerProcess child = ForkServer(size_t(clients), serverThreads, relayTickMs / 1000.0,
-                                     serviceIntervalMs / 1000.0, serverCpu);
+    pid_t redis = -1;
+    std::string redisDir;
+    std::optional<net::RedisLobbySettings> lobby;
+    if (serverCount > 1 || !redisUrl.empty()) {
+        if (redisUrl.empty()) {
+            char pattern[] = "/tmp/aviora-bench-redis-XXXXXX";
+            redisDir = mkdtemp(pattern) ? pattern : "/tmp";
+            uint16_t redisPort = uint16_t(20000 + getpid() % 20000);
+            redis = StartRedis(redisPort, redisDir);
+            redisUrl = "redis://127.0.0.1:" + std::to_string(redisPort);
+        }
+        std::string error;
+        lobby = net::RedisLobbySettings::FromUrl(redisUrl, error);
+        if (!lobby) {
+            std::fprintf(stderr, "--redis: %s\n", error.c_str());
+            return 2;
+        }
+        for (int i = 0; i < 100; ++i) {  // until it answers
+            net::RedisLobby probe(*lobby);
+            if (probe.Connect()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::vector<ServerProcess> children;
+    std::vector<uint16_t> ports;
+    for (int k = 0; k < serverCount; ++k) {
+        children.push_back(ForkServer(
+            size_t(clients), serverThreads, relayTickMs / 1000.0, serviceIntervalMs / 1000.0,
+            serverCpu >= 0 ? serverCpu + k : -1, lobby ? &*lobby : nullptr));
+        ports.push_back(children.back().port);
+        if (children.back().pid < 0 || children.back().port == 0) {
+            std::fprintf(stderr, "server %d did not start\n", k);
+            return 1;
+        }
+    }
     if (serverCpu >= 0) {
         // The bots' threads inherit this.
         cpu_set_t others;
         sched_getaffinity(0, sizeof others, &others);
-        CPU_CLR(serverCpu, &others);
+        for (int k = 0; k < serverCount; ++k) CPU_CLR(serverCpu + k, &others);
         sched_setaffinity(0, sizeof others, &others);
-    }
-    pid_t server = child.pid;
-    uint16_t port = child.port;
-    if (server < 0 || port == 0) {
-        std::fprintf(stderr, "the server did not start\n");
-        return 1;
     }
 
     std::atomic<bool> hogging{true};
@@ -342,7 +473,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < threads; ++t) {
         std::vector<Bot*> mine;
         for (int i = t; i < clients; i += threads) mine.push_back(bots[size_t(i)].get());
-        workers.emplace_back(RunBots, std::move(mine), std::ref(shared), port, callsPerSecond,
+        workers.emplace_back(RunBots, std::move(mine), std::ref(shared), ports, callsPerSecond,
                              kConnectsPerSecond / threads, std::ref(results[size_t(t)]));
     }
 
@@ -355,17 +486,25 @@ int main(int argc, char** argv) {
         shared.goAt = NowMicros();
         shared.go = true;
         std::this_thread::sleep_for(std::chrono::seconds(2));  // rooms start, then a warm-up
-        ServerCounters countersBefore, countersAfter;
-        child.Counters(countersBefore);
-        ProcessUsage before = UsageOf(server);
+        size_t k = children.size();
+        std::vector<ServerCounters> countersBefore(k), countersAfter(k);
+        std::vector<ProcessUsage> before(k), after(k);
+        for (size_t i = 0; i < k; ++i) {
+            children[i].Counters(countersBefore[i]);
+            before[i] = UsageOf(children[i].pid);
+        }
         auto start = std::chrono::steady_clock::now();
+        JoinProbes probes;
+        std::thread prober(RunJoinProbes, std::ref(shared), ports, std::ref(probes));
         shared.from = NowMicros();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         shared.to = NowMicros();
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ProcessUsage after = UsageOf(server);
-        child.Counters(countersAfter);
+        for (size_t i = 0; i < k; ++i) {
+            after[i] = UsageOf(children[i].pid);
+            children[i].Counters(countersAfter[i]);
+        }
         // What is still on its way arrives, or counts as lost.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         shared.stop = true;
@@ -399,37 +538,68 @@ int main(int argc, char** argv) {
         std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
                     Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
-        std::printf("server CPU %.0f%% of one core, RSS %.1f MiB\n",
-                    100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, after.rssKb / 1024.0);
-        double datagramsIn = double(countersAfter.datagramsIn - countersBefore.datagramsIn);
-        double datagramsOut = double(countersAfter.datagramsOut - countersBefore.datagramsOut);
-        double messagesOut = double(countersAfter.messagesOut - countersBefore.messagesOut);
+        ServerCounters total{};
+        for (size_t i = 0; i < k; ++i) {
+            const ServerCounters& b = countersBefore[i];
+            const ServerCounters& a = countersAfter[i];
+            double datagramsIn = double(a.datagramsIn - b.datagramsIn);
+            double datagramsOut = double(a.datagramsOut - b.datagramsOut);
+            double messagesOut = double(a.messagesOut - b.messagesOut);
+            total.datagramsIn += a.datagramsIn - b.datagramsIn;
+            total.datagramsOut += a.datagramsOut - b.datagramsOut;
+            total.messagesOut += a.messagesOut - b.messagesOut;
+            total.streamUpdatesShed += a.streamUpdatesShed - b.streamUpdatesShed;
+            std::printf(
+                "server %zu: %llu players in %llu rooms, CPU %.0f%% of one core, RSS %.1f MiB, "
+                "datagrams/s %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
+                i, (unsigned long long)a.players, (unsigned long long)a.rooms,
+                100.0 * (after[i].cpuSeconds - before[i].cpuSeconds) / wall,
+                after[i].rssKb / 1024.0, datagramsIn / wall, datagramsOut / wall,
+                messagesOut / wall, datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
+        }
+        if (k > 1)
+            std::printf("all %zu servers: datagrams/s %.0f in, %.0f out carrying %.0f messages\n",
+                        k, double(total.datagramsIn) / wall, double(total.datagramsOut) / wall,
+                        double(total.messagesOut) / wall);
+        std::printf("stream updates shed by the server%s: %.0f/s\n", k > 1 ? "s" : "",
+                    double(total.streamUpdatesShed) / wall);
+        prober.join();
+        std::vector<uint32_t>& joins = probes.joins;
+        std::sort(joins.begin(), joins.end());
         std::printf(
-            "server datagrams/s: %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
-            datagramsIn / wall, datagramsOut / wall, messagesOut / wall,
-            datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
-        std::printf(
-            "stream updates shed by the server: %.0f/s\n",
-            double(countersAfter.streamUpdatesShed - countersBefore.streamUpdatesShed) / wall);
+            "join latency ms (connect to the first server to in the room%s, while the rooms "
+            "race): p50 %.2f  p99 %.2f  max %.2f over %zu joins, %d failed (target: p99 < 50)\n",
+            k > 1 ? " on the server that holds it" : "", Percentile(joins, 0.5),
+            Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size(),
+            probes.failed);
         std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
                     shared.failed.load(), shared.setupRetries.load());
     } else {
         shared.stop = true;
         for (auto& w : workers) w.join();
-        ServerCounters now;
-        child.Counters(now);
-        std::fprintf(stderr, "server: %llu connections, %llu players, %llu rooms\n",
-                     (unsigned long long)now.connections, (unsigned long long)now.players,
-                     (unsigned long long)now.rooms);
+        for (ServerProcess& child : children) {
+            ServerCounters now;
+            child.Counters(now);
+            std::fprintf(stderr, "server on port %u: %llu connections, %llu players, %llu rooms\n",
+                         child.port, (unsigned long long)now.connections,
+                         (unsigned long long)now.players, (unsigned long long)now.rooms);
+        }
         std::fprintf(stderr, "only %d of %d bots got into their rooms (%d disconnected)\n",
                      shared.ready.load(), clients, shared.failed.load());
     }
     hogging = false;
     for (auto& h : hogs) h.join();
-    ServerCounters last;
-    child.Counters(last, 'q');
-    waitpid(server, nullptr, 0);
-    std::printf("server, whole run: %llu messages in, %llu out\n",
-                (unsigned long long)last.messagesIn, (unsigned long long)last.messagesOut);
+    for (ServerProcess& child : children) {
+        ServerCounters last;
+        child.Counters(last, 'q');
+        waitpid(child.pid, nullptr, 0);
+        std::printf("server on port %u, whole run: %llu messages in, %llu out\n", child.port,
+                    (unsigned long long)last.messagesIn, (unsigned long long)last.messagesOut);
+    }
+    if (redis > 0) {
+        kill(redis, SIGKILL);
+        waitpid(redis, nullptr, 0);
+        std::filesystem::remove_all(redisDir);
+    }
     return allIn ? 0 : 1;
 }

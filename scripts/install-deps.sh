@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libegl1 libgles2
   clang libclang-rt-14-dev clang-format nlohmann-json3-dev
   iproute2 nftables vde2 vde-switch vde-wirefilter
+  redis-server libhiredis-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
             fill.fillAfterSeconds = seconds;
             net::BotSettings bots;
             bots.executable = net::BotPlayers::ThisProgram();
-            return net::LobbyWithBots(fill, bots, [address] { return address; });
+            return net::LobbyWithBots(nullptr, fill, bots, [address] { return address; });
         });
     }
 

@@ -1,13 +1,16 @@
-// aviora-server: the room server for online races, one process holding its lobby and rooms.
+// aviora-server: the room server for online races, one process holding its rooms, and its lobby
+// in memory or shared with other servers in Redis (--lobby redis://HOST:PORT).
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/app/Log.h"
 #include "net/server/BotPlayers.h"
+#include "net/server/RedisLobby.h"
 #include "net/server/RoomServer.h"
 
 namespace {
@@ -127,6 +130,21 @@ int main(int argc, char** argv) {
                    "(0: not at all)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1000.0));
+    std::string lobbyUrl;
+    app.add_option("--lobby", lobbyUrl,
+                   "A lobby shared with other servers, as redis://HOST:PORT (default: this "
+                   "server's own, in memory); a Redis password is read from "
+                   "AVIORA_REDIS_PASSWORD");
+    std::string publicAddress;
+    app.add_option("--public-address", publicAddress,
+                   "With a shared lobby: the address other servers send clients to (default: "
+                   "--address)");
+    net::RedisLobbySettings lobbySettings;
+    app.add_option("--lease", lobbySettings.leaseSeconds,
+                   "With a shared lobby: seconds after which a server that stopped renewing is "
+                   "gone, with its rooms")
+        ->capture_default_str()
+        ->check(CLI::Range(0.5, 600.0));
     app.add_option("--log-level", logLevel, "info, warn or error")
         ->capture_default_str()
         ->check(CLI::IsMember({"info", "warn", "error"}));
@@ -164,11 +182,37 @@ int main(int argc, char** argv) {
     engine::SetConsoleLogging(true);
     engine::EngineLog().set_level(spdlog::level::from_str(logLevel));
 
-    // Bots are the game beside this program, connecting where the server listens.
+    std::unique_ptr<net::Lobby> lobby;
+    if (!lobbyUrl.empty()) {
+        std::string error;
+        std::optional<net::RedisLobbySettings> parsed =
+            net::RedisLobbySettings::FromUrl(lobbyUrl, error);
+        if (!parsed) {
+            std::fprintf(stderr, "--lobby: %s\n", error.c_str());
+            return 2;
+        }
+        parsed->leaseSeconds = lobbySettings.leaseSeconds;
+        parsed->leadSeconds = settings.matchHoldSeconds;
+        parsed->publicHost = !publicAddress.empty()          ? publicAddress
+                             : settings.address == "0.0.0.0" ? "127.0.0.1"
+                                                             : settings.address;
+        if (publicAddress.empty() && settings.address == "0.0.0.0")
+            engine::EngineLog().warn(
+                "Lobby: other servers send players to this one at 127.0.0.1, which only works on "
+                "this machine; --public-address names the address players reach it at");
+        if (const char* password = std::getenv("AVIORA_REDIS_PASSWORD"))
+            parsed->password = password;
+        auto redis = std::make_unique<net::RedisLobby>(*parsed);
+        redis->Connect();  // it keeps trying when Redis is not there yet
+        lobby = std::move(redis);
+    }
+    // Bots are the game beside this program, connecting where the server listens. With a shared
+    // lobby each server fills the rooms it holds, and only those.
     bots.executable = net::BotPlayers::Beside("aviora");
     std::atomic<uint16_t> port{settings.port};
     std::string host = settings.address == "0.0.0.0" ? "127.0.0.1" : settings.address;
-    net::RoomServer server(settings, net::LobbyWithBots(fill, bots, [&port, host] {
+    net::RoomServer server(settings,
+                           net::LobbyWithBots(std::move(lobby), fill, bots, [&port, host] {
                                return host + ":" + std::to_string(port.load());
                            }));
     if (!server.Bind()) return 1;

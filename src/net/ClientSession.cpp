@@ -77,12 +77,15 @@ struct ClientSession::Impl {
 
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
-    ENetAddress server{};  // where the connection goes; its port changes with a move
+    ENetAddress server{};  // where the connection goes; changes with a move
     Stage stage = Stage::Idle;
     bool welcomed = false;
-    // The server moved the client to another of its hosts: the connection being made there
-    // claims this seat in place of a Hello, and is no news to the caller.
+    // The server moved the client on (MoveToHost): the connection being made there claims this
+    // seat in place of a Hello, and is no news to the caller.
     uint64_t seatTicket = 0;
+    // A seat was claimed and the new host has not answered yet; pings wait for its answer, as
+    // the first message it takes must be the claim.
+    bool claiming = false;
     // The socket of the connection before a move, kept a while unread: the old host may still
     // resend to it until it reads that the client went, and a new socket of this machine that
     // got its port would take that for its own server speaking.
@@ -123,6 +126,7 @@ struct ClientSession::Impl {
     void Finish(std::vector<Event>& events, DisconnectCause cause, std::string reason) {
         Drop(false);
         seatTicket = 0;
+        claiming = false;
         events.push_back({Event::Kind::Disconnected, {}, cause, std::move(reason)});
     }
 
@@ -137,7 +141,7 @@ struct ClientSession::Impl {
         // made where another was just freed draws the same connection id. A server that still
         // holds the old connection from a port the new socket happens to reuse takes the
         // request for a resend of the old one and drops it: the client finds the server
-        // unreachable. Clients that move between hosts make many sockets in one second.
+        // unreachable. Clients that are moved on make many sockets in one second.
         host->randomSeed = std::random_device{}();
         peer = enet_host_connect(host, &server, kChannelCount, 0);
         if (!peer) {
@@ -153,6 +157,14 @@ struct ClientSession::Impl {
 
     // The old host has nothing more to say; it is told at once that the client went.
     void MoveTo(const MoveToHost& move, std::vector<Event>& events) {
+        ENetAddress next = server;
+        if (!move.host.empty() && enet_address_set_host(&next, move.host.c_str()) != 0) {
+            engine::EngineLog().error("Room client: can't resolve the server host '{}'", move.host);
+            enet_peer_disconnect_now(peer, 0);
+            return Finish(events, DisconnectCause::ConnectionLost, "");
+        }
+        next.port = move.port;
+        bool otherMachine = next.host != server.host;
         bool wasWelcomed = welcomed;
         ENetHost* old = host;
         enet_peer_disconnect_now(peer, 0);
@@ -161,10 +173,13 @@ struct ClientSession::Impl {
         Drop(false);
         previous = old;
         previousUntil = Now() + kPreviousSocketSeconds;
-        server.port = move.port;
+        server = next;
         if (!Open()) return Finish(events, DisconnectCause::ConnectionLost, "");
+        // Another machine keeps time of its own; the clock is read again there.
+        if (otherMachine) clock.Reset();
         welcomed = wasWelcomed;
         seatTicket = move.ticket;
+        claiming = true;
         lastHeard = Now();
     }
 
@@ -194,8 +209,9 @@ struct ClientSession::Impl {
             return Finish(events, CauseOf(said.reason), said.text);
         }
         if (auto* move = std::get_if<MoveToHost>(&message)) return MoveTo(*move, events);
-        if (std::holds_alternative<Welcome>(message)) {
+        if (std::holds_alternative<Welcome>(message) || claiming) {
             welcomed = true;
+            claiming = false;
             nextPingAt = Now();
         }
         events.push_back({Event::Kind::Message, std::move(message), DisconnectCause::None, ""});
@@ -229,6 +245,7 @@ bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
     address.port = port;
     s.server = address;
     s.seatTicket = 0;
+    s.claiming = false;
     if (!s.Open()) return false;
     s.roundTripMs = 0;
     s.clock.Reset();
@@ -298,7 +315,7 @@ void ClientSession::Poll(std::vector<Event>& events) {
         enet_peer_disconnect_now(s.peer, 0);
         return s.Finish(events, DisconnectCause::ConnectionLost, "no answer from the server");
     }
-    if (s.stage == Impl::Stage::Connected && s.welcomed && now >= s.nextPingAt) {
+    if (s.stage == Impl::Stage::Connected && s.welcomed && !s.claiming && now >= s.nextPingAt) {
         s.pingToken++;
         s.pingSentAt = now;
         s.nextPingAt = now + kPingInterval;

@@ -2,8 +2,9 @@
 // what arrived when polled. No threads and no callbacks: everything happens inside Poll, on the
 // caller's thread. The room client is built on it; the load tool drives thousands directly.
 //
-// A server of several hosts may move the client to another of its ports (MoveToHost); the
-// session follows on its own, and the caller sees only the answer it was waiting for.
+// The server may send the client on to another of its hosts, or to another server that shares
+// its lobby (MoveToHost); the session follows on its own, and the caller sees only the answer it
+// was waiting for.
 //
 // Once the server has welcomed the client, the session pings it twice a second to measure the
 // round trip, to read the server's clock (ServerClock.h) and to show the server it is still

@@ -38,7 +38,7 @@ auto Tie(M& m) {
     else if constexpr (std::is_same_v<T, ClaimSeat>)
         return std::tie(m.ticket);
     else if constexpr (std::is_same_v<T, MoveToHost>)
-        return std::tie(m.port, m.ticket);
+        return std::tie(m.port, m.ticket, m.host);
     else if constexpr (std::is_same_v<T, Pong>)
         return std::tie(m.token, m.serverMicros);
     else if constexpr (std::is_same_v<T, Welcome>)

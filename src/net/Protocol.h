@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -212,15 +212,19 @@ struct Goodbye {
     bool operator==(const Goodbye&) const = default;
 };
 
-// A server of several hosts, each on a port of its own, serves a client on the host that holds
-// its room (or, before that, on the least busy one). In answer to a Hello or a random join it
-// may tell the client to go on at another port of the same server: the client connects there
-// and says ClaimSeat with the ticket in place of Hello; the answer it waited for (Welcome, or
-// the joined room) then comes from there. The ticket is good once, for a few seconds, from the
-// same address.
+// A server serves a client on the host that holds its room (or, before that, on its least busy
+// host), and servers that share a lobby serve it on the server that holds its room (or, for a
+// room still to be made, on the least loaded one). In answer to a Hello or a random join the
+// server may therefore tell the client to go on at another port, of the same server or of
+// another one: the client connects there and says ClaimSeat with the ticket in place of Hello;
+// the answer it waited for (Welcome, the joined room, or a failed random join when the seat is
+// gone by then or the room is to be made there) then comes from there. The ticket is good once,
+// for a few seconds, from the same address. An empty host means the address the client is
+// connected to now.
 struct MoveToHost {
     uint16_t port = 0;
     uint64_t ticket = 0;
+    std::string host;
     bool operator==(const MoveToHost&) const = default;
 };
 

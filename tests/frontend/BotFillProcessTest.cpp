@@ -73,7 +73,7 @@ class BotServer {
         bots.executable = AVIORA_BINARY;
         bots.minSkill = bots.maxSkill = 0.0;
         server = std::make_unique<net::RoomServer>(
-            settings, net::LobbyWithBots(fill, bots, [this] { return Address(); }));
+            settings, net::LobbyWithBots(nullptr, fill, bots, [this] { return Address(); }));
         started = server->Start();
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(server->Port()); }

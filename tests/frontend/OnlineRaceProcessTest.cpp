@@ -1,8 +1,9 @@
 // Copies of the game, each a headless program with its own profile, race through a room server on
 // a loopback port, paced to the wall clock: every game type in a room of two, "FLYING 1" in a
-// room of four and "DASHING" in a room of six that one player quits. Each player ends the race, all
-// agree on who came where, and each books the rating change of its own place; the one who quit pays
-// the 15 points.
+// room of four, "DASHING" in a room of six that one player quits, and "DASHING" in a room of four
+// whose players come in at three servers of two hosts each behind one lobby in Redis. Each player
+// ends the race, all agree on who came where, and each books the rating change of its own place;
+// the one who quit pays the 15 points.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include "engine/prefs/TempDir.h"
 #include "frontend/GameProcess.h"
 #include "game/race/RaceFormats.h"
+#include "net/RedisProcess.h"
+#include "net/server/RedisLobby.h"
 #include "net/server/RoomServer.h"
 
 namespace {
@@ -40,6 +43,9 @@ struct RaceCase {
     const char* scene;
     int typeGame;
     std::vector<Player> players;  // in joining order; a player with fewer seconds quits early
+    // More than one: servers of two hosts behind one Redis lobby, player i coming in at server
+    // i modulo their number.
+    int servers = 1;
 };
 
 std::vector<std::string> Taps(double from, double every) {
@@ -72,9 +78,24 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
     testing_support::TempDir dir;
     net::ServerSettings settings;
     settings.port = 0;
-    net::RoomServer server(settings);
-    ASSERT_TRUE(server.Start());
-    std::string address = "net.server=127.0.0.1:" + std::to_string(server.Port());
+    nettest::RedisProcess redis;
+    std::vector<std::unique_ptr<net::RoomServer>> servers;
+    if (race.servers == 1) {
+        servers.push_back(std::make_unique<net::RoomServer>(settings));
+    } else {
+        if (!nettest::RedisProcess::Binary())
+            GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(redis.Start());
+        settings.threads = 2;
+        std::string error;
+        for (int i = 0; i < race.servers; ++i) {
+            auto lobby = std::make_unique<net::RedisLobby>(
+                *net::RedisLobbySettings::FromUrl(redis.Url(), error));
+            ASSERT_TRUE(lobby->Connect());
+            servers.push_back(std::make_unique<net::RoomServer>(settings, std::move(lobby)));
+        }
+    }
+    for (auto& server : servers) ASSERT_TRUE(server->Start());
     const int size = static_cast<int>(race.players.size());
 
     std::vector<GameRun> runs;
@@ -87,6 +108,8 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
             for (const std::string& line : player.script) out << line << "\n";
         }
         std::string profile = dir.File("p" + std::to_string(i) + ".db");
+        std::string address =
+            "net.server=127.0.0.1:" + std::to_string(servers[size_t(i % race.servers)]->Port());
         std::vector<std::string> args = {
             AVIORA_BINARY, "--headless",
             "--scene",     race.scene,
@@ -110,7 +133,7 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
     std::vector<nlohmann::json> states;
     for (GameRun& run : runs)
         states.push_back(testing_support::FinishState(run, std::chrono::seconds(150)));
-    server.Stop();
+    for (auto& server : servers) server->Stop();
 
     std::multiset<int> places;
     int finishers = 0;
@@ -180,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {Taps(5.4, 1.3)},
                   {Taps(5.1, 0.7)},
                   {Taps(5.3, 1.5)},
-                  {{}, 12}}}),
+                  {{}, 12}}},
+        RaceCase{"DashingRoomOfFourOverThreeServers",
+                 "Gameplay1Multiplayer",
+                 0,
+                 {{Taps(5.0, 0.9)}, {Taps(5.2, 1.1)}, {Taps(5.4, 1.3)}, {Taps(5.1, 0.7)}},
+                 3}),
     [](const testing::TestParamInfo<RaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

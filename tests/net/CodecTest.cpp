@@ -60,7 +60,8 @@ std::vector<ServerMessage> ServerSamples() {
         StreamReceived{2, {{200001, {engine::Vector3{1.f, 1.f, 1.f}}}}},
         Pong{42, 999999},
         Goodbye{uint8_t(CloseReason::LimitExceeded), "too many calls per second"},
-        MoveToHost{5078, 0x0123456789abcdefull},
+        MoveToHost{5078, 0x0123456789abcdefull, ""},
+        MoveToHost{5078, 0xfedcba9876543210ull, "10.0.0.2"},
     };
 }
 

@@ -24,26 +24,33 @@ net::RoomListing RoomOfTwo(int players) {
 const net::MatchRequest kRequest{"aviora", "1.7", {{"label", net::Value(std::string("label"))}}, 2};
 
 Matchmaker::Ticket SeatIn(const std::string& room) {
-    return {1, "10.0.0.7", "aviora", "1.7", room, 10.0};
+    Matchmaker::Ticket ticket;
+    ticket.host = 1;
+    ticket.clientHost = "10.0.0.7";
+    ticket.applicationId = "aviora";
+    ticket.gameVersion = "1.7";
+    ticket.room = room;
+    ticket.until = 10.0;
+    return ticket;
 }
 
 TEST(Matchmaker, ASeatOnTheWayCountsInItsRoomUntilItIsClaimedOrLapses) {
     Matchmaker m(std::make_unique<net::LocalLobby>(), 0.3, 2);
     auto lock = m.Lock();
     m.Publish(1, RoomOfTwo(1));
-    ASSERT_TRUE(m.FindRandom(kRequest).has_value());
-    EXPECT_EQ(m.FindRandom(kRequest)->host, 1u);
+    ASSERT_TRUE(m.FindRandom(kRequest, "10.0.0.7").has_value());
+    EXPECT_EQ(m.FindRandom(kRequest, "10.0.0.7")->host, 1u);
 
     uint64_t ticket = m.Issue(SeatIn("local-1"));
-    EXPECT_FALSE(m.FindRandom(kRequest)) << "a room took more players than it holds";
+    EXPECT_FALSE(m.FindRandom(kRequest, "10.0.0.7")) << "a room took more players than it holds";
     EXPECT_EQ(m.LoadOf(1, 5), 6u);
     // Its host's news of the room does not forget the seat on its way.
     m.Publish(1, RoomOfTwo(1));
-    EXPECT_FALSE(m.FindRandom(kRequest));
+    EXPECT_FALSE(m.FindRandom(kRequest, "10.0.0.7"));
 
     EXPECT_EQ(m.ExpireTickets(11.0), 1u);
-    EXPECT_TRUE(m.FindRandom(kRequest)) << "a lapsed seat was not given back";
-    EXPECT_FALSE(m.Claim(ticket, 1, "10.0.0.7", 11.0));
+    EXPECT_TRUE(m.FindRandom(kRequest, "10.0.0.7")) << "a lapsed seat was not given back";
+    EXPECT_FALSE(m.Claim(ticket, 1, "10.0.0.7", 1, 11.0));
     EXPECT_EQ(m.LoadOf(1, 5), 5u);
 }
 
@@ -63,13 +70,13 @@ TEST(Matchmaker, ATicketIsGoodOnceAtItsHostFromItsAddressInTime) {
         Matchmaker m(std::make_unique<net::LocalLobby>(), 0.3, 2);
         auto lock = m.Lock();
         uint64_t ticket = m.Issue(SeatIn(""));
-        EXPECT_EQ(m.Claim(ticket + 1, 1, "10.0.0.7", 5.0).has_value(), false);
-        std::optional<Matchmaker::Ticket> claimed = m.Claim(ticket, c.host, c.address, c.at);
+        EXPECT_EQ(m.Claim(ticket + 1, 1, "10.0.0.7", 1, 5.0).has_value(), false);
+        std::optional<Matchmaker::Ticket> claimed = m.Claim(ticket, c.host, c.address, 1, c.at);
         EXPECT_EQ(claimed.has_value(), c.good);
         if (claimed) {
             EXPECT_EQ(claimed->applicationId, "aviora");
         }
-        EXPECT_FALSE(m.Claim(ticket, 1, "10.0.0.7", 5.0)) << "a ticket was good twice";
+        EXPECT_FALSE(m.Claim(ticket, 1, "10.0.0.7", 1, 5.0)) << "a ticket was good twice";
         EXPECT_FALSE(m.HasTickets());
     }
 }

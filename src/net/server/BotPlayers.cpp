@@ -174,12 +174,13 @@ bool BotPlayers::Send(const RoomListing& room) {
     return true;
 }
 
-std::unique_ptr<Lobby> LobbyWithBots(const RoomFillSettings& fill, const BotSettings& bots,
+std::unique_ptr<Lobby> LobbyWithBots(std::unique_ptr<Lobby> lobby, const RoomFillSettings& fill,
+                                     const BotSettings& bots,
                                      std::function<std::string()> address) {
-    if (fill.fillAfterSeconds <= 0) return nullptr;
+    if (fill.fillAfterSeconds <= 0) return lobby;
     auto players = std::make_shared<BotPlayers>(bots, std::move(address));
     return std::make_unique<RoomFiller>(
-        std::make_unique<LocalLobby>(), fill,
+        lobby ? std::move(lobby) : std::make_unique<LocalLobby>(), fill,
         [players](const RoomListing& room) { return players->Send(room); });
 }
 

@@ -71,9 +71,10 @@ class BotPlayers {
     std::thread reaper_;
 };
 
-// The lobby of a server whose rooms fill up with bots (the in-memory one inside), or null when
-// `fill` turns filling off.
-std::unique_ptr<Lobby> LobbyWithBots(const RoomFillSettings& fill, const BotSettings& bots,
-                                     std::function<std::string()> address);
+// The lobby of a server whose rooms fill up with bots: `lobby` (the in-memory one when null)
+// inside, or `lobby` itself when `fill` turns filling off. A filler sees only the rooms its own
+// server publishes, so with a lobby shared by several servers each fills the rooms it holds.
+std::unique_ptr<Lobby> LobbyWithBots(std::unique_ptr<Lobby> lobby, const RoomFillSettings& fill,
+                                     const BotSettings& bots, std::function<std::string()> address);
 
 }  // namespace net

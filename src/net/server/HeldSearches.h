@@ -10,6 +10,8 @@
 // has come back, and on a lossy network one of the two may have to be sent again. A far player
 // would otherwise let the others' holds run out before its room is there, and each of them would
 // make a room of its own. The client still sees only a joined room or a failed random join.
+// Servers that share a lobby also wait for a room that a searcher on another of them is making
+// (Lobby::LeadSearch), so searchers who reached different servers meet too.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +30,11 @@ class HeldSearches {
     // not the caller's to settle (a session of another host; it stays as it is).
     using Retry = std::function<Outcome(uint32_t session, const MatchRequest& request)>;
     // Tells the session that nothing matched; it will make the room.
-    using Fail = std::function<void(uint32_t session)>;
+    using Fail = std::function<void(uint32_t session, const MatchRequest& request)>;
 
-    explicit HeldSearches(double holdSeconds) : holdSeconds_(holdSeconds) {}
+    // `lobby`, when set, tells of searches led on other servers; it outlives this.
+    explicit HeldSearches(double holdSeconds, Lobby* lobby = nullptr)
+        : holdSeconds_(holdSeconds), lobby_(lobby) {}
 
     // For a search that found no room: true when it is held, false when the searcher is to be
     // told that nothing matched (it then counts as making that room). `roundTrip` is the
@@ -38,6 +42,8 @@ class HeldSearches {
     bool HoldOrLead(uint32_t session, const MatchRequest& request, double now, double roundTrip);
     // The session made its room, or left.
     void Done(uint32_t session);
+    // The session goes to make its room on another server, which takes its lead over.
+    void HandOver(uint32_t session);
     // Lets held searches into rooms that now have a place, and fails those whose hold is over
     // or whose room is no longer being made (the first of them then makes it).
     void Settle(double now, const Retry& retry, const Fail& fail);
@@ -58,8 +64,11 @@ class HeldSearches {
     double MakingUntil(double now, double roundTrip) const {
         return now + holdSeconds_ + 2 * roundTrip;
     }
+    // Being made here by another session, or elsewhere; otherwise `session` leads from now on.
+    bool MadeByAnother(const MatchRequest& request, uint32_t session) const;
 
     double holdSeconds_;
+    Lobby* lobby_;
     std::deque<Search> held_;     // in the order they asked
     std::vector<Search> making_;  // told to make a room, and not yet done
 };

@@ -5,7 +5,9 @@
 namespace net {
 
 Matchmaker::Matchmaker(std::unique_ptr<Lobby> lobby, double holdSeconds, size_t hosts)
-    : lobby_(std::move(lobby)), held_(holdSeconds), inTransitTo_(hosts, 0) {
+    : lobby_(std::move(lobby)),
+      held_(holdSeconds, lobby_->IsShared() ? lobby_.get() : nullptr),
+      inTransitTo_(hosts, 0) {
     std::random_device entropy;
     std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
     random_.seed(seed);
@@ -29,12 +31,27 @@ void Matchmaker::Withdraw(const std::string& room) {
     lobby_->Withdraw(room);
 }
 
-std::optional<Matchmaker::Found> Matchmaker::FindRandom(const MatchRequest& request) {
-    std::optional<std::string> name = lobby_->FindRandom(request);
-    if (!name) return std::nullopt;
-    auto found = rooms_.find(*name);
-    if (found == rooms_.end()) return std::nullopt;
-    return Found{*name, found->second.host};
+std::optional<Matchmaker::Found> Matchmaker::FindRandom(const MatchRequest& request,
+                                                        const std::string& clientHost) {
+    std::optional<Seat> seat = lobby_->TakeSeat(request, clientHost);
+    if (!seat) return std::nullopt;
+    if (!seat->host.empty()) return Found{seat->room, 0, std::move(seat)};
+    auto found = rooms_.find(seat->room);
+    if (found == rooms_.end()) {
+        lobby_->Withdraw(seat->room);  // a listing left over from before a restart
+        return std::nullopt;
+    }
+    return Found{seat->room, found->second.host, std::nullopt};
+}
+
+void Matchmaker::Heartbeat(const std::vector<uint16_t>& ports, const std::vector<size_t>& players,
+                           double now) {
+    size_t freest = 0;
+    for (size_t h = 1; h < ports.size(); ++h)
+        if (LoadOf(h, players[h]) < LoadOf(freest, players[freest])) freest = h;
+    size_t total = 0;
+    for (size_t count : players) total += count;
+    lobby_->Heartbeat(ports.front(), ports[freest], total, now);
 }
 
 size_t Matchmaker::LoadOf(size_t host, size_t playersThere) const {
@@ -63,9 +80,23 @@ void Matchmaker::GiveBack(const Ticket& ticket) {
 }
 
 std::optional<Matchmaker::Ticket> Matchmaker::Claim(uint64_t id, size_t host,
-                                                    const std::string& clientHost, double now) {
+                                                    const std::string& clientHost, uint32_t session,
+                                                    double now) {
     auto found = tickets_.find(id);
-    if (found == tickets_.end()) return std::nullopt;
+    if (found == tickets_.end()) {
+        std::optional<ClaimedSeat> seat = lobby_->ClaimSeat(id, clientHost, session);
+        if (!seat || seat->applicationId.empty()) return std::nullopt;
+        Ticket ticket;
+        ticket.host = host;
+        ticket.clientHost = clientHost;
+        ticket.applicationId = std::move(seat->applicationId);
+        ticket.gameVersion = std::move(seat->gameVersion);
+        ticket.room = std::move(seat->room);
+        ticket.makeRoom = ticket.room.empty();
+        ticket.lead = std::move(seat->lead);
+        ticket.until = now;
+        return ticket;
+    }
     Ticket ticket = std::move(found->second);
     tickets_.erase(found);
     GiveBack(ticket);

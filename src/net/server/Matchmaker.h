@@ -8,7 +8,9 @@
 //
 // A seat is a ticket: issued by one host to a client it sends to another (see MoveToHost), good
 // once, at that host, from the same address, until it lapses. Tickets are 64 random bits, so a
-// client can't claim a seat it was not given.
+// client can't claim a seat it was not given. Servers that share a lobby send clients to each
+// other the same way, with tickets the shared lobby issues and keeps (RedisLobby.h): a ticket
+// claimed here that no host of this server issued is asked after there.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +36,22 @@ class Matchmaker {
         std::string gameVersion;
         std::string room;  // the room it holds a seat in; empty for a client not yet welcomed
         double until = 0;
+        // No room: a searcher another server of the lobby sent here to make its room, with the
+        // lead of its search (ClaimedSeat::lead).
+        bool makeRoom = false;
+        std::string lead;
     };
+    // A room a random join found, with a seat taken in it: on a host of this server, or on
+    // another server of the lobby (`elsewhere`, whose ticket the client takes there).
     struct Found {
         std::string room;
-        size_t host;
+        size_t host = 0;
+        std::optional<Seat> elsewhere;
     };
 
     Matchmaker(std::unique_ptr<Lobby> lobby, double holdSeconds, size_t hosts);
+    // Shared with other servers (see Lobby::IsShared); it never changes, so needs no lock.
+    bool IsShared() const { return lobby_->IsShared(); }
 
     // Everything below needs the lock held.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
@@ -49,14 +60,27 @@ class Matchmaker {
     // A room's public face, from the host that holds it.
     void Publish(size_t host, const RoomListing& listing);
     void Withdraw(const std::string& room);
-    std::optional<Found> FindRandom(const MatchRequest& request);
+    // For a client at `clientHost`.
+    std::optional<Found> FindRandom(const MatchRequest& request, const std::string& clientHost);
+    // For a searcher about to make a room: a seat on a less loaded server of the lobby to make
+    // it there instead.
+    std::optional<Seat> PlaceRoom(const MatchRequest& request, uint32_t session,
+                                  const std::string& clientHost) {
+        return lobby_->PlaceRoom(request, session, clientHost);
+    }
+    void EndLead(const std::string& lead, uint32_t session) { lobby_->EndLead(lead, session); }
+    std::string RoomNameSuffix() const { return lobby_->RoomNameSuffix(); }
+    // See Lobby::Heartbeat; `players` by host, `ports` the hosts'.
+    void Heartbeat(const std::vector<uint16_t>& ports, const std::vector<size_t>& players,
+                   double now);
     // Clients that are on the host now or on their way to it.
     size_t LoadOf(size_t host, size_t playersThere) const;
     // Takes a seat (in `ticket.room`, when it names one) for a client sent to `ticket.host`.
     uint64_t Issue(Ticket ticket);
-    // The ticket, when it is good here and now; it is used up either way.
+    // The ticket, when it is good here and now; it is used up either way. `session` is the
+    // claimant, who takes over the lead a searcher sent here to make its room brings along.
     std::optional<Ticket> Claim(uint64_t id, size_t host, const std::string& clientHost,
-                                double now);
+                                uint32_t session, double now);
     // Tickets that lapsed (their clients never came) give their seats back; returns how many.
     size_t ExpireTickets(double now);
     bool HasTickets() const { return !tickets_.empty(); }

@@ -55,6 +55,34 @@ size_t RoomFiller::RoomCount() const {
     return inner_->RoomCount();
 }
 
+std::optional<Seat> RoomFiller::TakeSeat(const MatchRequest& request,
+                                         const std::string& clientHost) {
+    return inner_->TakeSeat(request, clientHost);
+}
+std::optional<ClaimedSeat> RoomFiller::ClaimSeat(uint64_t ticket, const std::string& clientHost,
+                                                 uint32_t session) {
+    return inner_->ClaimSeat(ticket, clientHost, session);
+}
+std::optional<Seat> RoomFiller::PlaceRoom(const MatchRequest& request, uint32_t session,
+                                          const std::string& clientHost) {
+    return inner_->PlaceRoom(request, session, clientHost);
+}
+bool RoomFiller::LeadSearch(const MatchRequest& request, uint32_t session) {
+    return inner_->LeadSearch(request, session);
+}
+void RoomFiller::EndSearch(const MatchRequest& request, uint32_t session) {
+    inner_->EndSearch(request, session);
+}
+void RoomFiller::EndLead(const std::string& lead, uint32_t session) {
+    inner_->EndLead(lead, session);
+}
+std::string RoomFiller::RoomNameSuffix() const {
+    return inner_->RoomNameSuffix();
+}
+void RoomFiller::Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) {
+    inner_->Heartbeat(port, freestPort, players, now);
+}
+
 void RoomFiller::Check(double now) {
     std::vector<RoomListing> ask;
     {

@@ -5,7 +5,8 @@
 // comes first takes a place, and the room's own capacity check settles the rest.
 //
 // It wraps the lobby the server would use and passes everything through, so the server needs no
-// change to have it: it checks on a thread of its own.
+// change to have it: it checks on a thread of its own. It sees only the rooms its server
+// publishes, so servers that share a lobby each fill their own rooms.
 #pragma once
 
 #include <condition_variable>
@@ -38,6 +39,18 @@ class RoomFiller : public Lobby {
     void Withdraw(const std::string& roomName) override;
     std::optional<std::string> FindRandom(const MatchRequest& request) override;
     size_t RoomCount() const override;
+    std::optional<Seat> TakeSeat(const MatchRequest& request,
+                                 const std::string& clientHost) override;
+    std::optional<ClaimedSeat> ClaimSeat(uint64_t ticket, const std::string& clientHost,
+                                         uint32_t session) override;
+    std::optional<Seat> PlaceRoom(const MatchRequest& request, uint32_t session,
+                                  const std::string& clientHost) override;
+    bool LeadSearch(const MatchRequest& request, uint32_t session) override;
+    void EndSearch(const MatchRequest& request, uint32_t session) override;
+    void EndLead(const std::string& lead, uint32_t session) override;
+    std::string RoomNameSuffix() const override;
+    bool IsShared() const override { return inner_->IsShared(); }
+    void Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) override;
 
   private:
     // One look at the rooms at time `now` (seconds on the steady clock).

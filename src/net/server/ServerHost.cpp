@@ -64,6 +64,7 @@ constexpr double kResendBackoffEvery = 0.05;
 // A host that fell behind reads on while more waits, up to this much, before it sends (see Run).
 constexpr int kMaxBatchesPerPass = 16;
 constexpr double kMaxPassSeconds = 0.01;
+constexpr double kSharedSettleSeconds = 0.005;
 // How long a client moved to another host has to claim its seat there.
 constexpr double kSeatSeconds = 10.0;
 
@@ -100,6 +101,9 @@ struct Session {
     bool warnedAboutStreams = false;
     // Counted against its address until it goes, or until it is handed to another host.
     bool countedForAddress = true;
+    // The search this session leads, passed on by the server of the lobby that sent it here to
+    // make its room (see Lobby::PlaceRoom); ended once the room is listed.
+    std::string lead;
 };
 
 }  // namespace
@@ -111,6 +115,7 @@ struct ServerHost::Impl : RoomOutbox {
           settings(shared.settings),
           decodeLimits(settings.limits.ForDecoding()),
           matchmaker(shared.matchmaker),
+          sharedLobby(matchmaker.IsShared()),
           relay(settings.streamRelayTickSeconds, uint8_t(Channel::Stream),
                 uint8_t(Channel::Reliable), [this](uint32_t session) { return PeerOf(session); }) {}
 
@@ -181,6 +186,7 @@ struct ServerHost::Impl : RoomOutbox {
                 counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
             counters.streamUpdatesShed.store(relay.Shed(), std::memory_order_relaxed);
             SettleSearches(now);
+            if (index == 0 && sharedLobby) Heartbeat(now);
             // No flush here: the next service sends everything queued before it waits, and each
             // send walks every peer of the host, which at thousands of peers is not free.
             if (backlog && now >= nextResendBackoff) {
@@ -193,6 +199,14 @@ struct ServerHost::Impl : RoomOutbox {
             }
         }
         Shutdown();
+    }
+
+    // One host speaks for the whole server to a shared lobby. Cheap when nothing is due.
+    void Heartbeat(double now) {
+        std::vector<size_t> players;
+        for (const auto& count : shared.playersOn) players.push_back(count.load());
+        auto lock = matchmaker.Lock();
+        matchmaker.Heartbeat(shared.ports, players, now);
     }
 
     // ENet reads at most 256 datagrams a service, and stops early at a connection or a
@@ -490,8 +504,7 @@ struct ServerHost::Impl : RoomOutbox {
                     matchmaker.LoadOf(best, shared.playersOn[best]))
                     best = h;
             if (best != index) {
-                MoveOn(s, best,
-                       {best, s.host, m.applicationId, m.gameVersion, "", Now() + kSeatSeconds});
+                MoveOn(s, MoveWithin(best, s, m.applicationId, m.gameVersion, ""));
                 return std::nullopt;
             }
         }
@@ -500,12 +513,32 @@ struct ServerHost::Impl : RoomOutbox {
         return std::nullopt;
     }
 
-    // The session goes on at another host with a seat there; this connection is done. Needs
-    // the matchmaker's lock.
-    void MoveOn(Session& s, size_t to, Matchmaker::Ticket ticket) {
-        uint64_t id = matchmaker.Issue(std::move(ticket));
-        matchmaker.held().Done(s.id);
-        SendTo(s, MoveToHost{shared.ports[to], id});
+    // A move to another host of this server, with a seat there (in `room`, when it names one).
+    // Needs the matchmaker's lock.
+    MoveToHost MoveWithin(size_t to, const Session& s, const std::string& applicationId,
+                          const std::string& gameVersion, const std::string& room) {
+        Matchmaker::Ticket ticket;
+        ticket.host = to;
+        ticket.clientHost = s.host;
+        ticket.applicationId = applicationId;
+        ticket.gameVersion = gameVersion;
+        ticket.room = room;
+        ticket.until = Now() + kSeatSeconds;
+        return MoveToHost{shared.ports[to], matchmaker.Issue(std::move(ticket)), ""};
+    }
+
+    // The session goes on at another host, of this server or of another one of the lobby, with
+    // a seat there; this connection is done. A searcher sent to make its room elsewhere takes
+    // the lead of its search along (`handOverLead`). Needs the matchmaker's lock.
+    void MoveOn(Session& s, const MoveToHost& move, bool handOverLead = false) {
+        engine::EngineLog().debug("Client {} sent on to {}:{}", s.id,
+                                  move.host.empty() ? "this server" : LogText(move.host),
+                                  move.port);
+        if (handOverLead)
+            matchmaker.held().HandOver(s.id);
+        else
+            matchmaker.held().Done(s.id);
+        SendTo(s, move);
         Uncount(s);
         // The client connects again at once; its old connection, on its way out, must not
         // count against its address then.
@@ -519,22 +552,40 @@ struct ServerHost::Impl : RoomOutbox {
     Verdict Handle(Session& s, ClaimSeat& m) {
         if (s.stage != Session::Stage::AwaitingHello) return OutOfPlace("ClaimSeat");
         auto lock = matchmaker.Lock();
-        std::optional<Matchmaker::Ticket> ticket = matchmaker.Claim(m.ticket, index, s.host, Now());
+        std::optional<Matchmaker::Ticket> ticket =
+            matchmaker.Claim(m.ticket, index, s.host, s.id, Now());
         if (!ticket)
             return Violation{CloseReason::ProtocolViolation,
                              "a seat this client was not given, or no longer holds"};
-        if (Verdict refused = Admissible(ticket->applicationId)) return refused;
+        if (Verdict refused = Admissible(ticket->applicationId)) {
+            // The seat counted in its room's listing; the listing is put right.
+            if (auto found = rooms.find(ticket->room); found != rooms.end())
+                Publish(*found->second);
+            return refused;
+        }
         CountAsPlayer(s, ticket->applicationId, ticket->gameVersion);
+        if (ticket->makeRoom) {  // sent here by another server, as the less loaded one
+            s.lead = ticket->lead;
+            FailSearch(s);
+            return std::nullopt;
+        }
         if (ticket->room.empty()) {
             SendTo(s, Welcome{settings.region});
             return std::nullopt;
         }
-        // The room may have emptied, or been closed, while the client was on its way.
+        // The room may have emptied, or been closed, while the client was on its way: its
+        // listing is put right, and the client makes a room of its own, as after any search
+        // that found none.
         auto found = rooms.find(ticket->room);
-        if (found != rooms.end() && found->second->CanAdmit())
+        if (found != rooms.end() && found->second->CanAdmit()) {
             Enter(s, *found->second);
+            return std::nullopt;
+        }
+        if (found != rooms.end())
+            Publish(*found->second);
         else
-            FailSearch(s);
+            matchmaker.Withdraw(ticket->room);
+        FailSearch(s);
         return std::nullopt;
     }
 
@@ -562,22 +613,45 @@ struct ServerHost::Impl : RoomOutbox {
         double roundTrip = s.peer ? s.peer->roundTripTime / 1000.0 : 0.0;
         if (JoinFound(s, request) || matchmaker.held().HoldOrLead(s.id, request, Now(), roundTrip))
             return std::nullopt;
-        FailSearch(s);
+        // Leading the search now; a room that another server of the lobby listed (ending its
+        // lead) since the first look must still be found (see HeldSearches::Settle).
+        if (sharedLobby && JoinFound(s, request)) return std::nullopt;
+        MakeRoomSomewhere(s, request);
         return std::nullopt;
     }
 
-    // Into a room that matches, here or on another host. Needs the matchmaker's lock.
+    // The search found no room and the searcher makes one: here, or on a less loaded server of
+    // the lobby. Needs the matchmaker's lock.
+    void MakeRoomSomewhere(Session& s, const MatchRequest& request) {
+        if (std::optional<Seat> place = matchmaker.PlaceRoom(request, s.id, s.host)) {
+            MoveOn(s, MoveToHost{place->port, place->ticket, place->host}, true);
+            return;
+        }
+        FailSearch(s);
+    }
+
+    // Into a room that matches, on this host, another host or another server of the lobby.
+    // Needs the matchmaker's lock.
     bool JoinFound(Session& s, const MatchRequest& request) {
-        std::optional<Matchmaker::Found> found = matchmaker.FindRandom(request);
+        std::optional<Matchmaker::Found> found = matchmaker.FindRandom(request, s.host);
         if (!found) return false;
+        if (const std::optional<Seat>& seat = found->elsewhere) {
+            MoveOn(s, MoveToHost{seat->port, seat->ticket, seat->host});
+            return true;
+        }
         if (found->host != index) {
-            MoveOn(s, found->host,
-                   {found->host, s.host, s.applicationId, s.gameVersion, found->room,
-                    Now() + kSeatSeconds});
+            MoveOn(s, MoveWithin(found->host, s, s.applicationId, s.gameVersion, found->room));
             return true;
         }
         auto room = rooms.find(found->room);
-        if (room == rooms.end() || !room->second->CanAdmit()) return false;
+        if (room == rooms.end() || !room->second->CanAdmit()) {
+            // The seat counted against a listing that is out of date; it is put right.
+            if (room != rooms.end())
+                Publish(*room->second);
+            else
+                matchmaker.Withdraw(found->room);
+            return false;
+        }
         Enter(s, *room->second);
         return true;
     }
@@ -593,6 +667,12 @@ struct ServerHost::Impl : RoomOutbox {
         auto lock = matchmaker.Lock();
         HeldSearches& held = matchmaker.held();
         if (held.Idle()) return;
+        // With a shared lobby each held search looks again through Redis: a few times a
+        // frame of the game is soon enough, every pass of the loop would be thousands a second.
+        if (sharedLobby) {
+            if (now < nextSettleAt) return;
+            nextSettleAt = now + kSharedSettleSeconds;
+        }
         held.Settle(
             now,
             [&](uint32_t id, const MatchRequest& request) {
@@ -603,7 +683,9 @@ struct ServerHost::Impl : RoomOutbox {
                 return JoinFound(*found->second, request) ? HeldSearches::Outcome::Joined
                                                           : HeldSearches::Outcome::NoRoom;
             },
-            [&](uint32_t id) { FailSearch(*sessions.at(id)); });
+            [&](uint32_t id, const MatchRequest& request) {
+                MakeRoomSomewhere(*sessions.at(id), request);
+            });
     }
 
     Verdict Handle(Session& s, CreateRoom& m) {
@@ -629,7 +711,8 @@ struct ServerHost::Impl : RoomOutbox {
             return std::nullopt;
         }
         uint64_t number = shared.nextRoomNumber.fetch_add(1);
-        std::string name = settings.region + "-" + std::to_string(number);
+        std::string name =
+            settings.region + "-" + std::to_string(number) + matchmaker.RoomNameSuffix();
         auto room = std::make_unique<Room>(name, number, s.applicationId, s.gameVersion, m,
                                            settings.limits, *this, shared.keptBytes);
         Room& ref = *room;
@@ -637,8 +720,11 @@ struct ServerHost::Impl : RoomOutbox {
         engine::EngineLog().info("Room {} created by client {} (game version {}, {} players)", name,
                                  s.id, LogText(s.gameVersion), int(m.maxPlayers));
         auto lock = matchmaker.Lock();
-        matchmaker.held().Done(s.id);
         Enter(s, ref);
+        // Only now that the room is listed: a search on another server that no longer sees it
+        // being made must find it.
+        matchmaker.held().Done(s.id);
+        EndLead(s);
         return std::nullopt;
     }
 
@@ -647,7 +733,7 @@ struct ServerHost::Impl : RoomOutbox {
         Verdict verdict = s.room->SetFlags(s.actor, m);
         if (!verdict) {
             auto lock = matchmaker.Lock();
-            matchmaker.Publish(index, s.room->Listing());
+            Publish(*s.room);
         }
         return verdict;
     }
@@ -692,14 +778,28 @@ struct ServerHost::Impl : RoomOutbox {
         s.actor = room.Admit(s.id);
         s.room = &room;
         s.stage = Session::Stage::InRoom;
-        matchmaker.Publish(index, room.Listing());
+        Publish(room);
         engine::EngineLog().debug("Client {} joined room {} as actor {}", s.id, room.name(),
                                   s.actor);
+    }
+
+    // Needs the matchmaker's lock.
+    void Publish(const Room& room) {
+        RoomListing listing = room.Listing();
+        listing.port = port;
+        matchmaker.Publish(index, listing);
+    }
+
+    // Needs the matchmaker's lock.
+    void EndLead(Session& s) {
+        if (!s.lead.empty()) matchmaker.EndLead(s.lead, s.id);
+        s.lead.clear();
     }
 
     void Leave(Session& s) {
         auto lock = matchmaker.Lock();
         matchmaker.held().Done(s.id);
+        EndLead(s);
         Uncount(s);
         Room* room = s.room;
         if (!room) return;
@@ -712,7 +812,7 @@ struct ServerHost::Impl : RoomOutbox {
             rooms.erase(room->name());
             shared.rooms.fetch_sub(1);
         } else {
-            matchmaker.Publish(index, room->Listing());
+            Publish(*room);
         }
     }
 
@@ -799,6 +899,7 @@ struct ServerHost::Impl : RoomOutbox {
     const ServerSettings& settings;
     DecodeLimits decodeLimits;
     Matchmaker& matchmaker;
+    const bool sharedLobby;  // with other servers, in Redis
     ENetHost* host = nullptr;
     uint16_t port = 0;
     std::unordered_map<uint32_t, std::unique_ptr<Session>> sessions;
@@ -815,6 +916,7 @@ struct ServerHost::Impl : RoomOutbox {
     std::vector<Session*> bySlot;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     bool streamBehind = false;  // the read that the message being handled came in
+    double nextSettleAt = 0;
     AtomicCounters counters;
     WarningLimiter warnings;
     StreamRelay relay;

@@ -1,10 +1,10 @@
 // One ENet host of a room server and everything that goes through it: its connections, the rooms
 // whose players it serves, and the relaying between them, all on one thread. A server has one
 // host or several (ServerShared.h); rooms never span hosts, and a client whose room is on
-// another host is moved there (MoveToHost).
+// another host, or on another server of a shared lobby, is moved there (MoveToHost).
 //
 // A client's first message must be Hello (protocol version, application identity, game
-// version), or ClaimSeat on a host it was moved to; until then it may do nothing else. A client
+// version), or ClaimSeat on a host it was sent to; until then it may do nothing else. A client
 // that breaks the protocol or a limit is told why in a Goodbye and disconnected, and its room
 // carries on without it.
 #pragma once
