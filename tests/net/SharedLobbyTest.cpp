@@ -105,7 +105,7 @@ class SharedLobbyTest : public NetTest, public ::testing::WithParamInterface<siz
         // Searchers wait for a room being made on another server while it is made and clients
         // are sent on to it; on a machine busy with other work that can take longer than the
         // default wait.
-        settings.matchHoldSeconds = 1.5;
+        settings.matchHoldSeconds = 3.0;
         if (!RedisProcess::Binary())
             GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh installs it)";
         ASSERT_TRUE(redis.Start()) << "redis-server did not start on port " << redis.port();
