@@ -3,7 +3,7 @@
 // filter that delays and loses packets, and one player's namespace can be cut off for a while
 // with a firewall table. Runs wherever it can (as root, with /dev/net/tun and the iproute2,
 // nftables and VDE tools), and says what it lacks where it can't; AVIORA_NETWORK_FAULTS=0 turns
-// it off. Each race takes about half a minute of wall time and little CPU.
+// it off. Each race takes 40 s of wall time and little CPU.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -153,7 +153,9 @@ struct Race {
     std::vector<nlohmann::json> states;
 };
 
-// Two "DASHING" players through the bad network; `during` runs while they race.
+// Two "DASHING" players through the bad network; `during` runs while they race. Each run lasts
+// 40 s: the taps stop at 24 s, the birds fall soon after, and the end and the results must still
+// reach both peers over the late wire before the runs stop.
 Race RaceThrough(BadNetwork& network, testing_support::TempDir& dir,
                  const std::function<void()>& during) {
     GameRun server = testing_support::StartProgram(
@@ -181,7 +183,7 @@ Race RaceThrough(BadNetwork& network, testing_support::TempDir& dir,
              "--set",        "net.server=10.77.0.1:5077",
              "--set",        "net.localServer=off",
              "--input",      script,
-             "--seconds",    "32",
+             "--seconds",    "40",
              "--state"}));
         usleep(300 * 1000);
     }

@@ -5,9 +5,10 @@
 // it fills up, the next one waiting is the one told to make another.
 //
 // "Being made" means: a searcher with the same request was told that nothing matched moments
-// ago, and has not yet made a room or gone. "Moments" are the hold time plus two of that
+// ago, and has not yet made a room or gone. "Moments" are the hold time plus four of that
 // searcher's round trips: its room can't exist before the answer has reached it and its request
-// has come back, and on a lossy network one of the two may have to be sent again. A far player
+// has come back, and on a lossy network either may have to be sent again, each resend waiting
+// at least a round trip more. A far player
 // would otherwise let the others' holds run out before its room is there, and each of them would
 // make a room of its own. The client still sees only a joined room or a failed random join.
 // Servers that share a lobby also wait for a room that a searcher on another of them is making
@@ -62,7 +63,7 @@ class HeldSearches {
         return BeingMadeUntil(request, except) > 0;
     }
     double MakingUntil(double now, double roundTrip) const {
-        return now + holdSeconds_ + 2 * roundTrip;
+        return now + holdSeconds_ + 4 * roundTrip;
     }
     // Being made here by another session, or elsewhere; otherwise `session` leads from now on.
     bool MadeByAnother(const MatchRequest& request, uint32_t session) const;
