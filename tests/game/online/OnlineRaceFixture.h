@@ -22,6 +22,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/TempDir.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiQueries.h"
 #include "game/birds/Bird.h"
 #include "game/content/Content.h"
 #include "game/online/RoomNetworkManager.h"
@@ -138,6 +139,18 @@ class OnlineRaceTest : public testing::Test {
         peers.push_back(std::make_unique<Peer>(scene));
         return *peers.back();
     }
+    // Games in one process share one advertisement of each kind, shown on the screen of the game
+    // that loaded it: one peer's interstitial would hold another peer's game, which no player
+    // ever sees. The pumps close them as a player would, unless a test looks at them itself.
+    bool closeAds = true;
+    void CloseAds() {
+        if (!closeAds) return;
+        for (auto& peer : peers)
+            if (peer->world.Find("adCloseButton")) {
+                peer->world.MakeCurrent();
+                engine::ClickByName(peer->world, "adCloseButton");
+            }
+    }
     // Frames every peer until `done` holds; false when the deadline passed first.
     // Frames keep to the wall clock, 60 a second, as an online game does: the peers' sends and
     // the server's limits run in real time.
@@ -146,6 +159,7 @@ class OnlineRaceTest : public testing::Test {
         while (std::chrono::steady_clock::now() < until) {
             auto next = std::chrono::steady_clock::now() + kFramePeriod;
             for (auto& peer : peers) peer->Frame();
+            CloseAds();
             if (done()) return true;
             std::this_thread::sleep_until(next);
         }
@@ -156,6 +170,7 @@ class OnlineRaceTest : public testing::Test {
         while (std::chrono::steady_clock::now() < until) {
             auto next = std::chrono::steady_clock::now() + kFramePeriod;
             for (auto& peer : peers) peer->Frame();
+            CloseAds();
             std::this_thread::sleep_until(next);
         }
     }

@@ -339,6 +339,7 @@ TEST_F(OnlineRaceTest, APlayerLeftAloneInARunningRaceEndsItAtTheNextCheckAndPlac
 }
 
 TEST_F(OnlineRaceTest, TheCoinsTimesFiveOfferOfAnOnlineResultWaitsAMomentAndGoesOnceItHasPaid) {
+    closeAds = false;  // this test closes them itself
     engine::Settings::Set("ads.rewardSeconds", "0");
     Choose(0, 2);
     Peer& stays = Add("Gameplay1Multiplayer");
