@@ -125,8 +125,13 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
     co_await engine::WaitForSeconds(0.2f);
     Bird* local = MainBird();
     if (!local || !IsOnline()) co_return;
-    Show(endGameMultiplayerPanel, true);
     std::vector<engine::Ref<Bird>> list = PlayersOfRoom();
+    // "FLYING 1" places come from the falls, not from distances.
+    if (setup.type != GameType::Flying1) {
+        co_await FinalDistances(list, *local);
+        if (!(local = MainBird())) co_return;
+    }
+    Show(endGameMultiplayerPanel, true);
     if (setup.type == GameType::Flying1) {
         int present = 0, fallen = 0;
         for (const auto& entry : list) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -258,6 +259,25 @@ int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, con
     for (size_t i = 0; i < present.size(); ++i)
         if (present[i] == local) return static_cast<int>(i) + 1;
     return current;
+}
+
+// A place is a rank by distance, and each peer sees the other birds through a stream that
+// lags: a peer that ranked its own bird, stopped where the race ended, against copies still on
+// their way would give two players one place. Each owner says where its bird stopped
+// ("SyncDistance": a bird that ended said it then; one still racing when the race ended says it
+// now), and every peer ranks those same numbers. A player whose game went quiet keeps the
+// distance of its copy here once the wait is over.
+engine::WaitUntil RaceManager::FinalDistances(const std::vector<engine::Ref<Bird>>& list,
+                                              Bird& local) {
+    if (local.statusPlayer != Bird::StatusPlayer::End) local.SyncDistance_RPC(local.distance);
+    float until = engine::Time::unscaledTime() + kFinalDistanceWait;
+    return engine::WaitUntil([list, until] {
+        if (engine::Time::unscaledTime() >= until) return true;
+        return std::all_of(list.begin(), list.end(), [](const engine::Ref<Bird>& entry) {
+            const Bird* bird = entry.Get();
+            return !bird || bird->isMainPlayer || bird->distanceFromOwner;
+        });
+    });
 }
 
 void RaceManager::EndForEveryone(Bird& local) {

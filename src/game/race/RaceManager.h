@@ -111,6 +111,10 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     // order, vanished entries left out; `current` when `local` is not in the list.
     static int PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
                                int current);
+    // Waits, at most kFinalDistanceWait seconds, until the owner of every bird of `list` has
+    // said how far its bird went; the local bird says it first if its own end did not.
+    engine::WaitUntil FinalDistances(const std::vector<engine::Ref<Bird>>& list, Bird& local);
+    static constexpr float kFinalDistanceWait = 3.f;
     static const char* StatusGameName(StatusGame status);
 
     Group StateGroup() const override { return Group::Race; }

@@ -50,9 +50,11 @@ engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {
     co_await engine::WaitForSeconds(0.2f);
     Bird2* local = mainPlayer.Get();
     if (!local) co_return;
-    Show(endGameMultiplayerPanel, true);
     std::vector<engine::Ref<Bird>> list;
     for (const auto& entry : PlayersOfRoom()) list.emplace_back(entry.Get());
+    co_await FinalDistances(list, *local);
+    if (!(local = mainPlayer.Get())) co_return;
+    Show(endGameMultiplayerPanel, true);
     local->positionGoal = PlaceByDistance(list, local, local->positionGoal);
     if (local->positionGoal > 0)
         SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
