@@ -62,8 +62,11 @@ class HeldSearches {
     bool BeingMade(const MatchRequest& request, uint32_t except) const {
         return BeingMadeUntil(request, except) > 0;
     }
+    // Behind a shared lobby the lead in it lasts the hold: a making that outlived it here would
+    // still hold this server's searchers while another server's took the lead and made a second
+    // room.
     double MakingUntil(double now, double roundTrip) const {
-        return now + holdSeconds_ + 4 * roundTrip;
+        return now + holdSeconds_ + (lobby_ ? 0.0 : 4 * roundTrip);
     }
     // Being made here by another session, or elsewhere; otherwise `session` leads from now on.
     bool MadeByAnother(const MatchRequest& request, uint32_t session) const;
