@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/prefs/TempDir.h"
+#include "frontend/GameProcess.h"
 #include "game/race/RaceFormats.h"
 #include "net/server/BotPlayers.h"
 #include "net/server/RoomServer.h"
@@ -124,19 +125,6 @@ std::set<std::string> Sockets(const std::string& pid) {
     return sockets;
 }
 
-// A UDP port nobody uses right now.
-int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 // Whether any process on the machine is a bot sent to `address`.
 bool ABotPlaysOn(const std::string& address) {
     std::string needle = std::string("--bot\0", 6) + address + std::string("\0", 1);
@@ -233,7 +221,7 @@ TEST(BotFill, WithFillingOffARoomKeepsWaiting) {
 
 TEST(BotFill, TheServerTheGameStartsForItselfFillsToo) {
     testing_support::TempDir dir;
-    std::string address = "127.0.0.1:" + std::to_string(FreeUdpPort());
+    std::string address = "127.0.0.1:" + std::to_string(testing_support::FreeUdpPort());
     nlohmann::json state = Finish(
         Start({AVIORA_BINARY, "--headless", "--scene", "Gameplay1Multiplayer", "--profile",
                dir.File("ana.db"), "--set", "net.server=" + address, "--set", "net.botFillAfter=1",

@@ -20,19 +20,6 @@ namespace {
 
 constexpr std::chrono::seconds kLimit(120);
 
-// A UDP port nobody uses right now, so a server can be started on it twice.
-int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 GameRun StartServer(int port) {
     GameRun server =
         testing_support::StartProgram({AVIORA_SERVER_BINARY, "--port", std::to_string(port)}, true);
@@ -91,7 +78,7 @@ void ExpectProfileIntact(const std::string& profile, const std::string& name) {
 
 TEST(OnlineFaultProcess, AGameKilledMidRaceLeavesTheOtherToWinAndItsProfileWhole) {
     testing_support::TempDir dir;
-    int port = FreeUdpPort();
+    int port = testing_support::FreeUdpPort();
     GameRun server = StartServer(port);
     Game stays = StartGame(dir, "Stays", port, 24, {});
     usleep(300 * 1000);
@@ -117,7 +104,7 @@ TEST(OnlineFaultProcess, AGameKilledMidRaceLeavesTheOtherToWinAndItsProfileWhole
 
 TEST(OnlineFaultProcess, AServerKilledMidRaceIsShownAndTheNextSearchUsesTheRestartedOne) {
     testing_support::TempDir dir;
-    int port = FreeUdpPort();
+    int port = testing_support::FreeUdpPort();
     GameRun server = StartServer(port);
     // Each run's seconds count from its own start. The server dies 10 s in; 3.5 s later the
     // status line has said so and the pause panel opens: "Leaves" takes it to the menu, "Again"
