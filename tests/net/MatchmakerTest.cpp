@@ -54,6 +54,36 @@ TEST(Matchmaker, ASeatOnTheWayCountsInItsRoomUntilItIsClaimedOrLapses) {
     EXPECT_EQ(m.LoadOf(1, 5), 5u);
 }
 
+// The counts a lobby was told, in order: what other servers sharing it would have seen.
+class CountingLobby : public net::LocalLobby {
+  public:
+    explicit CountingLobby(std::vector<int>& counts) : counts_(counts) {}
+    void Publish(const net::RoomListing& listing) override {
+        counts_.push_back(listing.playerCount);
+        LocalLobby::Publish(listing);
+    }
+
+  private:
+    std::vector<int>& counts_;
+};
+
+TEST(Matchmaker, AClaimedSeatIsNeverListedFreeOnItsWayToTheClaimant) {
+    for (bool good : {true, false}) {
+        SCOPED_TRACE(good ? "claimed" : "claimed at the wrong host");
+        std::vector<int> counts;
+        Matchmaker m(std::make_unique<CountingLobby>(counts), 0.3, 2);
+        auto lock = m.Lock();
+        m.Publish(1, RoomOfTwo(1));
+        uint64_t ticket = m.Issue(SeatIn("local-1"));
+        EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+        counts.clear();
+        EXPECT_EQ(m.Claim(ticket, good ? 1 : 0, "10.0.0.7", 1, 5.0).has_value(), good);
+        // Claimed, the room's host lists it again with the claimant in; turned away, the seat
+        // is free again at once.
+        EXPECT_EQ(counts, good ? std::vector<int>{} : std::vector<int>{1});
+    }
+}
+
 TEST(Matchmaker, ATicketIsGoodOnceAtItsHostFromItsAddressInTime) {
     struct Case {
         const char* name;

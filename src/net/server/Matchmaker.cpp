@@ -70,12 +70,12 @@ uint64_t Matchmaker::Issue(Ticket ticket) {
     return id;
 }
 
-void Matchmaker::GiveBack(const Ticket& ticket) {
+void Matchmaker::GiveBack(const Ticket& ticket, bool republish) {
     assert(inTransitTo_[ticket.host] > 0);
     inTransitTo_[ticket.host]--;
     if (auto room = rooms_.find(ticket.room); room != rooms_.end()) {
         room->second.seatsInTransit--;
-        Republish(room->second);
+        if (republish) Republish(room->second);
     }
 }
 
@@ -99,9 +99,11 @@ std::optional<Matchmaker::Ticket> Matchmaker::Claim(uint64_t id, size_t host,
     }
     Ticket ticket = std::move(found->second);
     tickets_.erase(found);
-    GiveBack(ticket);
-    if (ticket.host != host || ticket.clientHost != clientHost || now > ticket.until)
-        return std::nullopt;
+    bool good = ticket.host == host && ticket.clientHost == clientHost && now <= ticket.until;
+    // A listing written between giving the seat back and the claimant's entry would show it
+    // free, and another server of a shared lobby could hand it out a second time.
+    GiveBack(ticket, !good);
+    if (!good) return std::nullopt;
     return ticket;
 }
 

@@ -79,6 +79,8 @@ class Matchmaker {
     uint64_t Issue(Ticket ticket);
     // The ticket, when it is good here and now; it is used up either way. `session` is the
     // claimant, who takes over the lead a searcher sent here to make its room brings along.
+    // A good ticket's seat passes to the claimant with no listing in between: the caller
+    // publishes its room once the claimant is in (or is turned away).
     std::optional<Ticket> Claim(uint64_t id, size_t host, const std::string& clientHost,
                                 uint32_t session, double now);
     // Tickets that lapsed (their clients never came) give their seats back; returns how many.
@@ -93,7 +95,8 @@ class Matchmaker {
         int seatsInTransit = 0;
     };
     void Republish(Entry& entry);
-    void GiveBack(const Ticket& ticket);
+    // `republish`: the room's listing is written again at once, the seat free in it.
+    void GiveBack(const Ticket& ticket, bool republish = true);
 
     std::mutex mutex_;
     std::unique_ptr<Lobby> lobby_;
