@@ -99,6 +99,36 @@ TEST_F(OnlineRaceTest, AFlyingRaceOfFourPlacesTheBirdsByWhenTheyFellAndTheLastOn
     EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::Elo), elo);
 }
 
+TEST_F(OnlineRaceTest, AFlyingBirdThatHasFlownLongGetsHungrierOnEveryPeerAndFallsFirst) {
+    Choose(3, 2);
+    Peer& longFlight = Add("Gameplay4Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] { return longFlight.HoldsOwnBird(); }));
+    Peer& other = Add("Gameplay4Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] {
+        return longFlight.Status() == RaceManager::StatusGame::Playing &&
+               other.Status() == RaceManager::StatusGame::Playing && AllAgreeOn(2);
+    }));
+    auto bird = [](Peer& peer, Peer& owner) {
+        return static_cast<game::Bird4*>(peer.BirdOf(owner.Actor()));
+    };
+    // Two minutes in, hunger takes eight points a second: a full bird lasts about ten seconds
+    // more, the other (one point a second) far longer.
+    longFlight.world.MakeCurrent();
+    bird(longFlight, longFlight)->timeSurvival = 120.f;
+    bird(longFlight, longFlight)->hp = 100.f;
+    PumpFor(std::chrono::milliseconds(1000));
+    EXPECT_LT(bird(longFlight, longFlight)->hp, 95.f);
+    EXPECT_LT(bird(other, longFlight)->hp, 95.f) << "the other peer sees its health fall too";
+    EXPECT_GT(bird(other, other)->hp, 90.f);
+
+    ASSERT_TRUE(PumpUntil([&] {
+        return Visible(longFlight, "eloEndGameMultiplayerText") &&
+               Visible(other, "eloEndGameMultiplayerText");
+    }));
+    EXPECT_EQ(longFlight.Text("positionEndGameMultiplayerText"), "2ND");
+    EXPECT_EQ(other.Text("positionEndGameMultiplayerText"), "1ST");
+}
+
 TEST_F(OnlineRaceTest, APlayerWhoseConnectionDropsSeesItSaidAndLeavesWhileTheOtherWins) {
     Choose(0, 2);
     Peer& stays = Add("Gameplay1Multiplayer");

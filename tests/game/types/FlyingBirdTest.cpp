@@ -2,6 +2,8 @@
 // half of the screen is held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -55,6 +57,30 @@ TEST_F(FlyingBird, FullHealthWithoutFoodLastsOneHundredSeconds) {
     EXPECT_EQ(TextOf("bestEndGameText"), TextOf("distanceEndGameText"));
     EXPECT_FALSE(Visible("OverheadDisplay")) << "the health bar goes with the bird";
     EXPECT_EQ(GameManagerGameplay1::Instance->cameraFollow->target, nullptr);
+}
+
+// Online, food keeps coming for ever and the race waits for all but one bird to fall: hunger
+// that grows after a minute ends it even for birds that eat far better than anyone can (an item
+// every second), while offline a survival record still means one point a second.
+TEST(FlyingHunger, GrowsOnlineAfterAMinuteSoThatEvenTheBestEaterFallsWithinThreeMinutes) {
+    struct Case {
+        float at;
+        bool online;
+        float perSecond;
+    } cases[] = {{0.f, true, 1.f},   {60.f, true, 1.f},   {80.f, true, 2.f},
+                 {120.f, true, 8.f}, {100.f, false, 1.f}, {1000.f, false, 1.f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Bird4::HungerPerSecond(c.at, c.online), c.perSecond, 1e-4f)
+            << c.at << " s, " << (c.online ? "online" : "offline");
+
+    const float step = 0.02f, eatenPerSecond = Bird4::kFoodHealth;
+    float hp = 100.f, t = 0.f;
+    while (hp > 0.f && t < 600.f) {
+        t += step;
+        hp = std::min(100.f, hp + (eatenPerSecond - Bird4::HungerPerSecond(t, true)) * step);
+    }
+    EXPECT_GT(t, 100.f) << "a good eater still flies well past the first minute";
+    EXPECT_LT(t, 170.f) << "the race has to end";
 }
 
 TEST_F(FlyingBird, FoodGivesFifteenHealthCappedAtTheMaximumAndCountsForTheWave) {

@@ -48,6 +48,11 @@ void Bird4::Awake() {
                                                  });
 }
 
+float Bird4::HungerPerSecond(float timeSurvival, bool online) {
+    if (!online || timeSurvival <= kHungerSteadySeconds) return 1.f;
+    return std::exp2((timeSurvival - kHungerSteadySeconds) / kHungerDoublingSeconds);
+}
+
 void Bird4::BecomeMainPlayer() {
     GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
     if (!race) return;
@@ -119,7 +124,7 @@ void Bird4::Update() {
             if (gameType == GameType::Flying2) distance = DistanceNow();
             if (gameType == GameType::Flying1) {
                 timeSurvival += dt;
-                hp -= dt;
+                hp -= dt * HungerPerSecond(timeSurvival, IsOnline(race));
                 if (IsOnline(race)) SyncHP_RPC(hp);
                 DrawHealthBar();
                 if (hp >= maxHp) hp = maxHp;

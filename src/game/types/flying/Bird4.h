@@ -3,6 +3,8 @@
 // it loses one point of health a second and eats food for 15 more, and the race measures the
 // time it survives; in "FLYING 2" it has no health and the race measures the height it climbs.
 // The active scene's name says which of the two it plays. Its first flight starts the water.
+// Online, hunger grows after the first minute (HungerPerSecond), so that a "FLYING 1" room ends
+// in a few minutes even when every bird eats well.
 #pragma once
 
 #include <string>
@@ -32,6 +34,14 @@ class Bird4 : public Bird {
     static constexpr float kFoodHealth = 15.f;
     static constexpr float kBarWidth = 770.f;
     static constexpr int kOverheadChild = 5;
+    // Online "FLYING 1": hunger stays at one point a second for this long, then doubles every
+    // kHungerDoublingSeconds. The race ends only when all but one bird have fallen, and food
+    // keeps coming for ever: at one point a second good players (and bots) would fly on
+    // indefinitely while the room waits for them.
+    static constexpr float kHungerSteadySeconds = 60.f;
+    static constexpr float kHungerDoublingSeconds = 20.f;
+    // Health lost per second after `timeSurvival` seconds of flight; offline always one.
+    static float HungerPerSecond(float timeSurvival, bool online);
 
     // Scene: "FLYING 1" (health, food, time survived) or "FLYING 2" (the climb).
     GameType gameType = GameType::Flying1;
