@@ -4,7 +4,9 @@
 // on), each copy leaves three seconds after its race has ended, and the round is over when all
 // have gone. Prints, as it goes and at the end:
 //   - races started and finished, races stuck (not ended 3 minutes after their start), peers
-//     that disagree on the place of a player who finished, players who lost their connection;
+//     that disagree on the place of a player who finished (a "FLYING 1" dead heat, birds that
+//     fell between two checks sharing a place, is not a disagreement), players who lost their
+//     connection;
 //   - frames per second of each copy (frames run over its wall time; the game paces itself to 60);
 //   - the server's CPU and resident memory over time, and its growth after the first round;
 //   - the round trip of a remote call through the game under that load: two more copies of the
@@ -201,6 +203,8 @@ struct Probe {
     }
 };
 
+constexpr int kFlying1 = 3;  // the game type whose places go by the order of the falls
+
 struct Totals {
     int races = 0, started = 0, finished = 0, stuck = 0, disagreements = 0, neverFull = 0;
     int copies = 0, lostConnection = 0, noState = 0, killed = 0;
@@ -233,12 +237,21 @@ void Judge(const std::string& room, const std::vector<const Copy*>& peers, Total
             if (place > 0) placeOf[bird.value("namePlayer", "")].insert(place);
         }
     }
+    int type = peers.front()->state["race"].value("typeGame", -1);
     bool disagree = false;
-    for (const auto& [place, holders] : places)
-        if (holders > 1 || place > static_cast<int>(peers.size())) disagree = true;
+    for (const auto& [place, holders] : places) {
+        if (place > static_cast<int>(peers.size())) disagree = true;
+        if (holders == 1) continue;
+        // "FLYING 1" places a bird by the birds fallen when its own fall is counted: birds that
+        // fall between two checks share the better place and the places after it stay empty,
+        // a dead heat every peer counts alike. Anywhere else a shared place is a disagreement.
+        bool deadHeat = type == kFlying1;
+        for (int next = place + 1; next < place + holders; ++next)
+            if (places.count(next)) deadHeat = false;
+        if (!deadHeat) disagree = true;
+    }
     for (const auto& [name, seen] : placeOf)
         if (seen.size() > 1) disagree = true;
-    int type = peers.front()->state["race"].value("typeGame", -1);
     if (started) ++totals.byType[type][0];
     if (started && ended) ++totals.byType[type][1];
     if (stuck) ++totals.byType[type][2];
