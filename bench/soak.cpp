@@ -207,6 +207,7 @@ constexpr int kFlying1 = 3;  // the game type whose places go by the order of th
 
 struct Totals {
     int races = 0, started = 0, finished = 0, stuck = 0, disagreements = 0, neverFull = 0;
+    int deadHeats = 0;
     int copies = 0, lostConnection = 0, noState = 0, killed = 0;
     std::vector<double> fps, cpuShare, raceSeconds;
     std::map<std::string, int> lostHow;        // the game's own line on why, and how often
@@ -238,7 +239,7 @@ void Judge(const std::string& room, const std::vector<const Copy*>& peers, Total
         }
     }
     int type = peers.front()->state["race"].value("typeGame", -1);
-    bool disagree = false;
+    bool disagree = false, deadHeats = false;
     for (const auto& [place, holders] : places) {
         if (place > static_cast<int>(peers.size())) disagree = true;
         if (holders == 1) continue;
@@ -249,7 +250,9 @@ void Judge(const std::string& room, const std::vector<const Copy*>& peers, Total
         for (int next = place + 1; next < place + holders; ++next)
             if (places.count(next)) deadHeat = false;
         if (!deadHeat) disagree = true;
+        deadHeats = deadHeats || deadHeat;
     }
+    if (deadHeats && !disagree) ++totals.deadHeats;
     for (const auto& [name, seen] : placeOf)
         if (seen.size() > 1) disagree = true;
     if (started) ++totals.byType[type][0];
@@ -485,7 +488,8 @@ int main(int argc, char** argv) {
                     count[2]);
     std::printf("from the room filling to the last peer leaving: median %.0f s, max %.0f s\n",
                 Percentile(totals.raceSeconds, 0.5), Percentile(totals.raceSeconds, 1.0));
-    std::printf("peers disagreeing on places: %d races\n", totals.disagreements);
+    std::printf("peers disagreeing on places: %d races (and %d FLYING 1 races with a dead heat)\n",
+                totals.disagreements, totals.deadHeats);
     std::printf("copies that lost their connection: %d; gave no state: %d (hung and stopped: %d)\n",
                 totals.lostConnection, totals.noState, totals.killed);
     for (const auto& [why, count] : totals.lostHow) std::printf("  %4d  %s\n", count, why.c_str());
