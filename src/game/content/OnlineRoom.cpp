@@ -137,6 +137,9 @@ void BuildOnlineHud(engine::World& world, engine::GameObject* canvas, RaceManage
 RoomNetworkManager* BuildOnlineRoom(engine::World& world, RaceManager& race, const RaceHud& hud,
                                     const OnlineRoomLayout& layout) {
     world.Module<engine::PhysicsWorld>().IgnoreLayerCollision(kBirdLayer, kBirdLayer);
+    // An online race never pauses (the pause panel opens only before the race), so the
+    // tutorial keeps quiet about the pause key.
+    if (hud.tutorialPause) hud.tutorialPause->SetActive(false);
 
     engine::GameObject* roomObject = world.CreateObject("RoomNetworkManager");
     roomObject->AddComponent<net::NetworkView>()->sceneViewId = kRoomViewId;

@@ -140,8 +140,9 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                  UiPlace::At({0.5f, 1.f}, {0, i == 0 ? -215.f : -300.f}, {1700, 90}),
                  i == 0 ? 72 : 48);
     float y = 150.f;
-    MakeText(world, tutorial, "tutorialPause", "ESC PAUSES",
-             UiPlace::At({0.5f, 0.f}, {0, y}, {1400, 60}), 40);
+    hud.tutorialPause = &MakeText(world, tutorial, "tutorialPause", "ESC PAUSES",
+                                  UiPlace::At({0.5f, 0.f}, {0, y}, {1400, 60}), 40)
+                             ->gameObject();
     for (size_t i = lines; i-- > above;) {
         y += 72.f;
         MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],

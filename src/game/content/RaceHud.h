@@ -51,6 +51,7 @@ struct RaceHud {
     engine::Text* coinEndGameLevelModeText = nullptr;
     engine::GameObject* nextLevelButtonGO = nullptr;
     engine::Image* bgTranstation = nullptr;
+    engine::GameObject* tutorialPause = nullptr;  // the tutorial's line on the pause key
 };
 
 RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHudActions& actions);

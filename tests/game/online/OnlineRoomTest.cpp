@@ -75,6 +75,8 @@ TEST_F(OnlineRaceTest, TwoPlayersOfOneKindMeetTakeSlotsInJoiningOrderAndBothStar
     EXPECT_TRUE(std::regex_match(first.Text("statusNetworkText"),
                                  std::regex(R"(SEARCHING FOR PLAYER \[1/2\]( \.){0,3})")));
     EXPECT_EQ(first.Status(), RaceManager::StatusGame::SearchingForPlayer);
+    EXPECT_TRUE(first.world.Find("tutorialOverlay"));
+    EXPECT_FALSE(first.world.Find("tutorialPause")) << "an online race never pauses";
 
     Peer& second = Add("Gameplay1Multiplayer");
     ASSERT_TRUE(PumpUntil([&] { return Started(first) && Started(second); }));
