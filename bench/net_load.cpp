@@ -134,7 +134,11 @@ struct Bot {
 };
 
 struct ThreadResult {
-    std::vector<uint32_t> latencies;
+    std::vector<uint32_t> latencies;      // streams and calls
+    std::vector<uint32_t> callLatencies;  // calls alone (a few in a hundred of the above)
+    // Between two polls of the same bots while measuring: what the tool's own lag adds to a
+    // latency, at most.
+    std::vector<uint32_t> passes;
     uint64_t delivered = 0;  // streams and calls
     uint64_t callsDelivered = 0;
     // Sent while measuring, one per recipient (the rest of the room).
@@ -204,7 +208,9 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             }
     } else if (auto* call = std::get_if<RpcReceived>(&m)) {
         if (call->args.size() != 1 || !shared.Measured(std::get<int32_t>(call->args[0]))) return;
-        result.latencies.push_back(uint32_t(NowMicros() - std::get<int32_t>(call->args[0])));
+        uint32_t latency = uint32_t(NowMicros() - std::get<int32_t>(call->args[0]));
+        result.latencies.push_back(latency);
+        result.callLatencies.push_back(latency);
         result.delivered++;
         result.callsDelivered++;
     }
@@ -229,6 +235,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
     int64_t started = NowMicros();
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
+    int64_t lastPass = -1;
     while (!shared.stop) {
         // Connect gradually, at the arrival pace, so thousands of handshakes don't land in one
         // instant; creators first, the others once their room is there.
@@ -245,6 +252,9 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
             return true;
         });
         int64_t now = NowMicros();
+        if (lastPass >= 0 && shared.Measured(now))
+            result.passes.push_back(uint32_t(now - lastPass));
+        lastPass = now;
         for (Bot* bot : bots) {
             events.clear();
             bot->session.Poll(events);
@@ -510,16 +520,21 @@ int main(int argc, char** argv) {
         shared.stop = true;
         for (auto& w : workers) w.join();
 
-        std::vector<uint32_t> latencies;
+        std::vector<uint32_t> latencies, callLatencies, passes;
         uint64_t delivered = 0, expected = 0, callsDelivered = 0, callsExpected = 0;
         for (auto& r : results) {
             latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
+            callLatencies.insert(callLatencies.end(), r.callLatencies.begin(),
+                                 r.callLatencies.end());
+            passes.insert(passes.end(), r.passes.begin(), r.passes.end());
             delivered += r.delivered;
             expected += r.expected;
             callsDelivered += r.callsDelivered;
             callsExpected += r.callsExpected;
         }
         std::sort(latencies.begin(), latencies.end());
+        std::sort(callLatencies.begin(), callLatencies.end());
+        std::sort(passes.begin(), passes.end());
         auto share = [](uint64_t got, uint64_t sent) {
             return sent > 0 ? 100.0 * double(got) / double(sent) : 0.0;
         };
@@ -538,6 +553,14 @@ int main(int argc, char** argv) {
         std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
                     Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
+        std::printf("  of calls alone: p50 %.2f  p99 %.2f  max %.2f\n",
+                    Percentile(callLatencies, 0.5), Percentile(callLatencies, 0.99),
+                    callLatencies.empty() ? 0.0 : callLatencies.back() / 1000.0);
+        std::printf(
+            "bots' polling pass ms (the tool's own share of a latency, at most): p50 %.2f  p99 "
+            "%.2f  max %.2f\n",
+            Percentile(passes, 0.5), Percentile(passes, 0.99),
+            passes.empty() ? 0.0 : passes.back() / 1000.0);
         ServerCounters total{};
         for (size_t i = 0; i < k; ++i) {
             const ServerCounters& b = countersBefore[i];

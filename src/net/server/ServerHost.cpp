@@ -65,6 +65,12 @@ constexpr double kResendBackoffEvery = 0.05;
 constexpr int kMaxBatchesPerPass = 16;
 constexpr double kMaxPassSeconds = 0.01;
 constexpr double kSharedSettleSeconds = 0.005;
+// Past capacity the relay thins out a room's stream rounds (see StreamRelay.h): one more round in
+// each is shed for each step that a backlog lasts, and one fewer once none has been seen for a
+// while. At the most, a view's state still goes out three times a second.
+constexpr double kThinningStepSeconds = 0.1;
+constexpr double kThinningRelaxSeconds = 1.0;
+constexpr uint32_t kMaxThinning = 8;
 // How long a client moved to another host has to claim its seat there.
 constexpr double kSeatSeconds = 10.0;
 
@@ -182,6 +188,7 @@ struct ServerHost::Impl : RoomOutbox {
             lastService = Now();
             backlog = ReadBatches(reportedServiceError);
             double now = Now();
+            Thin(backlog, now);
             if (relay.HasHeld())
                 counters.messagesOut.fetch_add(relay.ReleaseDue(now), std::memory_order_relaxed);
             counters.streamUpdatesShed.store(relay.Shed(), std::memory_order_relaxed);
@@ -199,6 +206,33 @@ struct ServerHost::Impl : RoomOutbox {
             }
         }
         Shutdown();
+    }
+
+    // A backlog that lasts means more arrives than the host can serve; each step of it sheds one
+    // more stream round in a room's every few, until the host reads all that comes.
+    void Thin(bool backlog, double now) {
+        uint32_t keep = relay.KeepsOneRoundIn();
+        if (backlog) {
+            if (backlogSince < 0) backlogSince = now;
+            lastBacklog = now;
+            if (keep < kMaxThinning && now - backlogSince >= kThinningStepSeconds &&
+                now >= nextThinning) {
+                relay.KeepOneRoundIn(keep + 1);
+                nextThinning = now + kThinningStepSeconds;
+                warnings.Warn("past capacity",
+                              "Room server host " + std::to_string(index) +
+                                  " is past its capacity: each room sends its streams in one "
+                                  "round of " +
+                                  std::to_string(keep + 1),
+                              now);
+            }
+            return;
+        }
+        backlogSince = -1;
+        if (keep > 1 && now - lastBacklog >= kThinningRelaxSeconds) {
+            relay.KeepOneRoundIn(keep - 1);
+            lastBacklog = now;  // the next step down waits as long again
+        }
     }
 
     // One host speaks for the whole server to a shared lobby. Cheap when nothing is due.
@@ -916,6 +950,9 @@ struct ServerHost::Impl : RoomOutbox {
     std::vector<Session*> bySlot;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     bool streamBehind = false;  // the read that the message being handled came in
+    double backlogSince = -1;   // the start of the backlog that lasts, if one does
+    double lastBacklog = 0;
+    double nextThinning = 0;
     double nextSettleAt = 0;
     AtomicCounters counters;
     WarningLimiter warnings;

@@ -38,9 +38,15 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, uint64_t views, size_t
         round->dueAt = now + tickSeconds_;
         round->sent = false;
         round->complete = false;
+        round->thinned = opened_[room]++ % keepOneIn_ != 0;
         ++waiting_;
     }
-    Add(*round, {packet, streamChannel_, sender, views, 0, 0}, sessions);
+    if (round->thinned) {
+        enet_packet_destroy(packet);
+        ++shed_;
+    } else {
+        Add(*round, {packet, streamChannel_, sender, views, 0, 0}, sessions);
+    }
     if (std::find(round->senders.begin(), round->senders.end(), sender) == round->senders.end())
         round->senders.push_back(sender);
     if (round->senders.size() < playersInRoom) return 0;
@@ -80,6 +86,11 @@ void StreamRelay::Add(Round& round, const Held& held, const std::vector<uint32_t
 
 void StreamRelay::CloseRoom(uint64_t room) {
     open_.erase(room);
+    opened_.erase(room);
+}
+
+void StreamRelay::KeepOneRoundIn(uint32_t rounds) {
+    keepOneIn_ = std::max<uint32_t>(rounds, 1);
 }
 
 double StreamRelay::DueAt() const {
@@ -147,6 +158,7 @@ void StreamRelay::Drop() {
             if (h.packet) enet_packet_destroy(h.packet);
     rounds_.clear();
     open_.clear();
+    opened_.clear();
     waiting_ = 0;
     completeWaiting_ = 0;
     frontNumber_ = 0;

@@ -24,7 +24,13 @@
 // A server that fell behind reads a backlog in which each sender has several updates waiting;
 // it then keeps even complete rounds open until it has read the backlog (`behind`), so that
 // every player gets only the newest state of each view rather than a burst of stale ones.
-// Reliable messages are never dropped.
+//
+// A server past its capacity cannot read what arrives: the kernel then drops datagrams at random,
+// calls and acknowledgements among them, and every update waits behind a full socket queue.
+// Sending costs it more than reading, so it sends less instead: each room sends the streams of
+// only one round in `KeepOneRoundIn` and sheds the others' (their senders send newer state a tick
+// later). Reliable messages are never dropped, and a thinned round still carries the room's
+// calls and events, in order.
 #pragma once
 
 #include <enet/enet.h>
@@ -67,7 +73,11 @@ class StreamRelay {
     // Queues every round due by `now`, and every complete one, on its recipients' peers (the
     // caller flushes); returns how many messages were queued, one per recipient.
     uint64_t ReleaseDue(double now);
-    // Stream updates dropped so far because a newer one for the same views replaced them.
+    // Of each room's rounds from now on, only every `rounds`-th one sends its streams (1: all).
+    void KeepOneRoundIn(uint32_t rounds);
+    uint32_t KeepsOneRoundIn() const { return keepOneIn_; }
+    // Stream updates dropped so far: replaced by a newer one for the same views, or in a round
+    // that was thinned out.
     uint64_t Shed() const { return shed_; }
     // Frees what is held without sending it, e.g. when the server stops.
     void Drop();
@@ -86,6 +96,7 @@ class StreamRelay {
         double dueAt = 0;
         bool sent = false;
         bool complete = false;  // every player has sent; waits only while the server is behind
+        bool thinned = false;   // its streams are shed as they come (see KeepOneRoundIn)
         std::vector<Held> held;
         std::vector<uint32_t> sessions;
         std::vector<int32_t> senders;
@@ -103,9 +114,11 @@ class StreamRelay {
     PeerOf peerOf_;
     std::deque<Round> rounds_;  // in opening order, which is also due order
     uint64_t frontNumber_ = 0;  // the number of rounds_.front(); numbers count up from 0
-    std::unordered_map<uint64_t, uint64_t> open_;  // room -> number of its open round
-    size_t waiting_ = 0;                           // rounds not sent yet
-    size_t completeWaiting_ = 0;                   // of those, complete ones (held while behind)
+    std::unordered_map<uint64_t, uint64_t> open_;    // room -> number of its open round
+    std::unordered_map<uint64_t, uint32_t> opened_;  // room -> rounds it opened, for the thinning
+    uint32_t keepOneIn_ = 1;
+    size_t waiting_ = 0;          // rounds not sent yet
+    size_t completeWaiting_ = 0;  // of those, complete ones (held while behind)
     uint64_t shed_ = 0;
     // Rounds already sent keep their vectors here, so a steady load allocates nothing.
     std::vector<Round> spare_;
