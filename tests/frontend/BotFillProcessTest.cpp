@@ -221,7 +221,7 @@ TEST(BotFill, WithFillingOffARoomKeepsWaiting) {
 
 TEST(BotFill, TheServerTheGameStartsForItselfFillsToo) {
     testing_support::TempDir dir;
-    std::string address = "127.0.0.1:" + std::to_string(testing_support::FreeUdpPort());
+    std::string address = "127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort());
     nlohmann::json state = Finish(
         Start({AVIORA_BINARY, "--headless", "--scene", "Gameplay1Multiplayer", "--profile",
                dir.File("ana.db"), "--set", "net.server=" + address, "--set", "net.botFillAfter=1",

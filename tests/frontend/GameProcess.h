@@ -3,10 +3,7 @@
 // the test up, and the JSON state a headless run prints on its last line.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,25 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "FreePort.h"  // the process tests start their servers on a free port
+
 namespace testing_support {
 
 struct GameRun {
     pid_t pid = -1;
     int out = -1;
 };
-
-// A UDP port nobody uses right now, so a server can be started on it (and again after a crash).
-inline int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // `errorsToo` sends the program's standard error down the same pipe (the room server logs there).
 inline GameRun StartProgram(const std::vector<std::string>& args, bool errorsToo = false) {

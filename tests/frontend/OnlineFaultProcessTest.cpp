@@ -78,7 +78,7 @@ void ExpectProfileIntact(const std::string& profile, const std::string& name) {
 
 TEST(OnlineFaultProcess, AGameKilledMidRaceLeavesTheOtherToWinAndItsProfileWhole) {
     testing_support::TempDir dir;
-    int port = testing_support::FreeUdpPort();
+    int port = testing_support::FreeLoopbackPort();
     GameRun server = StartServer(port);
     Game stays = StartGame(dir, "Stays", port, 24, {});
     usleep(300 * 1000);
@@ -104,7 +104,7 @@ TEST(OnlineFaultProcess, AGameKilledMidRaceLeavesTheOtherToWinAndItsProfileWhole
 
 TEST(OnlineFaultProcess, AServerKilledMidRaceIsShownAndTheNextSearchUsesTheRestartedOne) {
     testing_support::TempDir dir;
-    int port = testing_support::FreeUdpPort();
+    int port = testing_support::FreeLoopbackPort();
     GameRun server = StartServer(port);
     // Each run's seconds count from its own start. The server dies 10 s in; 3.5 s later the
     // status line has said so and the pause panel opens: "Leaves" takes it to the menu, "Again"

@@ -14,25 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "FreePort.h"
+
 namespace nettest {
-
-namespace {
-
-uint16_t FreeTcpPort() {
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof where;
-    uint16_t port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&where), &size) == 0)
-        port = ntohs(where.sin_port);
-    close(s);
-    return port;
-}
-
-}  // namespace
 
 const char* RedisProcess::Binary() {
     for (const char* path : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
@@ -43,7 +27,7 @@ const char* RedisProcess::Binary() {
 RedisProcess::RedisProcess() {
     char pattern[] = "/tmp/aviora-redis-XXXXXX";
     if (mkdtemp(pattern)) dir_ = pattern;
-    port_ = FreeTcpPort();
+    port_ = testing_support::FreeLoopbackPort(SOCK_STREAM);
 }
 
 RedisProcess::~RedisProcess() {

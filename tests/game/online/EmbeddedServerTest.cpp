@@ -9,23 +9,12 @@
 
 #include <algorithm>
 
+#include "FreePort.h"
 #include "OnlineFixture.h"
 
 using namespace online_test;
 
 namespace {
-
-uint16_t FreeLoopbackPort() {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where);
-    socklen_t length = sizeof where;
-    getsockname(s, reinterpret_cast<sockaddr*>(&where), &length);
-    close(s);
-    return ntohs(where.sin_port);
-}
 
 bool PortHeld(uint16_t port) {
     int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -59,7 +48,7 @@ void UseLoopbackDefault(uint16_t port) {
 }  // namespace
 
 TEST_F(OnlineTest, TwoInstancesOfOneProcessMeetThroughTheServerTheFirstStarted) {
-    UseLoopbackDefault(FreeLoopbackPort());
+    UseLoopbackDefault(testing_support::FreeLoopbackPort());
     SetRoomChoice(0, 2);
     Instance& first = Add();
     ASSERT_TRUE(PumpUntil([&] { return first.InRoom(); }));
@@ -72,7 +61,7 @@ TEST_F(OnlineTest, TwoInstancesOfOneProcessMeetThroughTheServerTheFirstStarted) 
 
 // The child is the first game on the machine; the test process is the second.
 TEST_F(OnlineTest, ASecondGameOnTheMachineUsesTheFirstOnesServer) {
-    uint16_t port = FreeLoopbackPort();
+    uint16_t port = testing_support::FreeLoopbackPort();
     UseLoopbackDefault(port);
     SetRoomChoice(1, 2);
     std::string childProfile = dir.File("child.db");

@@ -1,35 +1,17 @@
 // The status line, the ping and the frame rate of an online scene, and the status line's hand
 // over to the race manager once the client is in a room.
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "FreePort.h"
 #include "OnlineFixture.h"
 
 using namespace online_test;
 using StatusGame = game::GameManagerGameplay1::StatusGame;
 
-namespace {
-
-// A loopback port nobody serves: the client keeps trying to connect there for seconds.
-uint16_t UnservedPort() {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where);
-    socklen_t length = sizeof where;
-    getsockname(s, reinterpret_cast<sockaddr*>(&where), &length);
-    close(s);
-    return ntohs(where.sin_port);
-}
-
-}  // namespace
-
 TEST_F(OnlineTest, WhileConnectingTheStatusLineShowsTheStateWithMovingDots) {
     net::ClientSettings unserved;
-    unserved.serverPort = UnservedPort();
+    // A port nobody serves: the client keeps trying to connect there for seconds.
+    unserved.serverPort = testing_support::FreeLoopbackPort();
     net::RoomClient::DefaultSettings() = unserved;
     SetRoomChoice(0, 4);
     Instance& player = Add();
