@@ -2,8 +2,9 @@
 // times a second and making a few remote calls, through one server process (forked from this
 // one, so its CPU and memory are its own). Prints delivered messages per second, the share of
 // what was sent that was delivered (streams and calls apart: a server that sheds stale stream
-// updates delivers fewer of them, but every call), relay latency (sender's send to a receiver's
-// poll) p50/p99/max, and the server's CPU and resident memory.
+// updates delivers fewer of them, but every call), the streams a bot sent a second (fewer when
+// a server past its capacity asks for fewer, as the game's client honours it), relay latency
+// (sender's send to a receiver's poll) p50/p99/max, and the server's CPU and resident memory.
 //
 //   bench_net_load                                  # 300 clients for 5 s
 //   bench_net_load --clients 3000 --seconds 20      # the 500-room target run
@@ -22,11 +23,14 @@
 //
 // The bots are raw client sessions (no engine worlds), spread over a few threads that poll them
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
-// poll rather than wait on their sockets on purpose: waking a sleeping thread for every
+// poll rather than sleep on their sockets on purpose: waking a sleeping thread for every
 // datagram would be paid by the server's sends (loopback delivers in the sender's time), a cost
-// clients on other machines never put on it. A pass done within a millisecond sleeps out the
-// rest of it, so that bots with little to do leave the cores to the server beside them: spinning
-// bot threads took the CPU from the server they measure and made it look collapsed at 3,000.
+// clients on other machines never put on it. Each pass asks epoll, without waiting, which bots'
+// sockets hold something and polls only those and the bots with a tick due (and every bot a few
+// times a second). A pass done within a millisecond sleeps out the rest of it, so that bots with
+// little to do leave the cores to the server beside them: spinning bot threads took the CPU from
+// the server they measure and made it look collapsed at 3,000.
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +65,8 @@ namespace {
 
 constexpr int kRoomSize = 6;
 constexpr int kStreamsPerSecond = 25;
-constexpr int64_t kPassMicros = 1000;  // the shortest polling pass over a thread's bots
+constexpr int64_t kPassMicros = 1000;      // the shortest polling pass over a thread's bots
+constexpr int64_t kIdlePollMicros = 5000;  // the longest a bot goes unpolled
 // Players arrive over seconds, not all in one instant: thousands of handshakes at once only
 // measure how the server copes with a flood of them.
 constexpr double kConnectsPerSecond = 2000;
@@ -131,6 +136,9 @@ struct Bot {
     int connectAttempts = 1;
     int failedJoins = 0;
     uint16_t port = 0;  // the server it comes in at
+    int watchedSocket = -1;
+    bool readable = false;
+    int64_t polledAt = 0;
 };
 
 struct ThreadResult {
@@ -144,6 +152,7 @@ struct ThreadResult {
     // Sent while measuring, one per recipient (the rest of the room).
     uint64_t expected = 0;
     uint64_t callsExpected = 0;
+    uint64_t streamsSent = 0;  // by the bots, while measuring
 };
 
 void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult& result) {
@@ -236,6 +245,8 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
     int64_t lastPass = -1;
+    int epoll = epoll_create1(EPOLL_CLOEXEC);
+    std::vector<epoll_event> ready(bots.size());
     while (!shared.stop) {
         // Connect gradually, at the arrival pace, so thousands of handshakes don't land in one
         // instant; creators first, the others once their room is there.
@@ -255,7 +266,29 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         if (lastPass >= 0 && shared.Measured(now))
             result.passes.push_back(uint32_t(now - lastPass));
         lastPass = now;
+        // Only the bots with something to do are polled: one whose socket holds a datagram,
+        // whose tick is due, or that has not been polled for a few milliseconds (its session's
+        // pings and ENet's resends). Polling every idle bot every pass cost the bots' threads a
+        // core each in empty reads, taken from the server they measure.
         for (Bot* bot : bots) {
+            int socket = bot->session.SocketDescriptor();
+            if (socket != bot->watchedSocket) {
+                epoll_event watch{};
+                watch.events = EPOLLIN;
+                watch.data.ptr = bot;
+                if (socket >= 0 && epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &watch) != 0)
+                    epoll_ctl(epoll, EPOLL_CTL_MOD, socket, &watch);
+                bot->watchedSocket = socket;
+            }
+            bot->readable = false;
+        }
+        int readable = epoll_wait(epoll, ready.data(), int(ready.size()), 0);
+        for (int i = 0; i < readable; ++i)
+            static_cast<Bot*>(ready[size_t(i)].data.ptr)->readable = true;
+        for (Bot* bot : bots) {
+            bool tickDue = bot->ready && shared.go && now >= bot->nextStreamAt;
+            if (!bot->readable && !tickDue && now - bot->polledAt < kIdlePollMicros) continue;
+            bot->polledAt = now;
             events.clear();
             bot->session.Poll(events);
             for (auto& e : events) Handle(*bot, e, shared, result);
@@ -292,13 +325,21 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
                             result.callsExpected += kRoomSize - 1;
                         }
                     }
-                    float t = float(now) * 1e-6f;
-                    int32_t sentAt = int32_t(NowMicros());
-                    bot->session.Send(
-                        SendStream{{{bot->viewId,
-                                     {engine::Vector3(t, 1.f, 2.f),
-                                      engine::Quaternion(1.f, 0.f, 0.f, 0.f), sentAt}}}});
-                    if (shared.Measured(sentAt)) result.expected += kRoomSize - 1;
+                    // A server past its capacity may ask for fewer updates, as the game's
+                    // client honours it.
+                    if (bot->session.StreamTickKept(1.0 / kStreamsPerSecond,
+                                                    bot->streamPhaseMicros)) {
+                        float t = float(now) * 1e-6f;
+                        int32_t sentAt = int32_t(NowMicros());
+                        bot->session.Send(
+                            SendStream{{{bot->viewId,
+                                         {engine::Vector3(t, 1.f, 2.f),
+                                          engine::Quaternion(1.f, 0.f, 0.f, 0.f), sentAt}}}});
+                        if (shared.Measured(sentAt)) {
+                            result.expected += kRoomSize - 1;
+                            result.streamsSent++;
+                        }
+                    }
                     bot->nextStreamAt = now + NextTickIn(*bot, streamPeriod / 2);
                 }
             }
@@ -308,6 +349,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         if (spent < kPassMicros)
             std::this_thread::sleep_for(std::chrono::microseconds(kPassMicros - spent));
     }
+    close(epoll);
 }
 
 struct JoinProbes {
@@ -521,7 +563,8 @@ int main(int argc, char** argv) {
         for (auto& w : workers) w.join();
 
         std::vector<uint32_t> latencies, callLatencies, passes;
-        uint64_t delivered = 0, expected = 0, callsDelivered = 0, callsExpected = 0;
+        uint64_t delivered = 0, expected = 0, callsDelivered = 0, callsExpected = 0,
+                 streamsSent = 0;
         for (auto& r : results) {
             latencies.insert(latencies.end(), r.latencies.begin(), r.latencies.end());
             callLatencies.insert(callLatencies.end(), r.callLatencies.begin(),
@@ -531,6 +574,7 @@ int main(int argc, char** argv) {
             expected += r.expected;
             callsDelivered += r.callsDelivered;
             callsExpected += r.callsExpected;
+            streamsSent += r.streamsSent;
         }
         std::sort(latencies.begin(), latencies.end());
         std::sort(callLatencies.begin(), callLatencies.end());
@@ -550,6 +594,8 @@ int main(int argc, char** argv) {
             "shed only past capacity)\n",
             share(delivered - callsDelivered, expected - callsExpected),
             share(callsDelivered, callsExpected));
+        std::printf("streams sent: %.1f a bot a second (%d unless the server asks for fewer)\n",
+                    double(streamsSent) / wall / clients, kStreamsPerSecond);
         std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
                     Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);

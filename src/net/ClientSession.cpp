@@ -10,6 +10,7 @@
 #include "engine/app/Log.h"
 #include "net/Codec.h"
 #include "net/EnetRuntime.h"
+#include "net/StreamPacer.h"
 
 namespace net {
 
@@ -99,6 +100,7 @@ struct ClientSession::Impl {
     enet_uint32 transportHeard = 0;  // ENet's time of the last datagram from the server
     int roundTripMs = 0;
     ServerClock clock;
+    StreamPacer pacer;  // as the server asks in its Pongs
     DecodeLimits limits = ServerMessageLimits();
 
     ~Impl() { Drop(true); }
@@ -195,6 +197,7 @@ struct ClientSession::Impl {
             return Finish(events, DisconnectCause::ProtocolViolation, error);
         }
         if (auto* pong = std::get_if<Pong>(&message)) {
+            pacer.Ask(pong->streamsPerSecond);
             if (pong->token == pingToken) {
                 double now = Now();
                 roundTripMs = std::max(1, int(std::ceil((now - pingSentAt) * 1000.0)));
@@ -249,6 +252,7 @@ bool ClientSession::Connect(const std::string& hostName, uint16_t port) {
     if (!s.Open()) return false;
     s.roundTripMs = 0;
     s.clock.Reset();
+    s.pacer.Ask(0);
     return true;
 }
 
@@ -354,6 +358,18 @@ const ServerClock& ClientSession::Clock() const {
 double ClientSession::SecondsToTick(double periodSeconds, uint32_t phaseMicros,
                                     double notBefore) const {
     return impl_->clock.SecondsToTick(Now(), periodSeconds, phaseMicros, notBefore);
+}
+
+bool ClientSession::StreamTickKept(double periodSeconds, uint32_t phaseMicros) {
+    return impl_->pacer.Keep(impl_->clock, Now(), periodSeconds, phaseMicros);
+}
+
+int ClientSession::SocketDescriptor() const {
+    return impl_->host ? int(impl_->host->socket) : -1;
+}
+
+uint32_t ClientSession::StreamsPerSecondAsked() const {
+    return impl_->pacer.Asked();
 }
 
 }  // namespace net

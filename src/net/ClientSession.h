@@ -56,6 +56,16 @@ class ClientSession {
     const ServerClock& Clock() const;
     // Seconds from now to the next stream tick of a room (see ServerClock::SecondsToTick).
     double SecondsToTick(double periodSeconds, uint32_t phaseMicros, double notBefore) const;
+    // Whether a room's stream tick now (period and phase as for SecondsToTick) sends its
+    // updates. Always, unless the server past its capacity asked for fewer a second (Pong):
+    // then only the first tick in each of that many equal slices of the server's second, which
+    // every player of the room picks alike, so the room still sends together. Called once a
+    // tick.
+    bool StreamTickKept(double periodSeconds, uint32_t phaseMicros);
+    uint32_t StreamsPerSecondAsked() const;
+    // The descriptor of the connection's socket, for a caller that waits on many sessions at
+    // once (the load tool); -1 without one. It changes when the session connects anew or moves.
+    int SocketDescriptor() const;
 
   private:
     struct Impl;

@@ -40,7 +40,7 @@ auto Tie(M& m) {
     else if constexpr (std::is_same_v<T, MoveToHost>)
         return std::tie(m.port, m.ticket, m.host);
     else if constexpr (std::is_same_v<T, Pong>)
-        return std::tie(m.token, m.serverMicros);
+        return std::tie(m.token, m.serverMicros, m.streamsPerSecond);
     else if constexpr (std::is_same_v<T, Welcome>)
         return std::tie(m.region);
     else if constexpr (std::is_same_v<T, JoinLobby> || std::is_same_v<T, LobbyJoined>)

@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 4;
+constexpr uint32_t kVersion = 5;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -194,6 +194,9 @@ constexpr uint32_t kMicrosPerSecond = 1'000'000;
 struct Pong {
     uint32_t token = 0;
     uint32_t serverMicros = 0;  // the server's clock when it answered
+    // A server past its capacity asks its clients to send stream updates at most this many
+    // times a second (0: as often as they like); see ClientSession::StreamTickKept.
+    uint8_t streamsPerSecond = 0;
     bool operator==(const Pong&) const = default;
 };
 // Why the server ends a connection; sent just before it does.

@@ -493,7 +493,9 @@ void RoomClient::OnLateFrame() {
     if (!InRoom()) return;
     double now = World().timeState().unscaledTime;
     if (now >= nextSerializeAt_) {
-        SerializeViews();
+        // A server past its capacity may ask for fewer updates; the room skips the same ticks.
+        if (session_->StreamTickKept(1.0 / serializationRate_, streamPhaseMicros_))
+            SerializeViews();
         nextSerializeAt_ = NextTick(now, nextSerializeAt_, serializationRate_);
     }
     if (now >= nextSendAt_) {

@@ -49,4 +49,13 @@ double ServerClock::SecondsToTick(double at, double periodSeconds, uint32_t phas
     return notBefore + wait / 1e6;
 }
 
+uint32_t ServerClock::SliceOfTick(double at, double periodSeconds, uint32_t phaseMicros,
+                                  uint32_t slices) const {
+    if (slices == 0 || periodSeconds <= 0) return 0;
+    double period = periodSeconds * 1e6;
+    double sincePhase = double(Fold(int64_t(ServerMicrosAt(at)) - int64_t(phaseMicros)));
+    int64_t tick = Fold(int64_t(std::llround(std::round(sincePhase / period) * period)));
+    return uint32_t(tick * int64_t(slices) / kSecond);
+}
+
 }  // namespace net

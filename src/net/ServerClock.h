@@ -29,6 +29,14 @@ class ServerClock {
     // divide a second (1/n s). Without a known clock, `notBefore` itself.
     double SecondsToTick(double at, double periodSeconds, uint32_t phaseMicros,
                          double notBefore = 0) const;
+    // Which of `slices` equal parts of the room's second (the server's, from `phaseMicros` on)
+    // holds the room tick (see SecondsToTick) nearest to `at`. Reckoned from the tick's exact
+    // moment, not from `at`, so every player of a room puts a tick in the same slice however its
+    // clock reading is off, as long as that is by less than half a period; and from the room's
+    // phase, so that the rooms' slices begin at different moments, as their ticks do.
+    // Meaningful only when Known().
+    uint32_t SliceOfTick(double at, double periodSeconds, uint32_t phaseMicros,
+                         uint32_t slices) const;
 
   private:
     struct Sample {

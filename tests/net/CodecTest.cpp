@@ -58,7 +58,7 @@ std::vector<ServerMessage> ServerSamples() {
         ObjectDestroyed{1000},
         RpcReceived{2, 200001, "SyncHP", {int32_t{200001}, 0.5f}},
         StreamReceived{2, {{200001, {engine::Vector3{1.f, 1.f, 1.f}}}}},
-        Pong{42, 999999},
+        Pong{42, 999999, 12},
         Goodbye{uint8_t(CloseReason::LimitExceeded), "too many calls per second"},
         MoveToHost{5078, 0x0123456789abcdefull, ""},
         MoveToHost{5078, 0xfedcba9876543210ull, "10.0.0.2"},

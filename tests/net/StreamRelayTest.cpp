@@ -1,6 +1,6 @@
 // The relay's thinning, on a real ENet connection over loopback: a server past its capacity sends
-// the streams of only one round in so many, and what it sheds is never a call. Every call of a
-// thinned round still goes out, in order, and the kept rounds carry their streams whole.
+// a sender's updates only so far apart, and what it sheds is never a call. Every call still goes
+// out, in order, and a sender that keeps to the pace loses nothing, however late it comes.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ ENetPacket* Numbered(int32_t n, bool reliable) {
     return enet_packet_create(&n, sizeof n, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
-TEST(StreamRelayTest, AThinnedRoundShedsOnlyItsStreamsAndEveryCallGoesOutInOrder) {
+TEST(StreamRelayTest, PastCapacityOnlyUpdatesTooSoonAfterTheSendersLastAreShedAndEveryCallGoesOut) {
     Link link;
     ASSERT_TRUE(link.Connect());
     constexpr uint32_t kWatcher = 1;
@@ -83,28 +83,37 @@ TEST(StreamRelayTest, AThinnedRoundShedsOnlyItsStreamsAndEveryCallGoesOutInOrder
     constexpr int kRounds = 9;
     // Two senders in a room of three (the watcher sends nothing): each round holds both
     // senders' updates and the call one of them made between them, and goes out when due.
-    auto playRound = [&](int r, double at) {
+    // The second sender may come `late`, after the round went out, in a round of its own.
+    auto playRound = [&](int r, double at, double late = 0) {
         relay.Hold(kRoom, 2, 1, 3, Numbered(100 * r + 2, false), watcher, at, false);
         EXPECT_TRUE(relay.HoldIfOpen(kRoom, Numbered(r, true), watcher));
-        relay.Hold(kRoom, 3, 1, 3, Numbered(100 * r + 3, false), watcher, at, false);
+        if (late > 0) relay.ReleaseDue(at + late / 2);
+        relay.Hold(kRoom, 3, 1, 3, Numbered(100 * r + 3, false), watcher, at + late, false);
         relay.ReleaseDue(at + 1.0);
     };
 
-    relay.KeepOneRoundIn(3);
-    for (int r = 0; r < kRounds; ++r) playRound(r, r);
+    // Rounds 40 ms apart, a round's streams to go out at most every 100 ms: one round in three.
+    relay.KeepStreamsApart(0.1);
+    for (int r = 0; r < kRounds; ++r) playRound(r, 0.04 * r);
+    EXPECT_EQ(relay.Shed(), uint64_t(2 * (kRounds - kRounds / 3)));
+    // Players who send as seldom as asked lose nothing, even one whose update comes after the
+    // rest of its room's round went out.
+    playRound(kRounds, 1.0, 0.03);
+    playRound(kRounds + 1, 1.2, 0.03);
+    // Back within capacity: every round sends its streams again.
+    relay.KeepStreamsApart(0);
+    playRound(kRounds + 2, 2.0);
+    playRound(kRounds + 3, 2.04);
     EXPECT_EQ(relay.Shed(), uint64_t(2 * (kRounds - kRounds / 3)));
 
-    // Back within capacity: every round sends its streams again.
-    relay.KeepOneRoundIn(1);
-    for (int r = kRounds; r < kRounds + 2; ++r) playRound(r, r);
-
-    std::vector<std::pair<uint8_t, int32_t>> got = link.Receive(kRounds + 2 + 2 * (3 + 2));
+    std::vector<std::pair<uint8_t, int32_t>> got = link.Receive(kRounds + 4 + 2 * (3 + 4));
     std::vector<int32_t> calls, streams;
     for (auto [channel, n] : got) (channel == kReliable ? calls : streams).push_back(n);
     std::vector<int32_t> everyCall;
-    for (int r = 0; r < kRounds + 2; ++r) everyCall.push_back(r);
+    for (int r = 0; r < kRounds + 4; ++r) everyCall.push_back(r);
     EXPECT_EQ(calls, everyCall);
-    EXPECT_EQ(streams, (std::vector<int32_t>{2, 3, 302, 303, 602, 603, 902, 903, 1002, 1003}));
+    EXPECT_EQ(streams, (std::vector<int32_t>{2, 3, 302, 303, 602, 603, 902, 903, 1002, 1003, 1102,
+                                             1103, 1202, 1203}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <thread>
 #include <unordered_map>
 
@@ -65,12 +66,19 @@ constexpr double kResendBackoffEvery = 0.05;
 constexpr int kMaxBatchesPerPass = 16;
 constexpr double kMaxPassSeconds = 0.01;
 constexpr double kSharedSettleSeconds = 0.005;
-// Past capacity the relay thins out a room's stream rounds (see StreamRelay.h): one more round in
-// each is shed for each step that a backlog lasts, and one fewer once none has been seen for a
-// while. At the most, a view's state still goes out three times a second.
+// Past capacity the host thins out its rooms' streams (see StreamRelay.h) and asks its clients
+// for no more updates a second than it passes on (Pong), a step at a time: one step further for
+// each tenth of a second a backlog lasts. A step back is tried after a while without a backlog;
+// one that brings the backlog back makes the next try wait twice as long (up to half a minute),
+// and one that holds halves the wait again, so that a host that can serve only so much settles
+// near it rather than swinging in and out of its capacity. At the most, a view's state still
+// goes out three times a second.
+constexpr uint8_t kStreamsPerSecondAtStep[] = {0, 12, 8, 6, 5, 4, 3};
+constexpr size_t kThinningSteps = std::size(kStreamsPerSecondAtStep);
 constexpr double kThinningStepSeconds = 0.1;
-constexpr double kThinningRelaxSeconds = 1.0;
-constexpr uint32_t kMaxThinning = 8;
+constexpr double kFirstRelaxSeconds = 1.0;
+constexpr double kLongestRelaxSeconds = 30.0;
+constexpr double kRelaxHeldSeconds = 10.0;  // a step back this long without a backlog held
 // How long a client moved to another host has to claim its seat there.
 constexpr double kSeatSeconds = 10.0;
 
@@ -208,31 +216,48 @@ struct ServerHost::Impl : RoomOutbox {
         Shutdown();
     }
 
-    // A backlog that lasts means more arrives than the host can serve; each step of it sheds one
-    // more stream round in a room's every few, until the host reads all that comes.
+    // A backlog that lasts means more arrives than the host can serve; each step of it sheds
+    // more of the rooms' stream rounds, until the host reads all that comes.
     void Thin(bool backlog, double now) {
-        uint32_t keep = relay.KeepsOneRoundIn();
         if (backlog) {
-            if (backlogSince < 0) backlogSince = now;
+            if (backlogSince < 0) {
+                backlogSince = now;
+                if (relaxedAt >= 0 && now - relaxedAt < kRelaxHeldSeconds)
+                    relaxAfter = std::min(2 * relaxAfter, kLongestRelaxSeconds);
+                relaxedAt = -1;
+            }
             lastBacklog = now;
-            if (keep < kMaxThinning && now - backlogSince >= kThinningStepSeconds &&
+            if (thinningStep + 1 < kThinningSteps && now - backlogSince >= kThinningStepSeconds &&
                 now >= nextThinning) {
-                relay.KeepOneRoundIn(keep + 1);
+                ThinTo(thinningStep + 1);
                 nextThinning = now + kThinningStepSeconds;
                 warnings.Warn("past capacity",
                               "Room server host " + std::to_string(index) +
-                                  " is past its capacity: each room sends its streams in one "
-                                  "round of " +
-                                  std::to_string(keep + 1),
+                                  " is past its capacity: its rooms send their streams at most " +
+                                  std::to_string(streamsAsked) + " times a second",
                               now);
             }
             return;
         }
         backlogSince = -1;
-        if (keep > 1 && now - lastBacklog >= kThinningRelaxSeconds) {
-            relay.KeepOneRoundIn(keep - 1);
-            lastBacklog = now;  // the next step down waits as long again
+        if (relaxedAt >= 0 && now - relaxedAt >= kRelaxHeldSeconds) {
+            relaxAfter = std::max(relaxAfter / 2, kFirstRelaxSeconds);
+            relaxedAt = -1;
         }
+        if (thinningStep > 0 && now - lastBacklog >= relaxAfter && now - lastRelax >= relaxAfter) {
+            ThinTo(thinningStep - 1);
+            relaxedAt = lastRelax = now;
+            if (thinningStep == 0)
+                engine::EngineLog().info("Room server host {} is within its capacity again", index);
+        }
+    }
+
+    // Rounds of a room that keeps to the asked rate open one slice of the second apart, give or
+    // take a tick; half a slice tells them from the extra rounds of a client that sends more.
+    void ThinTo(size_t step) {
+        thinningStep = step;
+        streamsAsked = kStreamsPerSecondAtStep[step];
+        relay.KeepStreamsApart(streamsAsked > 0 ? 0.5 / streamsAsked : 0.0);
     }
 
     // One host speaks for the whole server to a shared lobby. Cheap when nothing is due.
@@ -795,7 +820,8 @@ struct ServerHost::Impl : RoomOutbox {
         return std::nullopt;
     }
     Verdict Handle(Session& s, Ping& m) {
-        SendTo(s, Pong{m.token, uint32_t(std::llround(Now() * 1e6) % kMicrosPerSecond)});
+        SendTo(s,
+               Pong{m.token, uint32_t(std::llround(Now() * 1e6) % kMicrosPerSecond), streamsAsked});
         return std::nullopt;
     }
 
@@ -953,6 +979,11 @@ struct ServerHost::Impl : RoomOutbox {
     double backlogSince = -1;   // the start of the backlog that lasts, if one does
     double lastBacklog = 0;
     double nextThinning = 0;
+    size_t thinningStep = 0;   // into kStreamsPerSecondAtStep
+    uint8_t streamsAsked = 0;  // of the clients, in every Pong
+    double relaxAfter = kFirstRelaxSeconds;
+    double lastRelax = 0;
+    double relaxedAt = -1;  // the last step back, while it has yet to hold
     double nextSettleAt = 0;
     AtomicCounters counters;
     WarningLimiter warnings;

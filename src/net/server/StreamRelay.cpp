@@ -38,10 +38,9 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, uint64_t views, size_t
         round->dueAt = now + tickSeconds_;
         round->sent = false;
         round->complete = false;
-        round->thinned = opened_[room]++ % keepOneIn_ != 0;
         ++waiting_;
     }
-    if (round->thinned) {
+    if (!Keeps(room, sender, views, now)) {
         enet_packet_destroy(packet);
         ++shed_;
     } else {
@@ -57,6 +56,21 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, uint64_t views, size_t
     }
     open_.erase(room);
     return Send(*round);
+}
+
+bool StreamRelay::Keeps(uint64_t room, int32_t sender, uint64_t views, double now) {
+    if (apart_ <= 0) return true;
+    std::vector<Kept>& kept = lastKept_[room];
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.sender == sender && k.views == views;
+    });
+    if (found == kept.end()) {
+        kept.push_back({sender, views, now});
+        return true;
+    }
+    if (now - found->at < apart_) return false;
+    found->at = now;
+    return true;
 }
 
 void StreamRelay::ShedStale(Round& round, int32_t sender, uint64_t views) {
@@ -86,11 +100,11 @@ void StreamRelay::Add(Round& round, const Held& held, const std::vector<uint32_t
 
 void StreamRelay::CloseRoom(uint64_t room) {
     open_.erase(room);
-    opened_.erase(room);
+    lastKept_.erase(room);
 }
 
-void StreamRelay::KeepOneRoundIn(uint32_t rounds) {
-    keepOneIn_ = std::max<uint32_t>(rounds, 1);
+void StreamRelay::KeepStreamsApart(double seconds) {
+    apart_ = std::max(seconds, 0.0);
 }
 
 double StreamRelay::DueAt() const {
@@ -158,7 +172,7 @@ void StreamRelay::Drop() {
             if (h.packet) enet_packet_destroy(h.packet);
     rounds_.clear();
     open_.clear();
-    opened_.clear();
+    lastKept_.clear();
     waiting_ = 0;
     completeWaiting_ = 0;
     frontNumber_ = 0;

@@ -27,10 +27,13 @@
 //
 // A server past its capacity cannot read what arrives: the kernel then drops datagrams at random,
 // calls and acknowledgements among them, and every update waits behind a full socket queue.
-// Sending costs it more than reading, so it sends less instead: each room sends the streams of
-// only one round in `KeepOneRoundIn` and sheds the others' (their senders send newer state a tick
-// later). Reliable messages are never dropped, and a thinned round still carries the room's
-// calls and events, in order.
+// Sending costs it more than reading, so it sends less instead: a sender's update of some views
+// goes out only when its last one of them that went out came `KeepStreamsApart` ago or longer,
+// and the ones in between are shed (the sender sends newer state a tick later). The server also
+// asks its clients to send fewer updates (see Pong); a player who does so sends that far apart
+// and loses none, however late its update comes into its room's round. Reliable messages are
+// never dropped, and a round whose streams were shed still carries the room's calls and events,
+// in order.
 #pragma once
 
 #include <enet/enet.h>
@@ -73,11 +76,12 @@ class StreamRelay {
     // Queues every round due by `now`, and every complete one, on its recipients' peers (the
     // caller flushes); returns how many messages were queued, one per recipient.
     uint64_t ReleaseDue(double now);
-    // Of each room's rounds from now on, only every `rounds`-th one sends its streams (1: all).
-    void KeepOneRoundIn(uint32_t rounds);
-    uint32_t KeepsOneRoundIn() const { return keepOneIn_; }
-    // Stream updates dropped so far: replaced by a newer one for the same views, or in a round
-    // that was thinned out.
+    // From now on a sender's update of some views goes out only if its last one of the same
+    // views that went out came at least `seconds` before it (0: every update).
+    void KeepStreamsApart(double seconds);
+    double StreamsApart() const { return apart_; }
+    // Stream updates dropped so far: replaced by a newer one for the same views, or come too
+    // soon after the sender's last one that went out (see KeepStreamsApart).
     uint64_t Shed() const { return shed_; }
     // Frees what is held without sending it, e.g. when the server stops.
     void Drop();
@@ -96,7 +100,6 @@ class StreamRelay {
         double dueAt = 0;
         bool sent = false;
         bool complete = false;  // every player has sent; waits only while the server is behind
-        bool thinned = false;   // its streams are shed as they come (see KeepOneRoundIn)
         std::vector<Held> held;
         std::vector<uint32_t> sessions;
         std::vector<int32_t> senders;
@@ -114,9 +117,16 @@ class StreamRelay {
     PeerOf peerOf_;
     std::deque<Round> rounds_;  // in opening order, which is also due order
     uint64_t frontNumber_ = 0;  // the number of rounds_.front(); numbers count up from 0
-    std::unordered_map<uint64_t, uint64_t> open_;    // room -> number of its open round
-    std::unordered_map<uint64_t, uint32_t> opened_;  // room -> rounds it opened, for the thinning
-    uint32_t keepOneIn_ = 1;
+    std::unordered_map<uint64_t, uint64_t> open_;  // room -> number of its open round
+    struct Kept {
+        int32_t sender;
+        uint64_t views;
+        double at;  // when its last update that was kept came
+    };
+    // False when the update comes too soon after the sender's last one kept (KeepStreamsApart).
+    bool Keeps(uint64_t room, int32_t sender, uint64_t views, double now);
+    std::unordered_map<uint64_t, std::vector<Kept>> lastKept_;  // by room
+    double apart_ = 0;
     size_t waiting_ = 0;          // rounds not sent yet
     size_t completeWaiting_ = 0;  // of those, complete ones (held while behind)
     uint64_t shed_ = 0;
