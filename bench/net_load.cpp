@@ -25,12 +25,11 @@
 // in turn; the latency therefore includes up to one polling pass on the receiving side. They
 // poll rather than sleep on their sockets on purpose: waking a sleeping thread for every
 // datagram would be paid by the server's sends (loopback delivers in the sender's time), a cost
-// clients on other machines never put on it. Each pass asks epoll, without waiting, which bots'
-// sockets hold something and polls only those and the bots with a tick due (and every bot a few
-// times a second). A pass done within a millisecond sleeps out the rest of it, so that bots with
-// little to do leave the cores to the server beside them: spinning bot threads took the CPU from
-// the server they measure and made it look collapsed at 3,000.
-#include <sys/epoll.h>
+// clients on other machines never put on it (watching the bots' sockets with epoll, even
+// without sleeping on them, cost the server 6% of its time in the callbacks its sends ran). A
+// pass done within a millisecond sleeps out the rest of it, so that bots with little to do leave
+// the cores to the server beside them: spinning bot threads took the CPU from the server they
+// measure and made it look collapsed at 3,000.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,8 +64,7 @@ namespace {
 
 constexpr int kRoomSize = 6;
 constexpr int kStreamsPerSecond = 25;
-constexpr int64_t kPassMicros = 1000;      // the shortest polling pass over a thread's bots
-constexpr int64_t kIdlePollMicros = 5000;  // the longest a bot goes unpolled
+constexpr int64_t kPassMicros = 1000;  // the shortest polling pass over a thread's bots
 // Players arrive over seconds, not all in one instant: thousands of handshakes at once only
 // measure how the server copes with a flood of them.
 constexpr double kConnectsPerSecond = 2000;
@@ -136,9 +134,6 @@ struct Bot {
     int connectAttempts = 1;
     int failedJoins = 0;
     uint16_t port = 0;  // the server it comes in at
-    int watchedSocket = -1;
-    bool readable = false;
-    int64_t polledAt = 0;
 };
 
 struct ThreadResult {
@@ -245,8 +240,6 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
     int64_t streamPeriod = 1000000 / kStreamsPerSecond;
     int64_t callPeriod = callsPerSecond > 0 ? 1000000 / callsPerSecond : INT64_MAX;
     int64_t lastPass = -1;
-    int epoll = epoll_create1(EPOLL_CLOEXEC);
-    std::vector<epoll_event> ready(bots.size());
     while (!shared.stop) {
         // Connect gradually, at the arrival pace, so thousands of handshakes don't land in one
         // instant; creators first, the others once their room is there.
@@ -266,29 +259,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         if (lastPass >= 0 && shared.Measured(now))
             result.passes.push_back(uint32_t(now - lastPass));
         lastPass = now;
-        // Only the bots with something to do are polled: one whose socket holds a datagram,
-        // whose tick is due, or that has not been polled for a few milliseconds (its session's
-        // pings and ENet's resends). Polling every idle bot every pass cost the bots' threads a
-        // core each in empty reads, taken from the server they measure.
         for (Bot* bot : bots) {
-            int socket = bot->session.SocketDescriptor();
-            if (socket != bot->watchedSocket) {
-                epoll_event watch{};
-                watch.events = EPOLLIN;
-                watch.data.ptr = bot;
-                if (socket >= 0 && epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &watch) != 0)
-                    epoll_ctl(epoll, EPOLL_CTL_MOD, socket, &watch);
-                bot->watchedSocket = socket;
-            }
-            bot->readable = false;
-        }
-        int readable = epoll_wait(epoll, ready.data(), int(ready.size()), 0);
-        for (int i = 0; i < readable; ++i)
-            static_cast<Bot*>(ready[size_t(i)].data.ptr)->readable = true;
-        for (Bot* bot : bots) {
-            bool tickDue = bot->ready && shared.go && now >= bot->nextStreamAt;
-            if (!bot->readable && !tickDue && now - bot->polledAt < kIdlePollMicros) continue;
-            bot->polledAt = now;
             events.clear();
             bot->session.Poll(events);
             for (auto& e : events) Handle(*bot, e, shared, result);
@@ -349,7 +320,6 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         if (spent < kPassMicros)
             std::this_thread::sleep_for(std::chrono::microseconds(kPassMicros - spent));
     }
-    close(epoll);
 }
 
 struct JoinProbes {

@@ -364,10 +364,6 @@ bool ClientSession::StreamTickKept(double periodSeconds, uint32_t phaseMicros) {
     return impl_->pacer.Keep(impl_->clock, Now(), periodSeconds, phaseMicros);
 }
 
-int ClientSession::SocketDescriptor() const {
-    return impl_->host ? int(impl_->host->socket) : -1;
-}
-
 uint32_t ClientSession::StreamsPerSecondAsked() const {
     return impl_->pacer.Asked();
 }

@@ -63,9 +63,6 @@ class ClientSession {
     // tick.
     bool StreamTickKept(double periodSeconds, uint32_t phaseMicros);
     uint32_t StreamsPerSecondAsked() const;
-    // The descriptor of the connection's socket, for a caller that waits on many sessions at
-    // once (the load tool); -1 without one. It changes when the session connects anew or moves.
-    int SocketDescriptor() const;
 
   private:
     struct Impl;
