@@ -71,9 +71,11 @@ constexpr double kSharedSettleSeconds = 0.005;
 // each tenth of a second a backlog lasts. A step back is tried after a while without a backlog;
 // one that brings the backlog back makes the next try wait twice as long (up to half a minute),
 // and one that holds halves the wait again, so that a host that can serve only so much settles
-// near it rather than swinging in and out of its capacity. At the most, a view's state still
-// goes out three times a second.
-constexpr uint8_t kStreamsPerSecondAtStep[] = {0, 12, 8, 6, 5, 4, 3};
+// near it rather than swinging in and out of its capacity. The small steps near the top keep the
+// surge of a step back small. At the most, a view's state still goes out once a second: on a
+// machine that leaves the host little of a core, the calls and their acknowledgements, which are
+// never shed, take most of what it can send, and a third of a second's updates no longer fit.
+constexpr uint8_t kStreamsPerSecondAtStep[] = {0, 20, 16, 12, 8, 6, 4, 3, 2, 1};
 constexpr size_t kThinningSteps = std::size(kStreamsPerSecondAtStep);
 constexpr double kThinningStepSeconds = 0.1;
 constexpr double kFirstRelaxSeconds = 1.0;
