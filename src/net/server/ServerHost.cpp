@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <iterator>
 #include <thread>
 #include <unordered_map>
 
@@ -15,6 +14,7 @@
 #include "net/server/LogText.h"
 #include "net/server/Room.h"
 #include "net/server/StreamRelay.h"
+#include "net/server/StreamThinning.h"
 #include "net/server/TokenBucket.h"
 #include "net/server/WarningLimiter.h"
 
@@ -66,21 +66,6 @@ constexpr double kResendBackoffEvery = 0.05;
 constexpr int kMaxBatchesPerPass = 16;
 constexpr double kMaxPassSeconds = 0.01;
 constexpr double kSharedSettleSeconds = 0.005;
-// Past capacity the host thins out its rooms' streams (see StreamRelay.h) and asks its clients
-// for no more updates a second than it passes on (Pong), a step at a time: one step further for
-// each tenth of a second a backlog lasts. A step back is tried after a while without a backlog;
-// one that brings the backlog back makes the next try wait twice as long (up to half a minute),
-// and one that holds halves the wait again, so that a host that can serve only so much settles
-// near it rather than swinging in and out of its capacity. The small steps near the top keep the
-// surge of a step back small. At the most, a view's state still goes out once a second: on a
-// machine that leaves the host little of a core, the calls and their acknowledgements, which are
-// never shed, take most of what it can send, and a third of a second's updates no longer fit.
-constexpr uint8_t kStreamsPerSecondAtStep[] = {0, 20, 16, 12, 8, 6, 4, 3, 2, 1};
-constexpr size_t kThinningSteps = std::size(kStreamsPerSecondAtStep);
-constexpr double kThinningStepSeconds = 0.1;
-constexpr double kFirstRelaxSeconds = 1.0;
-constexpr double kLongestRelaxSeconds = 30.0;
-constexpr double kRelaxHeldSeconds = 10.0;  // a step back this long without a backlog held
 // How long a client moved to another host has to claim its seat there.
 constexpr double kSeatSeconds = 10.0;
 
@@ -219,47 +204,21 @@ struct ServerHost::Impl : RoomOutbox {
     }
 
     // A backlog that lasts means more arrives than the host can serve; each step of it sheds
-    // more of the rooms' stream rounds, until the host reads all that comes.
+    // more of the rooms' streams and asks the clients for fewer, until the host reads all that
+    // comes.
     void Thin(bool backlog, double now) {
-        if (backlog) {
-            if (backlogSince < 0) {
-                backlogSince = now;
-                if (relaxedAt >= 0 && now - relaxedAt < kRelaxHeldSeconds)
-                    relaxAfter = std::min(2 * relaxAfter, kLongestRelaxSeconds);
-                relaxedAt = -1;
-            }
-            lastBacklog = now;
-            if (thinningStep + 1 < kThinningSteps && now - backlogSince >= kThinningStepSeconds &&
-                now >= nextThinning) {
-                ThinTo(thinningStep + 1);
-                nextThinning = now + kThinningStepSeconds;
-                warnings.Warn("past capacity",
-                              "Room server host " + std::to_string(index) +
-                                  " is past its capacity: its rooms send their streams at most " +
-                                  std::to_string(streamsAsked) + " times a second",
-                              now);
-            }
-            return;
+        size_t was = thinning.Step();
+        if (!thinning.Update(backlog, now)) return;
+        relay.KeepStreamsApart(thinning.StreamsApart());
+        if (thinning.Step() > was) {
+            warnings.Warn("past capacity",
+                          "Room server host " + std::to_string(index) +
+                              " is past its capacity: its rooms send their streams at most " +
+                              std::to_string(thinning.StreamsPerSecond()) + " times a second",
+                          now);
+        } else if (thinning.Step() == 0) {
+            engine::EngineLog().info("Room server host {} is within its capacity again", index);
         }
-        backlogSince = -1;
-        if (relaxedAt >= 0 && now - relaxedAt >= kRelaxHeldSeconds) {
-            relaxAfter = std::max(relaxAfter / 2, kFirstRelaxSeconds);
-            relaxedAt = -1;
-        }
-        if (thinningStep > 0 && now - lastBacklog >= relaxAfter && now - lastRelax >= relaxAfter) {
-            ThinTo(thinningStep - 1);
-            relaxedAt = lastRelax = now;
-            if (thinningStep == 0)
-                engine::EngineLog().info("Room server host {} is within its capacity again", index);
-        }
-    }
-
-    // Rounds of a room that keeps to the asked rate open one slice of the second apart, give or
-    // take a tick; half a slice tells them from the extra rounds of a client that sends more.
-    void ThinTo(size_t step) {
-        thinningStep = step;
-        streamsAsked = kStreamsPerSecondAtStep[step];
-        relay.KeepStreamsApart(streamsAsked > 0 ? 0.5 / streamsAsked : 0.0);
     }
 
     // One host speaks for the whole server to a shared lobby. Cheap when nothing is due.
@@ -822,8 +781,8 @@ struct ServerHost::Impl : RoomOutbox {
         return std::nullopt;
     }
     Verdict Handle(Session& s, Ping& m) {
-        SendTo(s,
-               Pong{m.token, uint32_t(std::llround(Now() * 1e6) % kMicrosPerSecond), streamsAsked});
+        SendTo(s, Pong{m.token, uint32_t(std::llround(Now() * 1e6) % kMicrosPerSecond),
+                       thinning.StreamsPerSecond()});
         return std::nullopt;
     }
 
@@ -978,14 +937,7 @@ struct ServerHost::Impl : RoomOutbox {
     std::vector<Session*> bySlot;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     bool streamBehind = false;  // the read that the message being handled came in
-    double backlogSince = -1;   // the start of the backlog that lasts, if one does
-    double lastBacklog = 0;
-    double nextThinning = 0;
-    size_t thinningStep = 0;   // into kStreamsPerSecondAtStep
-    uint8_t streamsAsked = 0;  // of the clients, in every Pong
-    double relaxAfter = kFirstRelaxSeconds;
-    double lastRelax = 0;
-    double relaxedAt = -1;  // the last step back, while it has yet to hold
+    StreamThinning thinning;
     double nextSettleAt = 0;
     AtomicCounters counters;
     WarningLimiter warnings;
