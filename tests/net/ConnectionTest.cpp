@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <regex>
 
 #include "NetTestSupport.h"
@@ -21,7 +23,82 @@ bool deaf = false;
 int DeafIntercept(ENetHost*, ENetEvent*) {
     return deaf ? 1 : 0;
 }
+
+// Bandwidth commands in the datagrams a client's host receives (the transport's own, which
+// never reach the caller).
+int bandwidthCommands = 0;
+int CountBandwidthCommands(ENetHost* host, ENetEvent*) {
+    const uint8_t* data = host->receivedData;
+    size_t length = host->receivedDataLength;
+    if (length < sizeof(ENetProtocolHeader)) return 0;
+    auto* header = reinterpret_cast<const ENetProtocolHeader*>(data);
+    size_t offset = ENET_NET_TO_HOST_16(header->peerID) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME
+                        ? sizeof(ENetProtocolHeader)
+                        : offsetof(ENetProtocolHeader, sentTime);
+    while (offset + sizeof(ENetProtocolCommandHeader) <= length) {
+        auto* command = reinterpret_cast<const ENetProtocol*>(data + offset);
+        size_t size = enet_protocol_command_size(command->header.command);
+        if (size == 0 || offset + size > length) break;
+        offset += size;
+        switch (command->header.command & ENET_PROTOCOL_COMMAND_MASK) {
+            case ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT:
+                ++bandwidthCommands;
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                offset += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                offset += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                offset += ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                offset += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
+                break;
+        }
+    }
+    return 0;
+}
 }  // namespace
+
+// ENet tells every peer of a host its bandwidth limits again, once a second after any
+// connection, with a reliable command each: for a server of thousands of players, who come all
+// the time, a burst of thousands of datagrams and as many acknowledgements every second. The
+// server limits no bandwidth, so its players hear of it once, when they connect.
+TEST_F(ConnectionTest, PlayersComingDoNotMakeTheServerTellEveryoneItsBandwidthAgain) {
+    StartServer(settings);
+    ENetHost* watcher = enet_host_create(nullptr, 1, net::protocol::kChannelCount, 0, 0);
+    ASSERT_NE(watcher, nullptr);
+    watcher->intercept = &CountBandwidthCommands;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = server->Port();
+    ENetPeer* peer = enet_host_connect(watcher, &address, net::protocol::kChannelCount, 0);
+    ENetEvent event;
+    auto service = [&] {
+        while (enet_host_service(watcher, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        service();
+        return peer->state == ENET_PEER_STATE_CONNECTED;
+    }));
+    bandwidthCommands = 0;
+    // Others come, one every tenth of a second, for two seconds.
+    for (int i = 0; i < 20; ++i) {
+        AddRaw();
+        for (int k = 0; k < 10; ++k) {
+            service();
+            PumpFor(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(std::all_of(raws.begin(), raws.end(), [](auto& r) { return r->connected(); }));
+    EXPECT_EQ(bandwidthCommands, 0);
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(watcher);
+}
 
 // A server past its capacity loses much of what its clients send, and of what it answers,
 // while its loop still runs: it streams to a client it hears nothing from, or it hears the client

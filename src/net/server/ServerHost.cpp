@@ -235,12 +235,20 @@ struct ServerHost::Impl : RoomOutbox {
     // the machine) finds a backlog in which each player has several stream updates waiting: it
     // reads on, a batch at a time, before it sends anything, so that only the newest of them
     // goes out (see StreamRelay.h), and it stops after a bounded while so that nobody waits
-    // long for the rest. True when a backlog is still waiting.
+    // long for the rest. True when a backlog is still waiting: reads that took all ENet takes
+    // at once went on for that while. A read cut short by a connection is read on as well, but
+    // is no backlog (players come all the time).
     bool ReadBatches(bool& reportedServiceError) {
         bool behind = false;
+        bool filled = false;  // a read took all ENet takes at once: more was surely waiting
         double until = Now() + kMaxPassSeconds;
         for (int batch = 0;; ++batch) {
             ENetEvent event;
+            // After any connection ENet would, once a second, queue a reliable bandwidth
+            // command on every peer of the host: thousands of datagrams and acknowledgements in
+            // one burst, every second players come. This host limits no bandwidth, which every
+            // peer learnt when it connected, so there is nothing to recalculate.
+            host->recalculateBandwidthLimits = 0;
             int result = enet_host_service(host, &event, batch == 0 ? WaitMs() : 0);
             bool cutShort = false;
             while (result > 0) {
@@ -252,9 +260,11 @@ struct ServerHost::Impl : RoomOutbox {
                 engine::EngineLog().error("Room server: the socket reported an error; serving on");
                 reportedServiceError = true;
             }
-            bool more = CountDatagrams() >= kDatagramsPerService || cutShort;
-            if (!more) return false;
-            if (batch + 1 >= kMaxBatchesPerPass || Now() >= until) return true;
+            uint32_t got = CountDatagrams();
+            bool full = got >= kDatagramsPerService;
+            filled |= full;
+            if (!full && !cutShort) return false;
+            if (batch + 1 >= kMaxBatchesPerPass || Now() >= until) return filled;
             behind = true;
         }
     }
