@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -68,9 +69,18 @@ class BadNetwork {
                              dir_.File("server") + ":" + dir_.File("players"), "--pidfile",
                              dir_.File("wire.pid")},
                             "wire.pid", wire);
-        ok_ = ok_ && Host("s", "server", "10.77.0.1");
+        ok_ = ok_ && Host("s", "server", 1);
         for (int i = 0; i < players && ok_; ++i)
-            ok_ = Host("c" + std::to_string(i), "players", "10.77.0." + std::to_string(10 + i));
+            ok_ = Host("c" + std::to_string(i), "players", 10 + i);
+        // Every host knows every other's hardware address from the start. Left to ARP over the
+        // lossy wire, a player whose address queries were lost two or three times in a row could
+        // not reach the server within the game's connection time-out (about one try in a
+        // hundred), and the test is about the game's traffic, not the neighbours'.
+        for (const Address& from : addresses_)
+            for (const Address& to : addresses_)
+                if (&from != &to)
+                    ok_ = ok_ && Run({"/usr/sbin/ip", "-n", from.ns, "neigh", "replace", to.ip,
+                                      "lladdr", to.mac, "dev", "tap0", "nud", "permanent"});
     }
     ~BadNetwork() {
         for (int pid : daemons_) kill(pid, SIGTERM);
@@ -116,24 +126,40 @@ class BadNetwork {
         if (pid > 0) daemons_.push_back(pid);
         return pid > 0;
     }
-    bool Host(const std::string& host, const std::string& on, const std::string& address) {
+    // A namespace on switch `on` with the address 10.77.0.`last` (and a hardware address of
+    // its own, made from it).
+    bool Host(const std::string& host, const std::string& on, int last) {
         std::string ns = Namespace(host);
         if (!Run({"/usr/sbin/ip", "netns", "add", ns})) return false;
         namespaces_.push_back(ns);
+        char mac[24];
+        std::snprintf(mac, sizeof mac, "02:77:00:00:00:%02x", unsigned(last) & 0xffu);
+        Address address{ns, "10.77.0." + std::to_string(last), mac};
         std::string pidFile = "tap-" + host + ".pid";
-        return Daemon({"/usr/sbin/ip", "netns", "exec", ns, "/usr/bin/vde_plug2tap", "-d", "-s",
-                       dir_.File(on), "-P", dir_.File(pidFile), "tap0"},
-                      pidFile) &&
-               Run({"/usr/sbin/ip", "-n", ns, "addr", "add", address + "/24", "dev", "tap0"}) &&
-               Run({"/usr/sbin/ip", "-n", ns, "link", "set", "tap0", "up"}) &&
-               Run({"/usr/sbin/ip", "-n", ns, "link", "set", "lo", "up"});
+        bool ok =
+            Daemon({"/usr/sbin/ip", "netns", "exec", ns, "/usr/bin/vde_plug2tap", "-d", "-s",
+                    dir_.File(on), "-P", dir_.File(pidFile), "tap0"},
+                   pidFile) &&
+            Run({"/usr/sbin/ip", "-n", ns, "link", "set", "tap0", "address", mac}) &&
+            Run({"/usr/sbin/ip", "-n", ns, "addr", "add", address.ip + "/24", "dev", "tap0"}) &&
+            Run({"/usr/sbin/ip", "-n", ns, "link", "set", "tap0", "up"}) &&
+            Run({"/usr/sbin/ip", "-n", ns, "link", "set", "lo", "up"});
+        addresses_.push_back(address);
+        return ok;
     }
+
+    struct Address {
+        std::string ns;
+        std::string ip;
+        std::string mac;
+    };
 
     testing_support::TempDir& dir_;
     std::string prefix_;
     bool ok_ = false;
     std::vector<int> daemons_;
     std::vector<std::string> namespaces_;
+    std::vector<Address> addresses_;
 };
 
 // Why this machine can't build the test's networks; empty when it can.
