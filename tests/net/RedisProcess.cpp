@@ -37,6 +37,17 @@ RedisProcess::~RedisProcess() {
 
 bool RedisProcess::Start() {
     if (pid_ > 0 || !Binary() || dir_.empty() || port_ == 0) return false;
+    // A port found free may be taken by the time redis-server binds it (tests run side by
+    // side, each finding ports the same way): the first start then tries another. A restart
+    // keeps its port, which the servers of the test know.
+    for (int attempt = 0; attempt < (started_ ? 1 : 5); ++attempt) {
+        if (attempt > 0) port_ = testing_support::FreeLoopbackPort(SOCK_STREAM);
+        if (Launch()) return started_ = true;
+    }
+    return false;
+}
+
+bool RedisProcess::Launch() {
     std::string port = std::to_string(port_);
     // Made before the fork: the servers of a test run threads, and the child may not allocate.
     std::vector<const char*> args = {
@@ -58,13 +69,15 @@ bool RedisProcess::Start() {
     if (pid_ < 0) return false;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-        if (Answers()) return true;
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it gave up (the port was taken?)
+        // Ours, not another test's that holds the port.
+        if (AnsweringPid() == pid_) return true;
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it gave up: the port was taken
             pid_ = -1;
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    Kill();
     return false;
 }
 
@@ -75,24 +88,34 @@ void RedisProcess::Kill() {
     pid_ = -1;
 }
 
-bool RedisProcess::Answers() const {
+pid_t RedisProcess::AnsweringPid() const {
     int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(port_);
     where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = false;
+    pid_t pid = 0;
     if (connect(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0) {
-        const char ping[] = "PING\r\n";
-        char answer[8] = {};
+        std::string request = password_.empty() ? "" : "AUTH " + password_ + "\r\n";
+        request += "INFO server\r\n";
         timeval wait{1, 0};
         setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        ok = write(s, ping, sizeof ping - 1) == ssize_t(sizeof ping - 1) &&
-             read(s, answer, sizeof answer - 1) >= 5 &&
-             (std::string(answer, 5) == "+PONG" || std::string(answer, 7) == "-NOAUTH");
+        std::string answer;
+        char chunk[4096];
+        if (write(s, request.data(), request.size()) == ssize_t(request.size())) {
+            // Until the line that names the process has come whole.
+            for (ssize_t got; answer.size() < 65536 && (got = read(s, chunk, sizeof chunk)) > 0;) {
+                answer.append(chunk, size_t(got));
+                size_t at = answer.find("process_id:");
+                if (at != std::string::npos && answer.find("\r\n", at) != std::string::npos) {
+                    pid = pid_t(std::atoi(answer.c_str() + at + 11));
+                    break;
+                }
+            }
+        }
     }
     close(s);
-    return ok;
+    return pid;
 }
 
 }  // namespace nettest

@@ -22,7 +22,7 @@ class RedisProcess {
 
     // Clients must then AUTH with it; before Start.
     void RequirePassword(std::string password) { password_ = std::move(password); }
-    // Starts it (again, on the same port, empty, after Kill); true once it answers.
+    // Starts it (again, on the same port, empty, after Kill); true once it answers as itself.
     bool Start();
     // SIGKILL, and waits for it to go: what it held is lost.
     void Kill();
@@ -30,9 +30,12 @@ class RedisProcess {
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
   private:
-    bool Answers() const;
+    bool Launch();
+    // The process id the redis-server on the port gives for itself; 0 when none answers.
+    pid_t AnsweringPid() const;
 
     pid_t pid_ = -1;
+    bool started_ = false;  // once: its port is then kept
     uint16_t port_ = 0;
     std::string dir_;
     std::string password_;
