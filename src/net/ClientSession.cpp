@@ -364,8 +364,4 @@ bool ClientSession::StreamTickKept(double periodSeconds, uint32_t phaseMicros) {
     return impl_->pacer.Keep(impl_->clock, Now(), periodSeconds, phaseMicros);
 }
 
-uint32_t ClientSession::StreamsPerSecondAsked() const {
-    return impl_->pacer.Asked();
-}
-
 }  // namespace net

@@ -58,11 +58,10 @@ class ClientSession {
     double SecondsToTick(double periodSeconds, uint32_t phaseMicros, double notBefore) const;
     // Whether a room's stream tick now (period and phase as for SecondsToTick) sends its
     // updates. Always, unless the server past its capacity asked for fewer a second (Pong):
-    // then only the first tick in each of that many equal slices of the server's second, which
-    // every player of the room picks alike, so the room still sends together. Called once a
-    // tick.
+    // then only the first tick in each of that many equal slices of the room's second, which
+    // every player of the room picks alike, so the room still sends together (StreamPacer).
+    // Called once a tick.
     bool StreamTickKept(double periodSeconds, uint32_t phaseMicros);
-    uint32_t StreamsPerSecondAsked() const;
 
   private:
     struct Impl;

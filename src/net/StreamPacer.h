@@ -17,7 +17,6 @@ class StreamPacer {
   public:
     // Updates a second the server asks for; 0: as many as the client likes.
     void Ask(uint32_t perSecond) { asked_ = perSecond; }
-    uint32_t Asked() const { return asked_; }
     // Whether the tick at local time `at` sends (period and phase as for SecondsToTick). Called
     // once a tick.
     bool Keep(const ServerClock& clock, double at, double periodSeconds, uint32_t phaseMicros);

@@ -79,7 +79,6 @@ class StreamRelay {
     // From now on a sender's update of some views goes out only if its last one of the same
     // views that went out came at least `seconds` before it (0: every update).
     void KeepStreamsApart(double seconds);
-    double StreamsApart() const { return apart_; }
     // Stream updates dropped so far: replaced by a newer one for the same views, or come too
     // soon after the sender's last one that went out (see KeepStreamsApart).
     uint64_t Shed() const { return shed_; }
