@@ -116,4 +116,26 @@ TEST(StreamRelayTest, PastCapacityOnlyUpdatesTooSoonAfterTheSendersLastAreShedAn
                                              1103, 1202, 1203}));
 }
 
+// A server behind its backlog reads several updates of one sender into the same round: past
+// capacity too, the newest of them goes out in place of the first, not neither.
+TEST(StreamRelayTest, PastCapacityANewerUpdateInTheSameRoundStillReplacesTheOlder) {
+    Link link;
+    ASSERT_TRUE(link.Connect());
+    constexpr uint32_t kWatcher = 1;
+    net::StreamRelay relay(0.004, kStream, kReliable, [&](uint32_t session) {
+        return session == kWatcher ? link.toClient : nullptr;
+    });
+    const std::vector<uint32_t> watcher = {kWatcher};
+    relay.KeepStreamsApart(0.1);
+    relay.Hold(7, 2, 1, 3, Numbered(1, false), watcher, 5.0, true);
+    relay.Hold(7, 2, 1, 3, Numbered(2, false), watcher, 5.01, true);
+    relay.Hold(7, 3, 1, 3, Numbered(3, false), watcher, 5.01, true);
+    relay.ReleaseDue(6.0);
+    std::vector<std::pair<uint8_t, int32_t>> got = link.Receive(2);
+    std::vector<int32_t> streams;
+    for (auto [channel, n] : got) streams.push_back(n);
+    EXPECT_EQ(streams, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(relay.Shed(), 1u);
+}
+
 }  // namespace

@@ -22,9 +22,10 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, uint64_t views, size_t
                            ENetPacket* packet, const std::vector<uint32_t>& sessions, double now,
                            bool behind) {
     Round* round = nullptr;
+    bool replaces = false;  // a held update of the same views, which was kept
     if (auto found = open_.find(room); found != open_.end()) {
         round = &rounds_[found->second - frontNumber_];
-        ShedStale(*round, sender, views);
+        replaces = ShedStale(*round, sender, views);
     } else {
         open_.emplace(room, frontNumber_ + rounds_.size());
         if (!spare_.empty()) {
@@ -40,7 +41,7 @@ uint64_t StreamRelay::Hold(uint64_t room, int32_t sender, uint64_t views, size_t
         round->complete = false;
         ++waiting_;
     }
-    if (!Keeps(room, sender, views, now)) {
+    if (!replaces && !Keeps(room, sender, views, now)) {
         enet_packet_destroy(packet);
         ++shed_;
     } else {
@@ -73,14 +74,15 @@ bool StreamRelay::Keeps(uint64_t room, int32_t sender, uint64_t views, double no
     return true;
 }
 
-void StreamRelay::ShedStale(Round& round, int32_t sender, uint64_t views) {
+bool StreamRelay::ShedStale(Round& round, int32_t sender, uint64_t views) {
     for (Held& h : round.held)
         if (h.packet && h.channel == streamChannel_ && h.sender == sender && h.views == views) {
             enet_packet_destroy(h.packet);  // not on any peer yet
             h.packet = nullptr;
             ++shed_;
-            return;  // there is never more than one
+            return true;  // there is never more than one
         }
+    return false;
 }
 
 bool StreamRelay::HoldIfOpen(uint64_t room, ENetPacket* packet,

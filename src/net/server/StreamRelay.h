@@ -105,8 +105,9 @@ class StreamRelay {
     };
 
     void Add(Round& round, const Held& held, const std::vector<uint32_t>& sessions);
-    // Drops what the round holds from `sender` for the same views, if anything.
-    void ShedStale(Round& round, int32_t sender, uint64_t views);
+    // Drops what the round holds from `sender` for the same views, if anything; true if it did
+    // (the newer update then takes its place, past capacity too).
+    bool ShedStale(Round& round, int32_t sender, uint64_t views);
     uint64_t Send(Round& round);
     void Recycle(Round& round);
 
