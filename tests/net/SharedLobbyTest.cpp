@@ -405,7 +405,8 @@ TEST_P(SharedLobbyTest, AfterRedisRestartsServersListTheirRoomsAgainAndRunningRo
         return false;
     }));
     EXPECT_EQ(late.RoomName(), first.RoomName());
-    EXPECT_EQ(first.client.PlayerList().size(), 3u);
+    // The newcomer hears it is in before the others hear of it, over another connection.
+    EXPECT_TRUE(PumpUntil([&] { return first.client.PlayerList().size() == 3; }));
 }
 
 // Players are asked for by the server that holds the room, whichever server its players came in
