@@ -75,14 +75,18 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
+// A bot that lost its connection and came back may find its old one still held until the
+// server's peer time-out; the limit leaves room for that. One thread holds at most 4,000.
+size_t MaxPlayers(size_t clients, size_t threads) {
+    return std::min<size_t>(4000 * threads, clients + clients / 10 + 16);
+}
+
 ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, double serviceInterval,
                          int cpu, const net::RedisLobbySettings* lobby) {
     ServerSettings settings;
     settings.port = 0;
     settings.threads = threads;
-    // A bot that lost its connection and came back may find its old one still held until the
-    // server's peer time-out; the limits leave room for that.
-    settings.limits.maxPlayers = std::min<size_t>(4000 * threads, clients + clients / 10 + 16);
+    settings.limits.maxPlayers = MaxPlayers(clients, threads);
     settings.limits.maxRooms = clients / kRoomSize + 16;
     settings.limits.maxConnectionsPerAddress = 2 * clients + 16;  // every bot is on loopback
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
@@ -103,10 +107,17 @@ pid_t StartRedis(uint16_t port, const std::string& dir) {
     return pid;
 }
 
+struct Bot;
+
 struct Shared {
-    std::vector<std::atomic<bool>> roomReady;  // per group: its creator is in the room
+    std::vector<std::atomic<bool>> roomReady;    // per group: its creator is in the room
+    std::vector<std::atomic<bool>> roomRefused;  // per group: its creator was turned away
+    std::vector<std::atomic<int>> members;       // per group: bots in the room
     std::atomic<int> ready{0};
     std::atomic<int> failed{0};
+    // Bots a full server turned away before the races (each thread holds at most 4,000): the
+    // others race on in rooms of fewer than six.
+    std::atomic<int> turnedAway{0};
     std::atomic<int> setupRetries{0};
     std::atomic<bool> go{false};
     std::atomic<int64_t> goAt{0};  // when go was given, in NowMicros
@@ -116,7 +127,9 @@ struct Shared {
     std::atomic<int64_t> to{INT64_MAX};
     bool Measured(int64_t sentAt) const { return sentAt >= from && sentAt <= to; }
     std::atomic<bool> stop{false};
-    explicit Shared(size_t groups) : roomReady(groups) {}
+    explicit Shared(size_t groups) : roomReady(groups), roomRefused(groups), members(groups) {}
+    // One per recipient: the rest of the sender's room.
+    int Recipients(const Bot& bot) const;
 };
 
 struct Bot {
@@ -135,6 +148,10 @@ struct Bot {
     int failedJoins = 0;
     uint16_t port = 0;  // the server it comes in at
 };
+
+int Shared::Recipients(const Bot& bot) const {
+    return members[size_t(bot.group)] - 1;
+}
 
 struct ThreadResult {
     std::vector<uint32_t> latencies;      // streams and calls
@@ -158,14 +175,20 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
             return;
         case ClientSession::Event::Kind::Disconnected:
             // A connection that fails before the races start tries again, as a player would;
-            // only a full server, or a third failure, ends the run. One that was in its room
-            // comes back as a joiner: the room carries on with the others.
+            // a third failure ends the run. One that was in its room comes back as a joiner:
+            // the room carries on with the others. A bot a full server turns away stays out.
+            if (event.cause == DisconnectCause::ServerFull && !bot.ready && !shared.go) {
+                if (bot.creator) shared.roomRefused[bot.group] = true;
+                shared.turnedAway++;
+                return;
+            }
             if ((!bot.ready || !shared.go) && !shared.stop &&
                 event.cause != DisconnectCause::ServerFull && bot.connectAttempts < 3) {
                 if (bot.ready) {
                     bot.ready = false;
                     bot.creator = false;
                     shared.ready--;
+                    shared.members[bot.group]--;
                 }
                 bot.connectAttempts++;
                 bot.reconnectAt = NowMicros() + 200000;
@@ -202,6 +225,7 @@ void Handle(Bot& bot, ClientSession::Event& event, Shared& shared, ThreadResult&
         if (bot.creator) shared.roomReady[bot.group] = true;
         bot.ready = true;
         shared.ready++;
+        shared.members[bot.group]++;
     } else if (auto* stream = std::get_if<StreamReceived>(&m)) {
         int64_t now = NowMicros();
         for (const StreamEntry& e : stream->entries)
@@ -246,6 +270,10 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
         size_t due = size_t(double(NowMicros() - started) * 1e-6 * connectsPerSecond) + 1;
         int startedNow = 0;
         std::erase_if(waiting, [&](Bot* bot) {
+            if (shared.roomRefused[bot->group]) {  // no room to join
+                shared.turnedAway++;
+                return true;
+            }
             if (startedNow == 8 || connected >= due ||
                 !(bot->creator || shared.roomReady[bot->group]))
                 return false;
@@ -292,8 +320,8 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
                         bot->session.Send(CallRpc{bot->viewId, "SyncDistance", {sentAt}, false});
                         bot->nextCallAt += callPeriod;
                         if (shared.Measured(sentAt)) {
-                            result.expected += kRoomSize - 1;
-                            result.callsExpected += kRoomSize - 1;
+                            result.expected += shared.Recipients(*bot);
+                            result.callsExpected += shared.Recipients(*bot);
                         }
                     }
                     // A server past its capacity may ask for fewer updates, as the game's
@@ -307,7 +335,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
                                          {engine::Vector3(t, 1.f, 2.f),
                                           engine::Quaternion(1.f, 0.f, 0.f, 0.f), sentAt}}}});
                         if (shared.Measured(sentAt)) {
-                            result.expected += kRoomSize - 1;
+                            result.expected += shared.Recipients(*bot);
                             result.streamsSent++;
                         }
                     }
@@ -325,6 +353,7 @@ void RunBots(std::vector<Bot*> bots, Shared& shared, std::vector<uint16_t> ports
 struct JoinProbes {
     std::vector<uint32_t> joins;  // microseconds
     int failed = 0;
+    int full = 0;  // of the failed: turned away by a full server
 };
 
 // Players who come while the rooms race, a pair at a time on a thread of their own (so that the
@@ -343,13 +372,16 @@ void RunJoinProbes(Shared& shared, std::vector<uint16_t> ports, JoinProbes& prob
         ClientSession maker, joiner;
         int64_t start = 0;
         bool joined = false;
+        bool full = false;
         maker.Connect("127.0.0.1", ports[round % ports.size()]);
         int64_t deadline = NowMicros() + 3000000;
-        while (!joined && !shared.stop && NowMicros() < deadline) {
+        while (!joined && !full && !shared.stop && NowMicros() < deadline) {
             events.clear();
             maker.Poll(events);
             for (auto& e : events) {
                 if (e.kind == ClientSession::Event::Kind::Connected) maker.Send(hello);
+                full |= e.kind == ClientSession::Event::Kind::Disconnected &&
+                        e.cause == DisconnectCause::ServerFull;
                 if (e.kind != ClientSession::Event::Kind::Message) continue;
                 if (std::holds_alternative<Welcome>(e.message))
                     maker.Send(CreateRoom{2, {{label, Value(label)}}, {label}, true, true});
@@ -363,6 +395,8 @@ void RunJoinProbes(Shared& shared, std::vector<uint16_t> ports, JoinProbes& prob
             joiner.Poll(events);
             for (auto& e : events) {
                 if (e.kind == ClientSession::Event::Kind::Connected) joiner.Send(hello);
+                full |= e.kind == ClientSession::Event::Kind::Disconnected &&
+                        e.cause == DisconnectCause::ServerFull;
                 if (e.kind != ClientSession::Event::Kind::Message) continue;
                 if (std::holds_alternative<Welcome>(e.message))
                     joiner.Send(JoinRandomRoom{{{label, Value(label)}}, 2});
@@ -373,7 +407,10 @@ void RunJoinProbes(Shared& shared, std::vector<uint16_t> ports, JoinProbes& prob
             }
             joiner.Flush();
         }
-        if (!joined) probes.failed++;
+        if (!joined) {
+            probes.failed++;
+            probes.full += full;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a trickle, not a crowd
     }
 }
@@ -500,10 +537,11 @@ int main(int argc, char** argv) {
     }
 
     auto setupDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (shared.ready < clients && shared.failed == 0 &&
+    while (shared.ready + shared.turnedAway < clients && shared.failed == 0 &&
            std::chrono::steady_clock::now() < setupDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    bool allIn = shared.ready == clients;
+    int racing = shared.ready;
+    bool allIn = racing > 0 && racing + shared.turnedAway == clients;
     if (allIn) {
         shared.goAt = NowMicros();
         shared.go = true;
@@ -557,6 +595,11 @@ int main(int argc, char** argv) {
             "%.1f s measured\n",
             clients, groups, kRoomSize, serverThreads, serverThreads == 1 ? "" : "s", threads, hog,
             wall);
+        if (shared.turnedAway > 0)
+            std::printf(
+                "turned away by the full server: %d bots (it holds %zu players); the figures are "
+                "of the %d in rooms\n",
+                shared.turnedAway.load(), MaxPlayers(size_t(clients), serverThreads), racing);
         std::printf("delivered %.0f messages/s (streams and calls, one per recipient)\n",
                     double(delivered) / wall);
         std::printf(
@@ -565,7 +608,7 @@ int main(int argc, char** argv) {
             share(delivered - callsDelivered, expected - callsExpected),
             share(callsDelivered, callsExpected));
         std::printf("streams sent: %.1f a bot a second (%d unless the server asks for fewer)\n",
-                    double(streamsSent) / wall / clients, kStreamsPerSecond);
+                    double(streamsSent) / wall / racing, kStreamsPerSecond);
         std::printf("relay latency ms: p50 %.2f  p99 %.2f  max %.2f (target: p99 < 50)\n",
                     Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                     latencies.empty() ? 0.0 : latencies.back() / 1000.0);
@@ -607,10 +650,11 @@ int main(int argc, char** argv) {
         std::sort(joins.begin(), joins.end());
         std::printf(
             "join latency ms (connect to the first server to in the room%s, while the rooms "
-            "race): p50 %.2f  p99 %.2f  max %.2f over %zu joins, %d failed (target: p99 < 50)\n",
+            "race): p50 %.2f  p99 %.2f  max %.2f over %zu joins, %d failed, %d of them turned "
+            "away by a full server (target: p99 < 50)\n",
             k > 1 ? " on the server that holds it" : "", Percentile(joins, 0.5),
             Percentile(joins, 0.99), joins.empty() ? 0.0 : joins.back() / 1000.0, joins.size(),
-            probes.failed);
+            probes.failed, probes.full);
         std::printf("disconnected bots: %d (and %d connections tried again while setting up)\n",
                     shared.failed.load(), shared.setupRetries.load());
     } else {
