@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/app/Log.h"
+#include "engine/core/Collision.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -150,6 +151,23 @@ void Bird::LevelBookkeeping() {
     UnlockNextLevel();
     isWin = true;
     onceTime = false;
+}
+
+void Bird::SetEndGame() {
+    statusPlayer = StatusPlayer::End;
+    if (RaceManager* race = RaceManager::Instance.Get())
+        race->statusGame = RaceManager::StatusGame::End;
+}
+
+void Bird::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
+    RaceManager* race = RaceManager::Instance.Get();
+    if (race && race->IsOnline()) {
+        SetEndGame_RPC();
+        return;
+    }
+    LevelBookkeeping();
+    SetEndGame();
 }
 
 void Bird::PayCoins(int amount) {

@@ -58,8 +58,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     void SyncDistance_RPC(float value);
     void SetIDStartPositionAndSkin_RPC(int idStart, int idSkinBody, int idSkinFace,
                                        const std::string& namePlayer);
-    // The bird is out and the race is over; each bird tells its own race manager.
-    virtual void SetEndGame() { statusPlayer = StatusPlayer::End; }
+    // The bird is out and the race is over.
+    virtual void SetEndGame();
     void SetDeathPlayer(int id);
     void SyncDistance(int id, float value);
     // The bird takes start slot `idStart` in the room manager's player list, the slot's colours
@@ -67,6 +67,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     void SetIDStartPositionAndSkin(int id, int idStart, int idSkinBody, int idSkinFace,
                                    const std::string& namePlayer);
 
+    // The goal: online the race ends on every peer; offline the level's bookkeeping first.
+    void OnCollisionEnter(const engine::Collision& collision) override;
     // Offline goal contact: unlocks and selects the next level of the current game type once.
     void LevelBookkeeping();
     // The race's coins: `amount` is this bird's, and goes into the profile.

@@ -1,6 +1,5 @@
 #include "game/types/dashing/Bird1.h"
 
-#include "engine/core/Collision.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -191,23 +190,6 @@ void Bird1::HandleEnd() {
     onceTimeAnimation2 = false;
     PayCoins(CoinAward(distance, 10.f));
     EndDistanceRace(*this, Race(), ProfileKeys::BestDistanceGameplay1);
-}
-
-void Bird1::OnCollisionEnter(const engine::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    GameManagerGameplay1* race = Race();
-    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
-        SetEndGame_RPC();
-        return;
-    }
-    LevelBookkeeping();
-    SetEndGame();
-}
-
-void Bird1::SetEndGame() {
-    statusPlayer = StatusPlayer::End;
-    if (GameManagerGameplay1* race = Race())
-        race->statusGame = GameManagerGameplay1::StatusGame::End;
 }
 
 void Bird1::ReportState(engine::StateFields& out) const {

@@ -50,10 +50,6 @@ class Bird1 : public Bird {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
-
-    // The end of the race for this bird and its race manager.
-    void SetEndGame() override;
 
     void ReportState(engine::StateFields& out) const override;
 

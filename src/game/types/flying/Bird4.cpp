@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/app/Log.h"
-#include "engine/core/Collision.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -242,16 +241,6 @@ void Bird4::HandleEnd() {
     if (isMainPlayer) ShowInterstitial();
 }
 
-void Bird4::OnCollisionEnter(const engine::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    if (IsOnline(Race())) {
-        SetEndGame_RPC();
-        return;
-    }
-    LevelBookkeeping();
-    SetEndGame();
-}
-
 void Bird4::OnTriggerEnter(engine::Collider& other) {
     // Only the eater's own peer counts food, and a bird that is out eats nothing: its fall must
     // not refill it or win the level after its result is shown.
@@ -287,12 +276,6 @@ void Bird4::SyncHP_RPC(float value) {
         netView->Rpc("SyncHP", net::RpcTarget::All, {idView(), value});
     else
         SyncHP(idView(), value);
-}
-
-void Bird4::SetEndGame() {
-    statusPlayer = StatusPlayer::End;
-    if (GameManagerGameplay1* race = Race())
-        race->statusGame = GameManagerGameplay1::StatusGame::End;
 }
 
 void Bird4::SyncHP(int id, float value) {

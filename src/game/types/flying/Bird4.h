@@ -71,12 +71,10 @@ class Bird4 : public Bird {
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     // The health message (the others are the shared bird contract's).
     void SyncHP_RPC(float value);
-    void SetEndGame() override;
     void SyncHP(int idView, float value);
 
     void ReportState(engine::StateFields& out) const override;

@@ -1,6 +1,5 @@
 #include "game/types/jumping1/Bird2.h"
 
-#include "engine/core/Collision.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -184,22 +183,10 @@ void Bird2::HandleEnd() {
     EndDistanceRace(*this, Race(), ProfileKeys::BestDistanceGameplay2);
 }
 
-void Bird2::OnCollisionEnter(const engine::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    GameManagerGameplay2* race = Race();
-    if (race && race->statusNetwork == GameManagerGameplay2::StatusNetwork::Online) {
-        SetEndGame_RPC();
-        return;
-    }
-    LevelBookkeeping();
-    SetEndGame();
-}
-
 void Bird2::SetEndGame() {
-    statusPlayer = StatusPlayer::End;
+    Bird::SetEndGame();
     GameManagerGameplay2* race = Race();
     if (!race) return;
-    race->statusGame = GameManagerGameplay2::StatusGame::End;
     CameraFollow* camera = race->cameraFollow.Get();
     if (race->statusNetwork == GameManagerGameplay2::StatusNetwork::Offline && camera) {
         camera->target = nullptr;

@@ -48,9 +48,8 @@ class Bird2 : public JumpingBird {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
 
-    // The health message (the others are the shared bird contract's).
+    // Offline the camera lets go of the bird as it falls.
     void SetEndGame() override;
 
     void ReportState(engine::StateFields& out) const override;

@@ -1,6 +1,5 @@
 #include "game/types/jumping2/Bird3.h"
 
-#include "engine/core/Collision.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -151,23 +150,6 @@ void Bird3::HandleEnd() {
     onceTimeAnimation3 = false;
     PayCoins(CoinAward(distance, 5.f));
     EndDistanceRace(*this, Race(), ProfileKeys::BestDistanceGameplay3);
-}
-
-void Bird3::OnCollisionEnter(const engine::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
-    GameManagerGameplay1* race = Race();
-    if (race && race->statusNetwork == GameManagerGameplay1::StatusNetwork::Online) {
-        SetEndGame_RPC();
-        return;
-    }
-    LevelBookkeeping();
-    SetEndGame();
-}
-
-void Bird3::SetEndGame() {
-    statusPlayer = StatusPlayer::End;
-    if (GameManagerGameplay1* race = Race())
-        race->statusGame = GameManagerGameplay1::StatusGame::End;
 }
 
 void Bird3::ReportState(engine::StateFields& out) const {

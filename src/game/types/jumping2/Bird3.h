@@ -43,10 +43,6 @@ class Bird3 : public JumpingBird {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
-
-    // The health message (the others are the shared bird contract's).
-    void SetEndGame() override;
 
     void ReportState(engine::StateFields& out) const override;
 
