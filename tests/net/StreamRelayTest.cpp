@@ -71,14 +71,22 @@ ENetPacket* Numbered(int32_t n, bool reliable) {
     return enet_packet_create(&n, sizeof n, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
-TEST(StreamRelayTest, PastCapacityOnlyUpdatesTooSoonAfterTheSendersLastAreShedAndEveryCallGoesOut) {
+// A relay whose one watcher is the client end of a real link; rounds are due 4 ms after they open.
+class StreamRelayTest : public ::testing::Test {
+  protected:
+    static constexpr uint32_t kWatcher = 1;
+
+    void SetUp() override { ASSERT_TRUE(link.Connect()); }
+
     Link link;
-    ASSERT_TRUE(link.Connect());
-    constexpr uint32_t kWatcher = 1;
-    net::StreamRelay relay(0.004, kStream, kReliable, [&](uint32_t session) {
-        return session == kWatcher ? link.toClient : nullptr;
-    });
+    net::StreamRelay relay{0.004, kStream, kReliable, [this](uint32_t session) {
+                               return session == kWatcher ? link.toClient : nullptr;
+                           }};
     const std::vector<uint32_t> watcher = {kWatcher};
+};
+
+TEST_F(StreamRelayTest,
+       PastCapacityOnlyUpdatesTooSoonAfterTheSendersLastAreShedAndEveryCallGoesOut) {
     constexpr uint64_t kRoom = 7;
     constexpr int kRounds = 9;
     // Two senders in a room of three (the watcher sends nothing): each round holds both
@@ -118,14 +126,7 @@ TEST(StreamRelayTest, PastCapacityOnlyUpdatesTooSoonAfterTheSendersLastAreShedAn
 
 // A server behind its backlog reads several updates of one sender into the same round: past
 // capacity too, the newest of them goes out in place of the first, not neither.
-TEST(StreamRelayTest, PastCapacityANewerUpdateInTheSameRoundStillReplacesTheOlder) {
-    Link link;
-    ASSERT_TRUE(link.Connect());
-    constexpr uint32_t kWatcher = 1;
-    net::StreamRelay relay(0.004, kStream, kReliable, [&](uint32_t session) {
-        return session == kWatcher ? link.toClient : nullptr;
-    });
-    const std::vector<uint32_t> watcher = {kWatcher};
+TEST_F(StreamRelayTest, PastCapacityANewerUpdateInTheSameRoundStillReplacesTheOlder) {
     relay.KeepStreamsApart(0.1);
     relay.Hold(7, 2, 1, 3, Numbered(1, false), watcher, 5.0, true);
     relay.Hold(7, 2, 1, 3, Numbered(2, false), watcher, 5.01, true);
