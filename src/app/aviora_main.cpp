@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     auto* botOption = app.add_option(
         "--bot", bot, "Play as a bot in a room on the server HOST:PORT (headless, no profile)");
     app.add_flag("--leave-after-race", options.leaveAfterRace,
-                 "End the run 3 s after the race has ended, or when the server goes (headless)");
+                 "End the run once the race has ended and its result is booked (3 to 10 s "
+                 "after), or when the server goes (headless)");
     app.add_flag("--state", options.printState, "Print the final state as JSON on the last line");
     app.add_option("--set", settings, "A run setting KEY=VALUE (repeatable)");
 

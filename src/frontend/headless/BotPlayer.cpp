@@ -19,6 +19,9 @@ namespace {
 // Time after its race's end in which a bot still shows its result (and sends what an ending
 // bird sends) before it goes.
 constexpr double kStayAfterEnd = 3.0;
+// The results wait a few seconds for every peer's final distance; a player stays for its result
+// that long, and no longer than this after the end (quitting books it then from what it knows).
+constexpr double kWaitForResult = 10.0;
 
 }  // namespace
 
@@ -47,8 +50,9 @@ bool BotPlayer::Done(engine::World& world, double frameTime) {
             return true;  // the server went, or let us go
     }
     game::RaceManager* race = game::RaceManager::Instance.Get();
-    if (race && race->statusGame == game::RaceManager::StatusGame::End) endedFor_ += frameTime;
-    return endedFor_ > kStayAfterEnd;
+    if (!race || race->statusGame != game::RaceManager::StatusGame::End) return false;
+    endedFor_ += frameTime;
+    return endedFor_ > kStayAfterEnd && (race->resultBooked || endedFor_ > kWaitForResult);
 }
 
 }  // namespace frontend

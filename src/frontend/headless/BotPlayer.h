@@ -1,8 +1,8 @@
 // `aviora --headless --bot HOST:PORT`: the game as a bot player that a room server sends to a
 // room that waits for players. It keeps no profile on disk (the profile lives in memory for the
 // run), takes the name its server gives it (or one from our list) and skins at random, plays with
-// its autopilot, and ends once its race has ended, when its server goes, or when it found no room
-// to join (the game's matchmaking quits instead of making a room).
+// its autopilot, and ends once its race has ended and its result is booked, when its server goes,
+// or when it found no room to join (the game's matchmaking quits instead of making a room).
 #pragma once
 
 #include <cstdint>

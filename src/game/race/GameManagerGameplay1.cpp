@@ -125,31 +125,26 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
     co_await engine::WaitForSeconds(0.2f);
     Bird* local = MainBird();
     if (!local || !IsOnline()) co_return;
-    std::vector<engine::Ref<Bird>> list = PlayersOfRoom();
     // "FLYING 1" places come from the falls, not from distances.
-    if (setup.type != GameType::Flying1) {
-        co_await FinalDistances(list, *local);
-        if (!(local = MainBird())) co_return;
+    if (setup.type != GameType::Flying1) co_await FinalDistances(PlayersOfRoom(), *local);
+    BookResult();
+}
+
+int GameManagerGameplay1::PlaceAtEnd(Bird& local) {
+    std::vector<engine::Ref<Bird>> list = PlayersOfRoom();
+    if (setup.type != GameType::Flying1) return PlaceByDistance(list, &local, local.positionGoal);
+    int present = 0, fallen = 0;
+    for (const auto& entry : list) {
+        present += entry ? 1 : 0;
+        fallen += entry && entry->fell ? 1 : 0;
     }
-    Show(endGameMultiplayerPanel, true);
-    if (setup.type == GameType::Flying1) {
-        int present = 0, fallen = 0;
-        for (const auto& entry : list) {
-            present += entry ? 1 : 0;
-            fallen += entry && entry->fell ? 1 : 0;
-        }
-        // A bird that fell just before another peer ended the race got no check to take its
-        // place from: it takes it now, behind every bird that is still up.
-        if (local->positionGoal == 0 && local->fell) local->positionGoal = present - fallen + 1;
-        // A bird that never fell has no place from its death: it outlived the others.
-        if (present == 1 || local->positionGoal == 0) local->positionGoal = 1;
-    } else {
-        local->positionGoal = PlaceByDistance(list, local, local->positionGoal);
-    }
-    if (local->positionGoal > 0)
-        SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
-    SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
-    BookRating(eloEndGameMultiplayerText, local->positionGoal);
+    int place = local.positionGoal;
+    // A bird that fell just before another peer ended the race got no check to take its place
+    // from: it takes it now, behind every bird that is still up.
+    if (place == 0 && local.fell) place = present - fallen + 1;
+    // A bird that never fell has no place from its death: it outlived the others.
+    if (present == 1 || place == 0) place = 1;
+    return place;
 }
 
 void GameManagerGameplay1::ReportState(engine::StateFields& out) const {

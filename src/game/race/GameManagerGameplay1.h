@@ -48,6 +48,8 @@ class GameManagerGameplay1 : public RaceManager {
     void UpdateFoodGoal() override;
     // Dropping players who left, spectating, the "FLYING 1" place at death and the end rules.
     void OnlineChecks() override;
+    // By distance; in "FLYING 1" by when the birds fell.
+    int PlaceAtEnd(Bird& local) override;
 
   private:
     // The room's player list of this scene's game type.

@@ -78,6 +78,10 @@ void LeaveRoomService() {
     if (client.IsConnected()) client.Disconnect();
 }
 
+bool StillInRoom() {
+    return net::RoomClient::Current().InRoom();
+}
+
 std::string ConnectionLostLine() {
     net::RoomClient& client = net::RoomClient::Current();
     if (client.InRoom()) return "";

@@ -35,6 +35,8 @@ void WatchCoinsTimesFive();
 void CloseRoom();
 // Leaves the room and the room server, if this peer is connected.
 void LeaveRoomService();
+// The peer is still in its room: it has not lost its server nor been sent away.
+bool StillInRoom();
 // Once the room has gone from under a running race (the connection dropped), the client's state
 // as the status line writes it (" Disconnected"); empty while the client is in its room.
 std::string ConnectionLostLine();

@@ -170,6 +170,9 @@ void RaceManager::Update() {
             break;
         case StatusGame::Playing:
             if (IsOnline()) {
+                if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
+                    idleEnd.Step(setup.type, timeIdleEnd, MainBird(), room->Players(),
+                                 engine::Time::deltaTime());
                 OnlineChecks();
                 WatchConnection();
             }
@@ -195,7 +198,11 @@ void RaceManager::Update() {
 
 void RaceManager::OnApplicationQuit() {
     if (!IsOnline()) return;
-    if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing)
+    // A race that is over is the player's to keep, even when the results had not come yet.
+    if (statusGame == StatusGame::End) BookResult();
+    // Only a player who walks out of a running race pays for it: one whose server went away
+    // (or sent it away) left nothing.
+    if ((statusGame == StatusGame::Start || statusGame == StatusGame::Playing) && StillInRoom())
         PenalizeLeavingARace();
     LeaveRoomService();
 }
@@ -280,6 +287,18 @@ engine::WaitUntil RaceManager::FinalDistances(const std::vector<engine::Ref<Bird
     });
 }
 
+void RaceManager::BookResult() {
+    Bird* local = MainBird();
+    if (resultBooked || !local || !IsOnline()) return;
+    resultBooked = true;
+    Show(endGameMultiplayerPanel, true);
+    local->positionGoal = PlaceAtEnd(*local);
+    if (local->positionGoal > 0)
+        SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
+    SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
+    BookRating(eloEndGameMultiplayerText, local->positionGoal);
+}
+
 void RaceManager::EndForEveryone(Bird& local) {
     if (statusGame != StatusGame::End) local.SetEndGame_RPC();
 }
@@ -311,6 +330,7 @@ void RaceManager::ReportState(engine::StateFields& out) const {
     out.Set("timeStartFocusCamera", timeStartFocusCamera);
     out.Set("onceTime1", onceTime1);
     out.Set("onceTime2", onceTime2);
+    out.Set("resultBooked", resultBooked);
     if (!IsOnline()) return;
     // What a player sees of the race's end: the local bird's place and whom the camera watches.
     Bird* local = MainBird();

@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/sequence/Sequence.h"
+#include "game/race/IdleEnd.h"
 #include "game/race/RaceSetup.h"
 
 namespace engine {
@@ -79,6 +80,11 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     int temp1 = -1;
     // Online: the line that says the connection dropped while the race ran (hidden until then).
     engine::Ref<engine::Text> connectionLostText;
+    // Scene: online, seconds after "START" in which a player who has not pressed is ended.
+    float timeIdleEnd = 10.f;
+    IdleEnd idleEnd;
+    // Online: this race's place and rating are in the profile.
+    bool resultBooked = false;
 
     bool IsOnline() const { return statusNetwork == StatusNetwork::Online; }
     // The local player's bird of this race, or null.
@@ -103,6 +109,9 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     engine::Sequence TranstationStartScene(float maxTime);
     engine::Sequence HandleStatusGameStart();
     virtual engine::Sequence HandleStatusGameEnd() = 0;
+    // The local player's place, coins and rating of an online race that has ended, from what
+    // this peer knows now: shown and stored once (the results sequence, or a quit before it).
+    void BookResult();
     engine::Sequence ReturnTimeScaleNormal();
     // The interstitial of an online end, once the results sequence `results` is over.
     engine::Sequence InterstitialAfter(engine::SequenceId results);
@@ -129,6 +138,8 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     virtual bool LevelHudKeepsMetres() const { return true; }
     // The once-only work of an online End besides the results sequence.
     virtual void OnOnlineEnd() {}
+    // The local bird's place at the end of the race, from what this peer knows now.
+    virtual int PlaceAtEnd(Bird& local) = 0;
     // Online, each frame of the Start and Playing steps.
     virtual void OnlineStartStep() {}
     virtual void OnlineChecks() {}

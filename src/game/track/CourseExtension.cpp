@@ -3,6 +3,8 @@
 #include "engine/app/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "net/NetworkView.h"
+#include "net/Player.h"
 #include "net/RoomClient.h"
 
 namespace game {
@@ -26,6 +28,20 @@ engine::GameObject* PlaceCoursePiece(engine::World& world, const engine::Templat
 
 bool BuildsOnlineCourse() {
     return net::RoomClient::Current().IsMasterClient();
+}
+
+bool RoomHoldsAnyOf(engine::World& world, const std::vector<const engine::Template*>& templates) {
+    for (net::NetworkView* view : world.FindObjectsOfType<net::NetworkView>(true)) {
+        if (!view->IsRoomView() || view->IsSceneView()) continue;
+        const std::string& name = view->transform().root()->gameObject().name();
+        for (const engine::Template* piece : templates)
+            if (piece && piece->name == name) return true;
+    }
+    return false;
+}
+
+bool BecameMasterClient(const net::Player& newMasterClient) {
+    return newMasterClient.isLocal && BuildsOnlineCourse();
 }
 
 engine::GameObject* PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,

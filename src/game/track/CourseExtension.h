@@ -3,6 +3,8 @@
 // later joiners too) and the placing of a piece in a row along +x.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -10,6 +12,10 @@ class GameObject;
 class World;
 struct Template;
 }  // namespace engine
+
+namespace net {
+struct Player;
+}
 
 namespace game {
 
@@ -26,6 +32,13 @@ engine::GameObject* PlaceCoursePiece(engine::World& world, const engine::Templat
 
 // True for the peer that builds an online course: the master client, in a room.
 bool BuildsOnlineCourse();
+
+// True when the room already holds one of its own objects made from one of `templates` (a course
+// or food laid by this or an earlier master client; they arrive as room objects).
+bool RoomHoldsAnyOf(engine::World& world, const std::vector<const engine::Template*>& templates);
+
+// The master client has changed: true when it is now this peer, which lays what nobody laid.
+bool BecameMasterClient(const net::Player& newMasterClient);
 
 // Places a copy of `piece`: the first at `firstPosition`, any later one a random gap in
 // [minGap, maxGap] further along x from `lastPosition`, which becomes where it went (unchanged

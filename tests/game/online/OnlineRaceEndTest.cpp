@@ -111,6 +111,8 @@ TEST_F(OnlineRaceTest, AFlyingBirdThatHasFlownLongGetsHungrierOnEveryPeerAndFall
     auto bird = [](Peer& peer, Peer& owner) {
         return static_cast<game::Bird4*>(peer.BirdOf(owner.Actor()));
     };
+    // Neither player takes the controls, which would end both birds before hunger does.
+    for (Peer* peer : {&longFlight, &other}) peer->Race()->timeIdleEnd = 1000.f;
     // Two minutes in, hunger takes eight points a second: a full bird lasts about ten seconds
     // more, the other (one point a second) far longer.
     longFlight.world.MakeCurrent();

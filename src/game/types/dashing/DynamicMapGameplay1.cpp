@@ -1,5 +1,6 @@
 #include "game/types/dashing/DynamicMapGameplay1.h"
 
+#include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
 #include "game/profile/PlayerProfile.h"
@@ -24,6 +25,22 @@ void DynamicMapGameplay1::PlacePiece(bool first, bool room) {
 }
 
 void DynamicMapGameplay1::OnJoinedRoom() {
+    LayOnlineCourse();
+}
+
+void DynamicMapGameplay1::OnMasterClientSwitched(const net::Player& newMasterClient) {
+    if (!BecameMasterClient(newMasterClient) || RoomHoldsAnyOf(world(), CourseTemplates())) return;
+    engine::Debug::Log("DynamicMapGameplay1: no course in the room; the new master client lays it");
+    LayOnlineCourse();
+}
+
+std::vector<const engine::Template*> DynamicMapGameplay1::CourseTemplates() const {
+    std::vector<const engine::Template*> templates = listObject;
+    templates.push_back(goal);
+    return templates;
+}
+
+void DynamicMapGameplay1::LayOnlineCourse() {
     GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
     if (!race || !race->IsOnline() || !BuildsOnlineCourse()) return;
     for (int i = 0; i < kOnlinePieces; ++i) PlacePiece(i == 0, true);

@@ -35,8 +35,15 @@ class DynamicMapGameplay1 : public engine::Behaviour, public net::RoomListener {
     void Update() override;
     // Online the room's creator lays the whole course once, with the goal, as room objects.
     void OnJoinedRoom() override;
+    // A creator that went (or was sent away) before it laid the course leaves it to the next
+    // master client, at once, whether the race has started or not. Only the master client makes
+    // room objects, and a course the old one laid has arrived before the switch, so no room gets
+    // two.
+    void OnMasterClientSwitched(const net::Player& newMasterClient) override;
 
   private:
+    void LayOnlineCourse();
+    std::vector<const engine::Template*> CourseTemplates() const;
     void PlacePiece(bool first, bool room = false);
 };
 

@@ -65,6 +65,20 @@ void SpawnFood::OnJoinedRoom() {
     if (race && race->IsOnline() && BuildsOnlineCourse()) SpawnOnline(maxNumberFoodSpawn);
 }
 
+void SpawnFood::OnMasterClientSwitched(const net::Player& newMasterClient) {
+    GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
+    if (!race || !race->IsOnline() || !BecameMasterClient(newMasterClient) ||
+        RoomHoldsAnyOf(world(), listFood))
+        return;
+    engine::Debug::Log("SpawnFood: no food in the room; the new master client places the wave");
+    // The wave that was due: the first one, or the next if the last was eaten before anyone
+    // placed its successor.
+    if (countFoodDestroy >= maxNumberFoodSpawn)
+        SetMaxNumberFoodAndSpawnOnline();
+    else
+        SpawnOnline(maxNumberFoodSpawn);
+}
+
 void SpawnFood::Spawn(int number) {
     Place(number, false);
 }

@@ -41,6 +41,9 @@ class SpawnFood : public engine::Behaviour, public net::RoomListener {
 
     // Online the room's creator places the first wave when it joins.
     void OnJoinedRoom() override;
+    // A new master client that finds no food in the room places the wave that is due (one whose
+    // creator went before it placed the first, say); later waves are the master's anyway.
+    void OnMasterClientSwitched(const net::Player& newMasterClient) override;
 
     void Spawn(int number);
     // The same choice of points and templates; only the master client creates the items, as

@@ -27,6 +27,22 @@ void DynamicMapGameplay2::PlacePiece(bool first, bool room) {
 }
 
 void DynamicMapGameplay2::OnJoinedRoom() {
+    LayOnlineCourse();
+}
+
+void DynamicMapGameplay2::OnMasterClientSwitched(const net::Player& newMasterClient) {
+    if (!BecameMasterClient(newMasterClient) || RoomHoldsAnyOf(world(), CourseTemplates())) return;
+    engine::Debug::Log("DynamicMapGameplay2: no course in the room; the new master client lays it");
+    LayOnlineCourse();
+}
+
+std::vector<const engine::Template*> DynamicMapGameplay2::CourseTemplates() const {
+    std::vector<const engine::Template*> templates = listObject;
+    templates.push_back(goal);
+    return templates;
+}
+
+void DynamicMapGameplay2::LayOnlineCourse() {
     GameManagerGameplay2* race = GameManagerGameplay2::Instance.Get();
     if (!race || !race->IsOnline() || !BuildsOnlineCourse()) return;
     if (static_cast<int>(listObject.size()) <= kFirstTemplate) {

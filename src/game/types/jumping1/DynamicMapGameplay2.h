@@ -39,8 +39,13 @@ class DynamicMapGameplay2 : public engine::Behaviour, public net::RoomListener {
     void Update() override;
     // Online the room's creator lays the whole course once, with the goal, as room objects.
     void OnJoinedRoom() override;
+    // What the creator never laid, the next master client lays (DynamicMapGameplay1 says why
+    // no room gets two).
+    void OnMasterClientSwitched(const net::Player& newMasterClient) override;
 
   private:
+    void LayOnlineCourse();
+    std::vector<const engine::Template*> CourseTemplates() const;
     void PlacePiece(bool first, bool room = false);
 
     CourseTrail trail{0};

@@ -50,16 +50,12 @@ engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {
     co_await engine::WaitForSeconds(0.2f);
     Bird2* local = mainPlayer.Get();
     if (!local) co_return;
-    std::vector<engine::Ref<Bird>> list;
-    for (const auto& entry : PlayersOfRoom()) list.emplace_back(entry.Get());
-    co_await FinalDistances(list, *local);
-    if (!(local = mainPlayer.Get())) co_return;
-    Show(endGameMultiplayerPanel, true);
-    local->positionGoal = PlaceByDistance(list, local, local->positionGoal);
-    if (local->positionGoal > 0)
-        SetText(positionEndGameMultiplayerText, PlaceText(local->positionGoal));
-    SetText(coinEndGameMultiplayerText, std::to_string(local->coin));
-    BookRating(eloEndGameMultiplayerText, local->positionGoal);
+    co_await FinalDistances(RoomBirds(), *local);
+    BookResult();
+}
+
+int GameManagerGameplay2::PlaceAtEnd(Bird& local) {
+    return PlaceByDistance(RoomBirds(), &local, local.positionGoal);
 }
 
 void GameManagerGameplay2::ReportState(engine::StateFields& out) const {
@@ -67,9 +63,11 @@ void GameManagerGameplay2::ReportState(engine::StateFields& out) const {
     out.Set("timeHanldeOnline", timeHanldeOnline);
 }
 
-std::vector<engine::Ref<Bird2>> GameManagerGameplay2::PlayersOfRoom() const {
-    RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
-    return room ? room->listPlayerGameplay2 : std::vector<engine::Ref<Bird2>>{};
+std::vector<engine::Ref<Bird>> GameManagerGameplay2::RoomBirds() const {
+    std::vector<engine::Ref<Bird>> list;
+    if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
+        for (const auto& entry : room->listPlayerGameplay2) list.emplace_back(entry.Get());
+    return list;
 }
 
 }  // namespace game

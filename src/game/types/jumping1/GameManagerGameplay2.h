@@ -39,10 +39,11 @@ class GameManagerGameplay2 : public RaceManager {
     // The "JUMPING 1" checks, five a second: dropping players who left, spectating a bird that is
     // racing, the end rules.
     void OnlineChecks() override;
+    int PlaceAtEnd(Bird& local) override;
 
   private:
     // The room's "JUMPING 1" player list.
-    std::vector<engine::Ref<Bird2>> PlayersOfRoom() const;
+    std::vector<engine::Ref<Bird>> RoomBirds() const;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/types/shaft/DynamicMapGameplay3.h"
 
+#include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
 #include "game/online/RoomNetworkManager.h"
@@ -56,6 +57,21 @@ void DynamicMapGameplay3::PlaceBatch(const Column& column, const engine::Vector3
 }
 
 void DynamicMapGameplay3::OnJoinedRoom() {
+    LayOnlineCourse();
+}
+
+void DynamicMapGameplay3::OnMasterClientSwitched(const net::Player& newMasterClient) {
+    if (!BecameMasterClient(newMasterClient)) return;
+    std::vector<const engine::Template*> templates = listObjectWallRight1;
+    templates.insert(templates.end(), listObjectWallLeft1.begin(), listObjectWallLeft1.end());
+    templates.insert(templates.end(), listObjectMiddle.begin(), listObjectMiddle.end());
+    templates.push_back(goal);
+    if (RoomHoldsAnyOf(world(), templates)) return;
+    engine::Debug::Log("DynamicMapGameplay3: no course in the room; the new master client lays it");
+    LayOnlineCourse();
+}
+
+void DynamicMapGameplay3::LayOnlineCourse() {
     GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
     RoomNetworkManager* room = RoomNetworkManager::Instance.Get();
     if (!race || !race->IsOnline() || !room || !BuildsOnlineCourse()) return;
