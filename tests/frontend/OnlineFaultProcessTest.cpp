@@ -65,11 +65,13 @@ nlohmann::json Reopen(const std::string& profile) {
     return testing_support::FinishState(run, kLimit);
 }
 
-void ExpectProfileIntact(const std::string& profile, const std::string& name) {
+// `raceCoins`: what the race may have paid on top (a bird that ended earns 5 at least).
+void ExpectProfileIntact(const std::string& profile, const std::string& name, int raceCoins = 0) {
     nlohmann::json state = Reopen(profile);
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["profile"]["NamePlayer"], name);
-    EXPECT_EQ(state["profile"]["Coin"], 250);
+    EXPECT_GE(state["profile"]["Coin"].get<int>(), 250);
+    EXPECT_LE(state["profile"]["Coin"].get<int>(), 250 + raceCoins);
     for (const auto& line : state["log"])
         EXPECT_EQ(line.get<std::string>().find("damaged"), std::string::npos) << line;
 }
@@ -134,6 +136,8 @@ TEST(OnlineFaultProcess, AServerKilledMidRaceIsShownAndTheNextSearchUsesTheResta
         nlohmann::json state = Reopen(game->profile);
         EXPECT_EQ(state["profile"].value("ResultElo", 0), 0) << "no result without the room";
     }
-    ExpectProfileIntact(leaves.profile, "Leaves");
-    ExpectProfileIntact(again.profile, "Again");
+    // Their birds were never flown: each may have been ended where it stood (5 coins) before its
+    // game learnt that the server had gone.
+    ExpectProfileIntact(leaves.profile, "Leaves", 5);
+    ExpectProfileIntact(again.profile, "Again", 5);
 }
