@@ -111,6 +111,8 @@ TEST_F(NobodyHoldsARoomTest, TheNextMasterLaysWhatASilentCreatorNeverLaidAndTheR
         ASSERT_TRUE(PumpUntil([&] { return heir.HoldsOwnBird(); }));
         PumpFor(std::chrono::milliseconds(300));
         ASSERT_EQ(Laid(heir, c.typeGame), nullptr) << "the creator laid nothing";
+        EXPECT_EQ(heir.Text("statusNetworkText").rfind("SEARCHING FOR PLAYER [1/2]", 0), 0u)
+            << "birds are counted, not members: " << heir.Text("statusNetworkText");
 
         // The creator goes (as the server sends away a member that made no bird): the heir is
         // the master now and lays it all, and a later joiner gets the same.
