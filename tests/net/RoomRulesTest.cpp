@@ -2,6 +2,9 @@
 // disconnects a member that keeps sending them; a client drops them whatever its server relays),
 // how many objects a player may have, and that a member that makes no object of its own in time
 // is removed so that its seat goes to someone who races.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 
 #include "NetTestSupport.h"
@@ -246,5 +249,66 @@ TEST_F(RoomRulesTest, ASeatHolderIsToldWhyAndItsSeatGoesToTheNextPlayer) {
     ASSERT_TRUE(PumpUntil([&] { return next.InRoom(); }));
     EXPECT_EQ(next.RoomName(), first.RoomName());
 }
+
+#ifdef AVIORA_SERVER_BINARY
+// aviora-server holds the game's own table and its one bird per player.
+TEST_F(RoomRulesTest, TheServerProgramHoldsTheGamesCallRulesAndOneBirdPerPlayer) {
+    ServerProcess program = SpawnServer({});
+    ASSERT_GT(program.port, 0) << "the server never said where it listens";
+    auto enter = [&](bool create) -> RawClient& {
+        raws.push_back(std::make_unique<RawClient>(uint16_t(program.port)));
+        RawClient& raw = *raws.back();
+        EXPECT_TRUE(PumpUntil([&] { return raw.connected(); }));
+        raw.Send(Hello{kVersion, "aviora", "1.7", "local"});
+        if (create)
+            raw.Send(CreateRoom{6, Label(label), {label}, true, true});
+        else
+            raw.Send(JoinRandomRoom{Label(label), 6});
+        EXPECT_TRUE(PumpUntil([&] { return raw.actor() != 0; }));
+        return raw;
+    };
+    RawClient& owner = enter(true);
+    int32_t bird = Spawn(owner);
+    RawClient& other = enter(false);
+    Spawn(other);
+    other.Send(CallRpc{bird, "SetEndGame", {}, false});
+    other.Send(CallRpc{bird, "SyncDistance", {bird, 1e30f}, false});  // any peer's, for its copy
+    auto heard = [&](const std::string& method) {
+        return std::count_if(owner.received().begin(), owner.received().end(), [&](auto& m) {
+            auto* call = std::get_if<RpcReceived>(&m);
+            return call && call->method == method;
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return heard("SyncDistance") == 1; }));
+    EXPECT_EQ(heard("SetEndGame"), 0);
+
+    Spawn(other, 1);
+    ASSERT_TRUE(PumpUntil([&] { return other.closed(); }));
+    ASSERT_TRUE(other.goodbye().has_value());
+    EXPECT_EQ(other.goodbye()->reason, uint8_t(CloseReason::LimitExceeded));
+    EXPECT_FALSE(owner.closed());
+
+    kill(program.pid, SIGTERM);
+    waitpid(program.pid, nullptr, 0);
+    fclose(program.log);
+}
+
+TEST_F(RoomRulesTest, TheServerProgramTakesASpawnTimeOutOfZeroOrOneToSixHundredSeconds) {
+    for (const char* seconds : {"0.5", "601", "-1", "soon"}) {
+        SCOPED_TRACE(seconds);
+        ServerProcess program = SpawnServer({"--spawn-timeout", seconds});
+        EXPECT_EQ(program.port, 0);
+        int status = 0;
+        waitpid(program.pid, &status, 0);
+        fclose(program.log);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    }
+    ServerProcess program = SpawnServer({"--spawn-timeout", "0"});
+    EXPECT_GT(program.port, 0);
+    kill(program.pid, SIGTERM);
+    waitpid(program.pid, nullptr, 0);
+    fclose(program.log);
+}
+#endif
 
 }  // namespace
