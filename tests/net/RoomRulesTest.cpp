@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "FreePort.h"
 #include "NetTestSupport.h"
+#include "net/LocalRoomServer.h"
 #include "net/ViewIds.h"
 
 using namespace nettest;
@@ -61,6 +63,31 @@ class RoomRulesTest : public NetTest {
         raw.Send(JoinRandomRoom{Label(label), 6});
         EXPECT_TRUE(PumpUntil([&] { return raw.actor() != 0; }));
         return raw;
+    }
+
+    // A hand-made client in a room of a server other than the fixture's: it makes the room, or
+    // joins it.
+    RawClient& Enter(uint16_t port, bool create) {
+        raws.push_back(std::make_unique<RawClient>(port));
+        RawClient& raw = *raws.back();
+        EXPECT_TRUE(PumpUntil([&] { return raw.connected(); }));
+        raw.Send(Hello{kVersion, "aviora", "1.7", "local"});
+        if (create)
+            raw.Send(CreateRoom{6, Label(label), {label}, true, true});
+        else
+            raw.Send(JoinRandomRoom{Label(label), 6});
+        EXPECT_TRUE(PumpUntil([&] { return raw.actor() != 0; }));
+        return raw;
+    }
+
+    static int Heard(const RawClient& raw, const std::string& method, const std::string& text) {
+        return std::count_if(raw.received().begin(), raw.received().end(), [&](auto& m) {
+            auto* call = std::get_if<RpcReceived>(&m);
+            return call && call->method == method &&
+                   (text.empty() ||
+                    (call->args.size() == 1 && std::get_if<std::string>(&call->args[0]) &&
+                     std::get<std::string>(call->args[0]) == text));
+        });
     }
 
     // The intruder's objects take the view ids of its block, one after another.
@@ -250,37 +277,39 @@ TEST_F(RoomRulesTest, ASeatHolderIsToldWhyAndItsSeatGoesToTheNextPlayer) {
     EXPECT_EQ(next.RoomName(), first.RoomName());
 }
 
+// The server a game starts inside itself takes the rules from the game's client settings.
+TEST_F(RoomRulesTest, TheServerAGameStartsForItselfHoldsTheClientsRules) {
+    net::ClientSettings game;
+    game.serverPort = testing_support::FreeLoopbackPort();
+    game.callRules = net::CallRules(kMarkByOwner);
+    game.maxObjectsPerPlayer = 1;
+    ASSERT_TRUE(net::EnsureLocalRoomServer(game));
+    RawClient& owner = Enter(game.serverPort, true);
+    int32_t bird = Spawn(owner);
+    RawClient& other = Enter(game.serverPort, false);
+    int32_t own = Spawn(other);
+    Mark(other, bird, "forged");
+    Mark(other, own, "honest");
+    ASSERT_TRUE(PumpUntil([&] { return Heard(owner, "Mark", "honest") == 1; }));
+    EXPECT_EQ(Heard(owner, "Mark", "forged"), 0);
+    Spawn(other, 1);
+    ASSERT_TRUE(PumpUntil([&] { return other.closed(); }));
+    EXPECT_EQ(other.goodbye()->reason, uint8_t(CloseReason::LimitExceeded));
+}
+
 #ifdef AVIORA_SERVER_BINARY
 // aviora-server holds the game's own table and its one bird per player.
 TEST_F(RoomRulesTest, TheServerProgramHoldsTheGamesCallRulesAndOneBirdPerPlayer) {
     ServerProcess program = SpawnServer({});
     ASSERT_GT(program.port, 0) << "the server never said where it listens";
-    auto enter = [&](bool create) -> RawClient& {
-        raws.push_back(std::make_unique<RawClient>(uint16_t(program.port)));
-        RawClient& raw = *raws.back();
-        EXPECT_TRUE(PumpUntil([&] { return raw.connected(); }));
-        raw.Send(Hello{kVersion, "aviora", "1.7", "local"});
-        if (create)
-            raw.Send(CreateRoom{6, Label(label), {label}, true, true});
-        else
-            raw.Send(JoinRandomRoom{Label(label), 6});
-        EXPECT_TRUE(PumpUntil([&] { return raw.actor() != 0; }));
-        return raw;
-    };
-    RawClient& owner = enter(true);
+    RawClient& owner = Enter(uint16_t(program.port), true);
     int32_t bird = Spawn(owner);
-    RawClient& other = enter(false);
+    RawClient& other = Enter(uint16_t(program.port), false);
     Spawn(other);
     other.Send(CallRpc{bird, "SetEndGame", {}, false});
     other.Send(CallRpc{bird, "SyncDistance", {bird, 1e30f}, false});  // any peer's, for its copy
-    auto heard = [&](const std::string& method) {
-        return std::count_if(owner.received().begin(), owner.received().end(), [&](auto& m) {
-            auto* call = std::get_if<RpcReceived>(&m);
-            return call && call->method == method;
-        });
-    };
-    ASSERT_TRUE(PumpUntil([&] { return heard("SyncDistance") == 1; }));
-    EXPECT_EQ(heard("SetEndGame"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Heard(owner, "SyncDistance", "") == 1; }));
+    EXPECT_EQ(Heard(owner, "SetEndGame", ""), 0);
 
     Spawn(other, 1);
     ASSERT_TRUE(PumpUntil([&] { return other.closed(); }));

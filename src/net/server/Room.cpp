@@ -129,10 +129,11 @@ Verdict Room::Instantiate(int32_t sender, const protocol::Instantiate& request) 
     if (!request.roomOwned) {
         size_t own = std::count_if(objects_.begin(), objects_.end(),
                                    [&](const NetObject& o) { return o.owner == sender; });
-        if (own >= limits_.maxObjectsPerPlayer)
+        size_t most = limits_.maxObjectsPerPlayer;
+        if (own >= most)
             return Violation{CloseReason::LimitExceeded,
-                             "a player holds at most " +
-                                 std::to_string(limits_.maxObjectsPerPlayer) + " objects here"};
+                             "a player holds at most " + std::to_string(most) +
+                                 (most == 1 ? " object" : " objects") + " in a room"};
     }
     int32_t block = request.roomOwned ? 0 : sender;
     std::set<int32_t> distinct(request.viewIds.begin(), request.viewIds.end());
