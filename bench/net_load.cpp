@@ -50,6 +50,7 @@
 
 #include "ServerProcess.h"
 #include "engine/app/Log.h"
+#include "game/online/RoomCalls.h"
 #include "net/ClientSession.h"
 #include "net/ViewIds.h"
 #include "net/server/RoomServer.h"
@@ -89,6 +90,10 @@ ServerProcess ForkServer(size_t clients, size_t threads, double relayTick, doubl
     settings.limits.maxPlayers = MaxPlayers(clients, threads);
     settings.limits.maxRooms = clients / kRoomSize + 16;
     settings.limits.maxConnectionsPerAddress = 2 * clients + 16;  // every bot is on loopback
+    // The game's rules, as aviora-server runs: each bot's call is checked against them, and
+    // each bot makes its one object as it joins, in time for the spawn time-out.
+    settings.limits.callRules = game::RoomCallRules();
+    settings.limits.maxObjectsPerPlayer = game::kObjectsPerPlayer;
     if (relayTick >= 0) settings.streamRelayTickSeconds = relayTick;
     if (serviceInterval >= 0) settings.serviceIntervalSeconds = serviceInterval;
     return bench::ForkServer(settings, cpu, lobby);
@@ -627,17 +632,19 @@ int main(int argc, char** argv) {
             double datagramsIn = double(a.datagramsIn - b.datagramsIn);
             double datagramsOut = double(a.datagramsOut - b.datagramsOut);
             double messagesOut = double(a.messagesOut - b.messagesOut);
+            double cpu = after[i].cpuSeconds - before[i].cpuSeconds;
             total.datagramsIn += a.datagramsIn - b.datagramsIn;
             total.datagramsOut += a.datagramsOut - b.datagramsOut;
             total.messagesOut += a.messagesOut - b.messagesOut;
             total.streamUpdatesShed += a.streamUpdatesShed - b.streamUpdatesShed;
             std::printf(
-                "server %zu: %llu players in %llu rooms, CPU %.0f%% of one core, RSS %.1f MiB, "
-                "datagrams/s %.0f in, %.0f out carrying %.0f messages (%.2f a datagram)\n",
-                i, (unsigned long long)a.players, (unsigned long long)a.rooms,
-                100.0 * (after[i].cpuSeconds - before[i].cpuSeconds) / wall,
-                after[i].rssKb / 1024.0, datagramsIn / wall, datagramsOut / wall,
-                messagesOut / wall, datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
+                "server %zu: %llu players in %llu rooms, CPU %.1f%% of one core (%.3f us a "
+                "relayed message), RSS %.1f MiB, datagrams/s %.0f in, %.0f out carrying %.0f "
+                "messages (%.2f a datagram)\n",
+                i, (unsigned long long)a.players, (unsigned long long)a.rooms, 100.0 * cpu / wall,
+                messagesOut > 0 ? 1e6 * cpu / messagesOut : 0.0, after[i].rssKb / 1024.0,
+                datagramsIn / wall, datagramsOut / wall, messagesOut / wall,
+                datagramsOut > 0 ? messagesOut / datagramsOut : 0.0);
         }
         if (k > 1)
             std::printf("all %zu servers: datagrams/s %.0f in, %.0f out carrying %.0f messages\n",

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "EchoCall.h"
 #include "engine/app/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
     int32_t sent = 0;
     bool answered = true;
     Clock::time_point sentAt;
+    bench::AllowEchoCall(a.client);
+    bench::AllowEchoCall(b.client);
     net::NetworkView* viewOfBOnB = b.Own()->netView;
     b.BirdOf(actorA)->netView->RegisterRpc<int32_t>(
         "Echo", [&](int32_t n) { viewOfBOnB->Rpc("Echo", net::RpcTarget::All, {n}); });

@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "EchoCall.h"
 #include "ServerProcess.h"
 #include "engine/app/Log.h"
 #include "engine/core/World.h"
@@ -188,6 +189,8 @@ struct Probe {
         game::Bird* aOnB = b->BirdOf(actorA);
         game::Bird* bOnA = a->BirdOf(actorB);
         if (!a->Own() || !b->Own() || !aOnB || !bOnA) return;
+        bench::AllowEchoCall(a->client);
+        bench::AllowEchoCall(b->client);
         net::NetworkView* viewOfBOnB = b->Own()->netView;
         aOnB->netView->RegisterRpc<int32_t>(
             "Echo", [viewOfBOnB](int32_t n) { viewOfBOnB->Rpc("Echo", net::RpcTarget::All, {n}); });

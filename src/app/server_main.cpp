@@ -1,6 +1,9 @@
 // aviora-server: the room server for online races, one process holding its rooms, and its lobby
 // in memory or shared with other servers in Redis (--lobby redis://HOST:PORT).
 // Stops cleanly on SIGINT or SIGTERM, telling every client first.
+//
+// It enforces the game's own call rules and its one bird per player (game/online/RoomCalls.h,
+// plain data: the server links no game code).
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 
 #include "engine/app/Log.h"
+#include "game/online/RoomCalls.h"
 #include "net/server/BotPlayers.h"
 #include "net/server/RedisLobby.h"
 #include "net/server/RoomServer.h"
@@ -27,6 +31,8 @@ int main(int argc, char** argv) {
     CLI::App app{"aviora-server: lobby, matchmaking and rooms for Aviora's online races"};
     net::ServerSettings settings;
     net::ServerLimits& limits = settings.limits;
+    limits.callRules = game::RoomCallRules();
+    limits.maxObjectsPerPlayer = game::kObjectsPerPlayer;
     std::string logLevel = "info";
 
     app.add_option("--address", settings.address, "Address to listen on")->capture_default_str();
@@ -81,6 +87,33 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--max-objects-per-room", limits.maxObjectsPerRoom, "Networked objects per room")
         ->capture_default_str();
+    app.add_option("--max-objects-per-player", limits.maxObjectsPerPlayer,
+                   "Networked objects one player may have in its room (the game's: one bird)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--refused-call-strikes", limits.refusedCallStrikes,
+                   "Calls the game's rules refuse a player within --refused-call-window before it "
+                   "is disconnected")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--refused-call-window", limits.refusedCallWindowSeconds,
+                   "Seconds in which refused calls count")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--spawn-timeout", limits.spawnTimeoutSeconds,
+                   "Seconds a player in a room has to make its bird before it is removed and its "
+                   "seat freed (0: never)")
+        ->capture_default_str()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                char* end = nullptr;
+                double seconds = std::strtod(text.c_str(), &end);
+                bool number = end != text.c_str() && *end == '\0';
+                return number && (seconds == 0.0 || (seconds >= 1.0 && seconds <= 600.0))
+                           ? ""
+                           : "must be 0 (never) or 1 to 600 seconds";
+            },
+            "0 or 1..600"));
     app.add_option("--max-rooms", limits.maxRooms, "Rooms on this server")->capture_default_str();
     app.add_option("--max-players", limits.maxPlayers,
                    "Connected players on this server (at most 4000 a thread)")

@@ -67,6 +67,8 @@ DisconnectCause CauseOf(uint32_t reason) {
             return DisconnectCause::IdleTimeout;
         case CloseReason::ServerShutdown:
             return DisconnectCause::ServerShutdown;
+        case CloseReason::SpawnTimeout:
+            return DisconnectCause::SpawnTimeout;
     }
     return DisconnectCause::ConnectionLost;
 }

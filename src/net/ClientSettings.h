@@ -8,9 +8,11 @@
 //                       (LocalRoomServer.h); "off": only ever connect
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "net/CallRules.h"
 #include "net/Protocol.h"
 
 namespace net {
@@ -23,6 +25,11 @@ struct ClientSettings {
     // Start a room server in this process when none is there yet (LocalRoomServer.h). Off unless
     // the run settings leave it on, so a client that names its server only ever connects.
     bool startLocalServer = false;
+    // What the game lets its peers send, and how many objects one player may have in the room:
+    // calls and objects beyond them are refused here whatever the server lets through, and the
+    // server started here enforces the same. Empty and 0: no rules of the client's own.
+    CallRules callRules;
+    size_t maxObjectsPerPlayer = 0;
 
     // The defaults above overridden by whatever the run settings say; a malformed server
     // address is logged and the default kept.

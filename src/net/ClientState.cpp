@@ -50,6 +50,8 @@ const char* DisconnectCauseName(DisconnectCause cause) {
             return "IdleTimeout";
         case DisconnectCause::ServerShutdown:
             return "ServerShutdown";
+        case DisconnectCause::SpawnTimeout:
+            return "SpawnTimeout";
     }
     return "Unknown";
 }

@@ -28,6 +28,7 @@ enum class DisconnectCause {
     ServerFull,
     IdleTimeout,
     ServerShutdown,
+    SpawnTimeout,  // we made no object of our own in time after joining a room
 };
 
 const char* ClientStateName(ClientState state);

@@ -64,6 +64,9 @@ bool EnsureLocalRoomServer(const ClientSettings& settings) {
     serverSettings.port = settings.serverPort;
     serverSettings.region = settings.region;
     serverSettings.applicationIds = {settings.applicationId};
+    serverSettings.limits.callRules = settings.callRules;
+    if (settings.maxObjectsPerPlayer > 0)
+        serverSettings.limits.maxObjectsPerPlayer = settings.maxObjectsPerPlayer;
     std::unique_ptr<Lobby> lobby;
     if (LobbyMaker()) lobby = LobbyMaker()(address + ":" + std::to_string(settings.serverPort));
     auto server = std::make_unique<RoomServer>(serverSettings, std::move(lobby));

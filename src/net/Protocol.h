@@ -21,7 +21,7 @@
 namespace net::protocol {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-constexpr uint32_t kVersion = 5;
+constexpr uint32_t kVersion = 6;
 constexpr uint16_t kDefaultPort = 5077;
 
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -208,6 +208,8 @@ enum class CloseReason : uint8_t {
     ServerFull = 5,
     IdleTimeout = 6,
     ServerShutdown = 7,
+    // A member made no object of its own (its bird) in time after joining: it only held a seat.
+    SpawnTimeout = 8,
 };
 struct Goodbye {
     uint8_t reason = 0;  // a CloseReason

@@ -219,6 +219,12 @@ engine::GameObject* RoomClient::Create(const std::string& resource, const engine
             "Room object '{}' not created: only the master client creates them", resource);
         return nullptr;
     }
+    size_t limit = settings_.maxObjectsPerPlayer;
+    if (!roomOwned && limit > 0 && ObjectsOf(localActor_) >= limit) {
+        engine::EngineLog().error("Networked '{}' not created: a player has at most {} in the room",
+                                  resource, limit);
+        return nullptr;
+    }
     engine::World& world = World();
     const engine::Template* tmpl = world.templates().Find(resource);
     if (!tmpl) {
@@ -253,12 +259,34 @@ engine::GameObject* RoomClient::Create(const std::string& resource, const engine
     return object;
 }
 
+size_t RoomClient::ObjectsOf(int32_t owner) const {
+    return std::count_if(networked_.begin(), networked_.end(),
+                         [&](const auto& e) { return e.second.owner == owner; });
+}
+
+bool RoomClient::RoomForObjectOf(int32_t owner, const std::string& resource) {
+    size_t limit = settings_.maxObjectsPerPlayer;
+    if (owner == 0 || limit == 0) return true;
+    if (ObjectsOf(owner) < limit) return true;
+    if (objectRefusalsLogged_.insert(owner).second)
+        engine::EngineLog().warn(
+            "Networked '{}' from player {} not created here: a player has at most {} object{} in "
+            "the room; its further objects are refused too",
+            resource, owner, limit, limit == 1 ? "" : "s");
+    return false;
+}
+
 engine::GameObject* RoomClient::Spawn(int32_t creator, int32_t owner, const std::string& resource,
                                       const engine::Vector3& position,
                                       const engine::Quaternion& rotation,
                                       const std::vector<int32_t>& viewIds) {
     for (int32_t id : viewIds)
         if (ViewIds::IsRoomObjectId(id)) nextRoomViewId_ = std::max(nextRoomViewId_, id + 1);
+    if (!RoomForObjectOf(owner, resource)) {
+        // Its calls and streams are dropped quietly: the refusal was logged once.
+        refusedViews_.insert(viewIds.begin(), viewIds.end());
+        return nullptr;
+    }
     engine::World& world = World();
     const engine::Template* tmpl = world.templates().Find(resource);
     if (!tmpl) {
@@ -370,6 +398,17 @@ void RoomClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget
     if (view.viewId() == 0) {
         engine::EngineLog().error("Call {} on '{}' not sent: the view has no id", method,
                                   view.gameObject().name());
+        return;
+    }
+    if (!settings_.callRules.Allows(method, localActor_, view.ownerActor(), view.creatorActor(),
+                                    masterActor_)) {
+        if (sendRefusalsLogged_.insert({view.viewId(), method}).second)
+            engine::EngineLog().error(
+                "Call {} on {} not sent (and not run here): {}; this peer is player {}", method,
+                view.Describe(),
+                settings_.callRules.Refusal(method, localActor_, view.ownerActor(),
+                                            view.creatorActor(), masterActor_),
+                localActor_);
         return;
     }
     // Sent before the local copy runs, so whatever that copy sends in turn follows it.
@@ -605,8 +644,23 @@ void RoomClient::Handle(ObjectDestroyed& m) {
     networked_.erase(found);
 }
 
+bool RoomClient::CallAllowed(const NetworkView& view, const std::string& method, int32_t sender) {
+    const CallRules& rules = settings_.callRules;
+    if (rules.Allows(method, sender, view.ownerActor(), view.creatorActor(), masterActor_))
+        return true;
+    if (refusalsLogged_.insert({sender, method}).second)
+        engine::EngineLog().warn(
+            "Call {} from player {} on {} refused: {}; its further {} calls are refused quietly",
+            method, sender, view.Describe(),
+            rules.Refusal(method, sender, view.ownerActor(), view.creatorActor(), masterActor_),
+            method);
+    return false;
+}
+
 void RoomClient::Handle(RpcReceived& m) {
+    if (refusedViews_.count(m.viewId)) return;
     NetworkView* view = FindView(m.viewId);
+    if (view && !CallAllowed(*view, m.method, m.sender)) return;
     if (!view)
         engine::EngineLog().warn("Call {} from player {} for view {}, which is not here", m.method,
                                  m.sender, m.viewId);
@@ -619,6 +673,9 @@ void RoomClient::Handle(StreamReceived& m) {
     for (StreamEntry& entry : m.entries) {
         NetworkView* view = FindView(entry.viewId);
         if (!view || view->isMine()) continue;
+        // Only the view's controller speaks for it, whatever the server let through.
+        int32_t controller = view->IsRoomView() ? masterActor_ : view->ownerActor();
+        if (m.sender != controller) continue;
         ViewStream stream(false, entry.values, view->Describe());
         for (StreamObserver* observer : view->Observers()) observer->OnSerializeView(stream, false);
     }
@@ -645,6 +702,10 @@ void RoomClient::LeaveRoomState() {
     networked_.clear();
     std::erase_if(views_, [](const auto& v) { return !v.second->IsSceneView(); });
     pendingStreams_.clear();
+    refusedViews_.clear();
+    refusalsLogged_.clear();
+    sendRefusalsLogged_.clear();
+    objectRefusalsLogged_.clear();
     actors_.clear();
     localActor_ = 0;
     masterActor_ = 0;

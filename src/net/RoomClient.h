@@ -12,16 +12,24 @@
 // destructions go with the next send tick too; what leaves in a frame leaves at its end.
 //
 // The client refuses, with a logged error, what the server would refuse anyway (creating room
-// objects while not the master client, destroying another player's object, ...), so a game bug
-// costs a log line rather than the connection.
+// objects while not the master client, destroying another player's object, a call its settings'
+// call rules do not let it make, ...), so a game bug costs a log line rather than the connection.
+//
+// It does not trust the server to have refused what others send either: a call whose sender the
+// call rules do not name for that view, a stream entry from anyone but the view's controller and
+// an object of a player who already has as many as the settings allow are dropped (logged once
+// per sender and kind) before any behaviour sees them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -173,6 +181,13 @@ class RoomClient : public engine::EngineModule {
                               const engine::Vector3& position, const engine::Quaternion& rotation,
                               const std::vector<int32_t>& viewIds);
     void DestroyOwnedBy(int32_t actor);
+    // Whether the call rules let `sender` make this call on `view`; logs a refusal once per
+    // sender and method.
+    bool CallAllowed(const NetworkView& view, const std::string& method, int32_t sender);
+    // Whether a new object of `owner` fits the settings' objects per player; logs a refusal
+    // once per player.
+    bool RoomForObjectOf(int32_t owner, const std::string& resource);
+    size_t ObjectsOf(int32_t owner) const;
     void LeaveRoomState();
     void Disconnected(DisconnectCause cause, const std::string& reason);
     bool Ready(const char* operation) const;
@@ -216,6 +231,12 @@ class RoomClient : public engine::EngineModule {
     uint32_t streamPhaseMicros_ = 0;  // the room's, from the server
     std::map<int32_t, std::vector<Value>> pendingStreams_;
     std::vector<protocol::ClientMessage> posted_;
+
+    // What this room's peers sent that was refused here; cleared with the room.
+    std::unordered_set<int32_t> refusedViews_;                      // of objects not created here
+    std::set<std::pair<int32_t, std::string>> refusalsLogged_;      // sender and method
+    std::set<std::pair<int32_t, std::string>> sendRefusalsLogged_;  // view id and method
+    std::set<int32_t> objectRefusalsLogged_;                        // owner
 };
 
 }  // namespace net

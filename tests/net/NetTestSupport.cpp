@@ -119,6 +119,9 @@ void NetTest::SetUp() {
     engine::SetConsoleLogging(false);
     RegisterTestResources(templates);
     settings.port = 0;
+    // Most peers here never make an object of their own; the spawn time-out has tests of its
+    // own, and would otherwise remove them from a test slowed down by a busy machine.
+    settings.limits.spawnTimeoutSeconds = 0;
 }
 
 void NetTest::TearDown() {

@@ -238,7 +238,8 @@ TEST_F(RelayTest, AfterAStallOnlyTheNewestStreamUpdatesGoOutAndEveryCallInOrder)
     kill(stalled.pid, SIGSTOP);
     for (int32_t seq = 1; seq <= kUpdates; ++seq) {
         a.session.Send(SendStream{{{viewA, {seq}}}});
-        if (seq % 4 == 0) a.session.Send(CallRpc{viewA, "Mark", {seq}, false});
+        // A call of the game's that aviora-server's call rules let anyone send.
+        if (seq % 4 == 0) a.session.Send(CallRpc{viewA, "SyncDistance", {seq}, false});
         a.session.Flush();  // a datagram each, as updates a tick apart would be
         PumpFor({&a, &b, &c}, std::chrono::milliseconds(5));
     }

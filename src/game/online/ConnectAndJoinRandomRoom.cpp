@@ -4,6 +4,7 @@
 #include "engine/app/Log.h"
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
+#include "game/online/RoomCalls.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "net/RoomClient.h"
@@ -36,6 +37,12 @@ void ConnectAndJoinRandomRoom::Update() {
         "Online scene loaded: connecting to the room server's master with the configured "
         "settings");
     ConnectInUpdate = false;
+    // Who may send what, and one bird per player: refused here whatever the server lets
+    // through, and enforced by the server the client may start for itself.
+    net::ClientSettings settings = client.settings();
+    settings.callRules = RoomCallRules();
+    settings.maxObjectsPerPlayer = kObjectsPerPlayer;
+    client.SetSettings(settings);
     client.ConnectUsingSettings();
     client.SetGameVersion(std::to_string(Version) + "." +
                           std::to_string(world().activeScene().buildIndex));

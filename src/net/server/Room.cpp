@@ -66,7 +66,7 @@ bool Room::CanAdmit() const {
 int32_t Room::Admit(uint32_t session) {
     int32_t actor = nextActor_++;
     std::vector<uint32_t> others = SessionsExcept(0);
-    members_.push_back({actor, session});
+    members_.push_back({actor, session, false});
     if (master_ == 0) master_ = actor;
 
     RoomJoined joined{name_,      actor,       master_, maxPlayers_,       isOpen_,
@@ -126,6 +126,15 @@ Verdict Room::Instantiate(int32_t sender, const protocol::Instantiate& request) 
         return Violation{CloseReason::LimitExceeded, "the room holds its maximum of " +
                                                          std::to_string(limits_.maxObjectsPerRoom) +
                                                          " objects"};
+    if (!request.roomOwned) {
+        size_t own = std::count_if(objects_.begin(), objects_.end(),
+                                   [&](const NetObject& o) { return o.owner == sender; });
+        size_t most = limits_.maxObjectsPerPlayer;
+        if (own >= most)
+            return Violation{CloseReason::LimitExceeded,
+                             "a player holds at most " + std::to_string(most) +
+                                 (most == 1 ? " object" : " objects") + " in a room"};
+    }
     int32_t block = request.roomOwned ? 0 : sender;
     std::set<int32_t> distinct(request.viewIds.begin(), request.viewIds.end());
     if (distinct.size() != request.viewIds.size())
@@ -142,7 +151,10 @@ Verdict Room::Instantiate(int32_t sender, const protocol::Instantiate& request) 
     ObjectCreated created{sender,           owner,          request.resource, request.position,
                           request.rotation, request.viewIds};
     NetObject object{owner, request.viewIds, Encode(ServerMessage{created})};
-    for (int32_t id : request.viewIds) views_[id] = {request.viewIds.front(), owner};
+    for (int32_t id : request.viewIds) views_[id] = {request.viewIds.front(), owner, sender};
+    if (owner != 0)
+        for (Member& m : members_)
+            if (m.actor == sender) m.madeObject = true;
     std::vector<uint32_t> others = SessionsExcept(sender);
     if (!others.empty()) outbox_.Send(*this, others, object.created);
     objects_.push_back(std::move(object));
@@ -179,6 +191,20 @@ Verdict Room::Call(int32_t sender, const CallRpc& request) {
     }
     if (request.method.empty())
         return Violation{CloseReason::ProtocolViolation, "a call needs a method name"};
+    if (!limits_.callRules.IsEmpty()) {
+        int32_t owner = 0, creator = 0;
+        if (!ViewIds::IsSceneViewId(request.viewId)) {
+            const ViewEntry& entry = views_.at(request.viewId);
+            owner = entry.owner;
+            creator = entry.creator;
+        }
+        if (!limits_.callRules.Allows(request.method, sender, owner, creator, master_))
+            return Violation{
+                CloseReason::ProtocolViolation,
+                LogText(request.method) + " on view " + std::to_string(request.viewId) + ": " +
+                    limits_.callRules.Refusal(request.method, sender, owner, creator, master_),
+                true};
+    }
     if (request.buffered && kept_.size() >= limits_.maxBufferedCallsPerRoom)
         return Violation{CloseReason::LimitExceeded,
                          "the room keeps its maximum of " +
@@ -227,6 +253,12 @@ size_t Room::Stream(int32_t sender, SendStream&& request) {
     EncodeInto(relay, streamBytes_);
     outbox_.RelayStream(*this, sender, views, streamTargets_, streamBytes_);
     return dropped;
+}
+
+bool Room::HasMadeObject(int32_t actor) const {
+    for (const Member& m : members_)
+        if (m.actor == actor) return m.madeObject;
+    return false;
 }
 
 std::vector<uint32_t> Room::SessionsExcept(int32_t actor) const {

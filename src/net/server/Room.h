@@ -6,6 +6,10 @@
 //   - streams are relayed only from a view's controller: its owner, or the master client for
 //     room objects and scene views; other entries are dropped;
 //   - only the master client creates or destroys room objects; a player destroys only its own;
+//   - a player has at most ServerLimits::maxObjectsPerPlayer objects at once;
+//   - a call goes out only from whom the room's call rules name for its method and view
+//     (CallRules.h); any other is dropped, neither relayed nor kept, and counted against its
+//     sender;
 //   - a created object's view ids must lie in the creator's block (ViewIds.h) and be unused;
 //   - anyone in the room may close it; only the master client may open it again or change its
 //     visibility.
@@ -45,10 +49,12 @@ class RoomOutbox {
                              const std::vector<uint32_t>& sessions, const Bytes& bytes) = 0;
 };
 
-// Why a member's message was refused; the server disconnects the member with this reason.
+// Why a member's message was refused; the server disconnects the member with this reason, or,
+// for a mere `strike`, drops the message and disconnects the member only once it keeps at it.
 struct Violation {
     protocol::CloseReason reason;
     std::string text;
+    bool strike = false;
 };
 using Verdict = std::optional<Violation>;
 
@@ -72,6 +78,9 @@ class Room {
     bool IsEmpty() const { return members_.empty(); }
     size_t PlayerCount() const { return members_.size(); }
     int32_t MasterActor() const { return master_; }
+    // Whether the member has made an object of its own (room objects do not count) since it
+    // joined, even one that is gone again.
+    bool HasMadeObject(int32_t actor) const;
 
     // Open, not full, and actor numbers left.
     bool CanAdmit() const;
@@ -93,6 +102,7 @@ class Room {
     struct Member {
         int32_t actor;
         uint32_t session;
+        bool madeObject = false;
     };
     struct NetObject {
         int32_t owner;  // 0: the room
@@ -130,6 +140,7 @@ class Room {
     struct ViewEntry {
         int32_t objectKey;
         int32_t owner;
+        int32_t creator;
     };
     std::unordered_map<int32_t, ViewEntry> views_;  // every view of every object
     std::vector<KeptCall> kept_;                    // sending order

@@ -114,6 +114,7 @@ ServerCounters RoomServer::Counters() const {
         total.messagesIn += c.messagesIn;
         total.messagesOut += c.messagesOut;
         total.streamEntriesDropped += c.streamEntriesDropped;
+        total.callsRefused += c.callsRefused;
         total.streamUpdatesShed += c.streamUpdatesShed;
         total.disconnectsForViolation += c.disconnectsForViolation;
         total.datagramsIn += c.datagramsIn;

@@ -23,6 +23,7 @@ struct ServerCounters {
     uint64_t messagesIn = 0;
     uint64_t messagesOut = 0;           // one per recipient
     uint64_t streamEntriesDropped = 0;  // not from the view's controller
+    uint64_t callsRefused = 0;          // by the call rules; neither relayed nor kept
     // Stream updates not relayed because a newer one of the same views replaced them before
     // they went out, one per update (not per recipient).
     uint64_t streamUpdatesShed = 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <unordered_map>
 
@@ -50,10 +51,19 @@ const char* KindOf(CloseReason reason) {
             return "server full";
         case CloseReason::IdleTimeout:
             return "idle";
+        case CloseReason::SpawnTimeout:
+            return "no object made";
         case CloseReason::ServerShutdown:
             break;
     }
     return "disconnect";
+}
+
+// "10", "2.5": a setting in seconds as an operator gave it.
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
 }
 
 // Between a closing Goodbye and the peer's acknowledgement; a peer that never answers is reset.
@@ -80,6 +90,10 @@ struct Session {
           calls(limits.callsPerSecond, limits.callBurst, now),
           streams(limits.streamsPerSecond, limits.streamBurst, now),
           searches(limits.matchmakingPerSecond, limits.matchmakingBurst, now),
+          refusals(limits.refusedCallWindowSeconds > 0
+                       ? double(limits.refusedCallStrikes) / limits.refusedCallWindowSeconds
+                       : 0.0,
+                   double(limits.refusedCallStrikes), now),
           connectedAt(now),
           lastHeard(now) {}
 
@@ -96,7 +110,9 @@ struct Session {
     TokenBucket calls;
     TokenBucket streams;
     TokenBucket searches;  // random joins and room creations, on top of the calls
+    TokenBucket refusals;  // calls the room's call rules refused
     double connectedAt;
+    double joinedAt = 0;  // its room, when it is in one
     double lastHeard;
     double closingSince = 0;
     bool warnedAboutStreams = false;
@@ -413,7 +429,13 @@ struct ServerHost::Impl : RoomOutbox {
         std::vector<Session*> idle;
         std::vector<Session*> silent;
         std::vector<uint32_t> stuck;
+        std::vector<Session*> seatHolders;
+        double spawnTimeout = settings.limits.spawnTimeoutSeconds;
         for (auto& [id, session] : sessions) {
+            if (session->stage == Session::Stage::InRoom && spawnTimeout > 0 &&
+                now - session->joinedAt > spawnTimeout &&
+                !session->room->HasMadeObject(session->actor))
+                seatHolders.push_back(session.get());
             if (session->stage == Session::Stage::Closing) {
                 if (now - session->closingSince > kClosingGraceSeconds) stuck.push_back(id);
             } else if (session->stage == Session::Stage::AwaitingHello &&
@@ -431,6 +453,11 @@ struct ServerHost::Impl : RoomOutbox {
             Kick(*s, CloseReason::IdleTimeout,
                  "nothing heard for " + std::to_string(int(settings.limits.idleTimeoutSeconds)) +
                      " s");
+        for (Session* s : seatHolders)
+            if (s->stage == Session::Stage::InRoom)  // not already kicked above
+                Kick(*s, CloseReason::SpawnTimeout,
+                     "made no object of its own within " + SecondsText(spawnTimeout) +
+                         " s of joining");
         for (uint32_t id : stuck) {
             Session& s = *sessions.at(id);
             s.peer->data = nullptr;
@@ -479,7 +506,21 @@ struct ServerHost::Impl : RoomOutbox {
                         std::string(MessageName(message)) + " before Hello");
         streamBehind = behind;
         Verdict verdict = std::visit([&](auto& m) { return Handle(s, m); }, message);
-        if (verdict) Kick(s, verdict->reason, verdict->text);
+        if (!verdict) return;
+        if (verdict->strike) return Strike(s, *verdict, now);
+        Kick(s, verdict->reason, verdict->text);
+    }
+
+    // A refused message costs the member only the message, unless it keeps sending them: a
+    // game's own bug may send one now and then, a hostile client sends them in a stream.
+    void Strike(Session& s, const Violation& refused, double now) {
+        counters.callsRefused.fetch_add(1, std::memory_order_relaxed);
+        std::string where = s.room ? "Room " + s.room->name() + ": actor " + std::to_string(s.actor)
+                                   : "Client " + std::to_string(s.id);
+        warnings.Warn("refused call",
+                      where + " sent a call it may not send, dropped: " + refused.text, now);
+        if (!s.refusals.Take(now))
+            Kick(s, refused.reason, "keeps sending calls it may not send: " + refused.text);
     }
 
     // Who may be a player here at all; empty when the client is welcome.
@@ -809,6 +850,7 @@ struct ServerHost::Impl : RoomOutbox {
         s.actor = room.Admit(s.id);
         s.room = &room;
         s.stage = Session::Stage::InRoom;
+        s.joinedAt = Now();
         Publish(room);
         engine::EngineLog().debug("Client {} joined room {} as actor {}", s.id, room.name(),
                                   s.actor);
@@ -857,8 +899,8 @@ struct ServerHost::Impl : RoomOutbox {
                       Now());
         if (reason == CloseReason::ProtocolViolation || reason == CloseReason::LimitExceeded)
             counters.disconnectsForViolation.fetch_add(1, std::memory_order_relaxed);
-        if (reason != CloseReason::IdleTimeout && reason != CloseReason::ServerFull &&
-            reason != CloseReason::ServerShutdown)
+        if (reason != CloseReason::IdleTimeout && reason != CloseReason::SpawnTimeout &&
+            reason != CloseReason::ServerFull && reason != CloseReason::ServerShutdown)
             shared.addresses.CountOffense(s.host, Now());
         SendTo(s, Goodbye{uint8_t(reason), text});
         Leave(s);
@@ -921,8 +963,8 @@ struct ServerHost::Impl : RoomOutbox {
 
     struct AtomicCounters {
         std::atomic<uint64_t> connections{0}, messagesIn{0}, messagesOut{0},
-            streamEntriesDropped{0}, streamUpdatesShed{0}, disconnectsForViolation{0},
-            datagramsIn{0}, datagramsOut{0};
+            streamEntriesDropped{0}, callsRefused{0}, streamUpdatesShed{0},
+            disconnectsForViolation{0}, datagramsIn{0}, datagramsOut{0};
     };
 
     size_t index;
@@ -979,6 +1021,7 @@ ServerCounters ServerHost::Counters() const {
     counters.messagesIn = read(c.messagesIn);
     counters.messagesOut = read(c.messagesOut);
     counters.streamEntriesDropped = read(c.streamEntriesDropped);
+    counters.callsRefused = read(c.callsRefused);
     counters.streamUpdatesShed = read(c.streamUpdatesShed);
     counters.disconnectsForViolation = read(c.disconnectsForViolation);
     counters.datagramsIn = read(c.datagramsIn);

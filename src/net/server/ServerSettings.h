@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/CallRules.h"
 #include "net/Codec.h"
 #include "net/Protocol.h"
 
@@ -35,6 +36,19 @@ struct ServerLimits {
     size_t maxBufferedBytesPerRoom = 1 << 20;
     size_t maxBufferedBytes = 64 << 20;
     size_t maxObjectsPerRoom = 2048;
+    // Objects one player may have in its room at once; room objects do not count.
+    size_t maxObjectsPerPlayer = 8;
+    // Who may send which remote call (CallRules.h); empty, as here, lets anyone send anything.
+    // aviora-server takes the game's.
+    CallRules callRules;
+    // A refused call is dropped; a member refused more than this many times within the window
+    // is disconnected. A few are let go because an honest game may send one by mistake.
+    size_t refusedCallStrikes = 10;
+    double refusedCallWindowSeconds = 10;
+    // A member that has made no object of its own this long after joining only holds a seat
+    // (and keeps its room searching for ever); it is removed so that the seat goes to a player
+    // or bot that races. 0: never.
+    double spawnTimeoutSeconds = 10;
     size_t maxRooms = 2000;
     // On the whole server, every host together. ENet caps one host at 4095 peers.
     size_t maxPlayers = 4000;
