@@ -27,9 +27,10 @@ std::string OnlineScene(int type) {
 namespace game::GameTypes {
 
 // Top speeds. Each is the fastest the type's bird moves by its own physics and content, in any
-// direction but down, times 1.5 so that no honest bird is ever refused; the autopilot
-// (`aviora --headless --autopilot 1`) was flown in each type to confirm it (largest step of a
-// remote copy, `largestStep`, and distance over the time raced, stay well below):
+// direction but down, times 1.5 so that no honest bird is ever refused. The best autopilot
+// (`aviora --headless --scene GameplayN --autopilot 1 --seconds 20 --state`) keeps well below
+// them: 3.0 m/s in "DASHING" (it never dashes), 2.0 in "JUMPING 1", 1.4 in "JUMPING 2" and 2.4
+// in "FLYING 2", measured as distance over time.
 // - "DASHING": the dash, 7 m/s straight ahead (a hop is 200 N on 1 kg: 4 m/s up, at the 3 m/s
 //   cruise: 5 m/s) -> 11.
 // - "JUMPING 1": a full charge pushes 600 N forward and 800 N up on 1.75 kg for one 0.02 s step:
