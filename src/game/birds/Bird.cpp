@@ -1,17 +1,24 @@
 #include "game/birds/Bird.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Log.h"
 #include "engine/core/Collision.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
+#include "game/birds/BirdLimits.h"
 #include "game/online/NetworkSmoothing.h"
+#include "game/online/RefusedClaims.h"
 #include "game/online/RoomNetworkManager.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/LevelProgress.h"
@@ -44,25 +51,52 @@ void Bird::SetUpNetwork() {
         idSkinFace = PlayerProfile::GetInt(ProfileKeys::IDSkinFace);
         return;
     }
-    netView->RegisterRpc<>("SetEndGame", [this] { SetEndGame(); });
+    if (!isMainPlayer && KeptOut()) return;
+    // The race ends for everyone when a bird reaches the goal or its owner's end rule holds:
+    // only the owner speaks for its bird's end.
+    netView->RegisterRpcFrom<>("SetEndGame", [this](int32_t sender) {
+        if (FromOwner(sender, "SetEndGame")) SetEndGame();
+    });
     netView->RegisterRpcFrom<int32_t>("SetDeathPlayer", [this](int32_t sender, int32_t id) {
-        if (DeathSeenByAnyPeer() || FromOwner(sender, "SetDeathPlayer")) SetDeathPlayer(id);
+        if (id != idView()) return;
+        if (sender == netView->ownerActor()) return SetDeathPlayer(id);
+        if (!DeathSeenByAnyPeer()) {
+            FromOwner(sender, "SetDeathPlayer");
+            return;
+        }
+        // Another peer saw this bird fall into its water: this peer's copy must be there too.
+        if (AtHazard()) return SetDeathPlayer(id);
+        RefusedClaims::Note(world(), sender, "SetDeathPlayer",
+                            "'" + gameObject().name() + "' of player " +
+                                std::to_string(netView->ownerActor()) +
+                                " is nowhere near the water here");
     });
     netView->RegisterRpcFrom<int32_t, float>(
         "SyncDistance", [this](int32_t sender, int32_t id, float value) {
+            if (id != idView()) return;
             // Every peer's copy sends the distance it saw; the owner's, whose copy moved under
-            // physics, is the one every peer keeps, so all of them rank the race alike.
+            // physics, is the one every peer keeps, so all of them rank the race alike. The
+            // owner's own copy measures its bird itself.
             bool fromOwner = sender == netView->ownerActor();
-            if (distanceFromOwner && !fromOwner) return;
+            if (!fromOwner && (isMainPlayer || distanceFromOwner)) return;
+            if (!DistancePossible(value)) {
+                RefusedClaims::Note(world(), sender, "SyncDistance",
+                                    DescribeDistance(value) + " for '" + gameObject().name() +
+                                        "' of player " + std::to_string(netView->ownerActor()));
+                // The owner has had its say: once its bird is out, what this peer measured of it
+                // is the distance it is ranked on.
+                if (fromOwner && !IsAlive()) distanceFromOwner = true;
+                return;
+            }
             SyncDistance(id, value);
-            if (fromOwner && id == idView() && std::isfinite(value)) distanceFromOwner = true;
+            if (fromOwner) distanceFromOwner = true;
         });
     // Only the bird's owner says where its bird stands and what it looks like.
     netView->RegisterRpcFrom<int32_t, int32_t, int32_t, int32_t, std::string>(
         "SetIDStartPositionAndSkin", [this](int32_t sender, int32_t id, int32_t start, int32_t body,
                                             int32_t face, const std::string& name) {
             if (FromOwner(sender, "SetIDStartPositionAndSkin"))
-                SetIDStartPositionAndSkin(id, start, body, face, name);
+                SetIDStartPositionAndSkin(id, start, body, face, CleanPlayerName(name));
         });
     if (isMainPlayer) {
         BecomeMainPlayer();
@@ -97,7 +131,7 @@ void Bird::SetIDStartPositionAndSkin_RPC(int idStart, int idSkinBody, int idSkin
                                          const std::string& namePlayer) {
     if (netView)
         netView->Rpc("SetIDStartPositionAndSkin", net::RpcTarget::AllBuffered,
-                     {idView(), idStart, idSkinBody, idSkinFace, namePlayer});
+                     {idView(), idStart, idSkinBody, idSkinFace, CleanPlayerName(namePlayer)});
     else
         SetIDStartPositionAndSkin(idView(), idStart, idSkinBody, idSkinFace, namePlayer);
 }
@@ -133,6 +167,50 @@ void Bird::SetIDStartPositionAndSkin(int id, int idStart, int idSkinBody, int id
     room->TakeSlot(*this, idStart);
 }
 
+bool Bird::KeptOut() {
+    // A player races one bird: a further one its peer makes stays out of every scene here.
+    int owner = netView->ownerActor();
+    for (const Bird* other : world().FindObjectsOfType<Bird>())
+        if (other != this && other->netView && other->netView->ownerActor() == owner) {
+            engine::Debug::LogWarning("Room: player " + std::to_string(owner) +
+                                      " already has a bird here; its further bird '" +
+                                      gameObject().name() + "' is kept out of the race");
+            gameObject().SetActive(false);
+            return true;
+        }
+    return false;
+}
+
+bool Bird::DistancePossible(float value) const {
+    const RaceManager* race = RaceManager::Instance.Get();
+    if (!race) return std::isfinite(value);
+    return BirdLimits::DistancePossible(race->setup, race->timePlaying, value);
+}
+
+std::string Bird::DescribeDistance(float value) const {
+    const RaceManager* race = RaceManager::Instance.Get();
+    float raced = race ? race->timePlaying : 0.f;
+    float most = race ? BirdLimits::MaxDistance(race->setup, raced) : 0.f;
+    return fmt::format("a distance of {} m, where a bird goes {:.1f} m at most in {:.1f} s raced",
+                       value, most, raced);
+}
+
+bool Bird::AtHazard() const {
+    // The copy trails what its owner sees by up to the distance at which smoothing snaps it
+    // onto its stream: a bird its owner or another peer saw touch the water may be that much
+    // higher here. Its latest target counts as much as where the copy is now.
+    float y = transform().position().y;
+    if (const auto* smoothing = GetComponent<NetworkSmoothing>();
+        smoothing && !isMainPlayer && !smoothing->isLocalPosition)
+        y = std::min(y, smoothing->realPos.y);
+    for (engine::GameObject* root : world().RootObjects())
+        if (root->activeInHierarchy() && root->CompareTag("Water") &&
+            y - kWaterSensorReach <=
+                root->transform().position().y + NetworkSmoothing::kTeleportDistance)
+            return true;
+    return false;
+}
+
 bool Bird::FromOwner(int sender, const char* call) const {
     if (netView && sender == netView->ownerActor()) return true;
     engine::Debug::LogWarning(std::string(call) + " for " + gameObject().name() + " from player " +
@@ -163,7 +241,9 @@ void Bird::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Goal")) return;
     RaceManager* race = RaceManager::Instance.Get();
     if (race && race->IsOnline()) {
-        SetEndGame_RPC();
+        // The owner's copy moves under physics; another peer's copy only follows its stream and
+        // may graze the goal where the bird did not. Its owner ends the race when it arrives.
+        if (isMainPlayer) SetEndGame_RPC();
         return;
     }
     LevelBookkeeping();

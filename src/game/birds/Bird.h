@@ -33,7 +33,8 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     bool isMainPlayer = false;
     net::NetworkView* netView = nullptr;  // none offline
     float distance = 0.f;
-    // Online: the owner's final distance has arrived, and no other peer's value replaces it.
+    // Online: this bird's final distance is settled (its owner's has arrived, or the owner's was
+    // impossible and this peer's own measure stands), and no other peer's value replaces it.
     bool distanceFromOwner = false;
     int coin = 0;
     std::string namePlayer;
@@ -102,6 +103,17 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     // Whether any peer may announce this bird's death: a fall into the water is seen by whoever
     // watches it; a bird that only dies by its own contacts leaves that to its owner.
     virtual bool DeathSeenByAnyPeer() const { return true; }
+    // Whether this peer's copy is where another peer may have seen it die: at the water.
+    virtual bool AtHazard() const;
+    // How far below the bird's centre its water sensor reaches.
+    static constexpr float kWaterSensorReach = 0.3f;
+
+  private:
+    // A remote bird whose owner already has one here: deactivated, true.
+    bool KeptOut();
+    // Whether `value` is a distance this bird can have in the time raced so far.
+    bool DistancePossible(float value) const;
+    std::string DescribeDistance(float value) const;
 };
 
 }  // namespace game

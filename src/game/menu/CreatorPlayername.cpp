@@ -7,6 +7,7 @@
 #include "engine/ui/Utf8.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/SoundManager.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 
@@ -24,11 +25,12 @@ void CreatorPlayername::Start() {
 void CreatorPlayername::ShowName() {
     if (MenuManager* menu = MenuManager::Instance.Get())
         if (menu->namePlayerText)
-            menu->namePlayerText->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+            menu->namePlayerText->SetText(
+                CleanPlayerName(PlayerProfile::GetString(ProfileKeys::NamePlayer)));
 }
 
 void CreatorPlayername::OnSubmit() {
-    std::string name = inputField ? inputField->text() : "";
+    std::string name = CleanPlayerName(inputField ? inputField->text() : "");
     if (!IsAcceptedName(name)) return;
     PlayerProfile::SetFlag(ProfileKeys::FirstPlayername, true);
     gameObject().SetActive(false);

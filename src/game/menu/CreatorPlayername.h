@@ -1,7 +1,8 @@
 // The name panel: asks for the display name the menu shows and online play sends to the others.
 // It opens by itself until a name exists; cancelling that first time gives a generated name.
-// The name is stored exactly as typed, any UTF-8 at all; its length is counted in UTF-16 code
-// units, the same measure the text field's character limit uses.
+// The name is stored as typed in any script, without what would break its layout where it is
+// shown (PlayerName.h); its length is counted in UTF-16 code units, the same measure the text
+// field's character limit uses.
 #pragma once
 
 #include <string>

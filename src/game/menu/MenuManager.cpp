@@ -15,6 +15,7 @@
 #include "game/menu/SelectLevel.h"
 #include "game/menu/SoundManager.h"
 #include "game/menu/StoreLinks.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/RaceFormats.h"
@@ -92,7 +93,7 @@ void MenuManager::Awake() {
     }
     SetText(eloText, "ELO: " + EloText(PlayerProfile::GetInt(ProfileKeys::Elo),
                                        PlayerProfile::GetInt(ProfileKeys::ResultElo)));
-    SetText(namePlayerText, PlayerProfile::GetString(ProfileKeys::NamePlayer));
+    SetText(namePlayerText, CleanPlayerName(PlayerProfile::GetString(ProfileKeys::NamePlayer)));
     SetText(coinText, std::to_string(PlayerProfile::GetInt(ProfileKeys::Coin)));
     if (PlayerProfile::GetInt(ProfileKeys::CountRateGame) >= 5 &&
         PlayerProfile::GetString(ProfileKeys::RateGame).empty()) {

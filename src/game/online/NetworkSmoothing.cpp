@@ -1,5 +1,7 @@
 #include "game/online/NetworkSmoothing.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "game/birds/Bird.h"
+#include "game/online/RefusedClaims.h"
+#include "game/race/RaceManager.h"
 #include "net/NetworkView.h"
 #include "net/RoomClient.h"
 
@@ -18,7 +23,6 @@ namespace {
 // The sender's rates follow the physics step: one send per step, one serialization per two.
 constexpr int kFirstSendRate = 100;
 constexpr int kFirstSerializationRate = 50;
-constexpr float kTeleportDistance = 2.f;
 // Below this squared distance a target position counts as the one before.
 constexpr float kSamePositionSqr = 9.99999944E-11f;
 // Above this dot product a target rotation counts as the one before.
@@ -66,6 +70,7 @@ void NetworkSmoothing::Start() {
     client.SetSendRate(kFirstSendRate);
     client.SetSerializationRate(kFirstSerializationRate);
     khoangCachTeleport = kTeleportDistance;
+    bird_ = GetComponent<Bird>();
     realPos = SyncedPosition();
     realRot = myTransform->rotation();
     if (isSynceScale) realScale = myTransform->localScale();
@@ -157,6 +162,27 @@ void NetworkSmoothing::OnSerializeView(net::ViewStream& stream, bool isWriting) 
     if (!mine && !isWriting) Read(stream);
 }
 
+bool NetworkSmoothing::Possible(const engine::Vector3& position) {
+    const RaceManager* race = RaceManager::Instance.Get();
+    bool racing = bird_ && bird_->IsAlive() && !isLocalPosition && race &&
+                  race->statusGame == RaceManager::StatusGame::Playing;
+    if (!racing) {
+        travel_.Stop();
+        return true;
+    }
+    // The clock that counts every frame the race runs here, whatever the time scale.
+    float now = engine::Time::unscaledTime();
+    if (!travel_.running()) travel_.Start(now, race->setup.topSpeed);
+    float length = BirdLimits::TravelOf(realPos, position);
+    if (travel_.Take(length, now)) return true;
+    RefusedClaims::Note(
+        world(), netView_ ? netView_->ownerActor() : 0, "Stream",
+        fmt::format("'{}' moved {:.1f} m at once, more than its bird flies in the "
+                    "time since it last moved ({:.1f} m at {:.1f} m/s)",
+                    gameObject().name(), length, travel_.credit(), race->setup.topSpeed));
+    return false;
+}
+
 void NetworkSmoothing::Write(net::ViewStream& stream) const {
     if (isSyncPosition) stream.SendNext(SyncedPosition());
     if (isSyncRotation) stream.SendNext(myTransform->rotation());
@@ -170,10 +196,10 @@ void NetworkSmoothing::Read(net::ViewStream& stream) {
     };
     engine::Vector3 position{0.f};
     if (isSyncPosition && stream.ReceiveNext(position)) {
-        if (IsFinite(position))
-            realPos = position;
-        else
+        if (!IsFinite(position))
             dropped("position");
+        else if (Possible(position))
+            realPos = position;
     }
     engine::Quaternion rotation = engine::Math::Identity();
     if (isSyncRotation && stream.ReceiveNext(rotation)) {

@@ -9,10 +9,17 @@
 // The stream holds, in this order and each only when its flag is set: the position (local when
 // `isLocalPosition`), the world rotation, the local scale. The flags are part of the object's
 // template, so every peer agrees on them. Values that are not finite are dropped on arrival.
+//
+// A bird's stream may carry it no faster than its game type's bird can fly (RaceSetup's
+// `topSpeed`) while the race is Playing and the bird is in it: a target beyond that is refused,
+// once said in the log, and the copy stays where it was last allowed to be, so its distance, which
+// this peer measures from it, is bounded too. The slot move before the start and the spawn are
+// not races, and a bird that is out may fall as it likes.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/birds/BirdLimits.h"
 #include "net/ViewStream.h"
 
 namespace engine {
@@ -24,10 +31,15 @@ class NetworkView;
 
 namespace game {
 
+class Bird;
+
 class NetworkSmoothing : public engine::Behaviour, public net::StreamObserver {
   public:
     enum class TypeSyncPosition { Lerp = 0, MoveTowards = 1 };
     enum class TypeSyncRotation { Lerp = 0, RotateTowards = 1 };
+
+    // A copy farther than this from a new target jumps onto it.
+    static constexpr float kTeleportDistance = 2.f;
 
     engine::Vector3 realPos{0.f};
     engine::Quaternion realRot = engine::Math::Identity();
@@ -65,8 +77,12 @@ class NetworkSmoothing : public engine::Behaviour, public net::StreamObserver {
     engine::Vector3 SyncedPosition() const;
     void Write(net::ViewStream& stream) const;
     void Read(net::ViewStream& stream);
+    // Whether the stream may move the copy to `position` now (see the note at the top).
+    bool Possible(const engine::Vector3& position);
 
     net::NetworkView* netView_ = nullptr;
+    const Bird* bird_ = nullptr;
+    TravelBudget travel_;
 };
 
 }  // namespace game

@@ -189,6 +189,17 @@ bool RoomNetworkManager::TakeSlot(Bird& bird, int slot) {
                                   std::to_string(slot) + ", which this scene does not have");
         return false;
     }
+    // One bird per player: however many objects a peer makes, the race counts one for it.
+    for (int other = 0; other < SlotCount(); ++other) {
+        Bird* held = EntryAt(other);
+        if (held && held != &bird && OwnerOf(*held) == OwnerOf(bird)) {
+            engine::Debug::LogWarning("Room: player " + std::to_string(OwnerOf(bird)) +
+                                      " already races with '" + held->gameObject().name() +
+                                      "'; its further bird is kept out of the race");
+            bird.gameObject().SetActive(false);
+            return false;
+        }
+    }
     for (int other = 0; other < SlotCount(); ++other)
         if (other != slot && EntryAt(other) == &bird) SetEntry(other, nullptr);
 

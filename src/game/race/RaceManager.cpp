@@ -169,6 +169,7 @@ void RaceManager::Update() {
             }
             break;
         case StatusGame::Playing:
+            timePlaying += engine::Time::deltaTime();
             if (IsOnline()) {
                 if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
                     idleEnd.Step(setup.type, timeIdleEnd, MainBird(), room->Players(),

@@ -63,6 +63,8 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     engine::Ref<engine::Text> statusNetworkText;
     engine::Ref<engine::GameObject> timeSearchingForPlayer;
     float timeSearching = 0.f;
+    // Seconds this race has been Playing: what a peer's claims about its bird are measured against.
+    float timePlaying = 0.f;
     engine::Ref<engine::Text> timeSearchingText;
     engine::Ref<engine::Image> progressBar;
     engine::Vector3 vectorBarHandle{0.f};

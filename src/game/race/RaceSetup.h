@@ -25,6 +25,10 @@ struct RaceSetup {
     int levelBase = 8;
     // The profile key of the stored best, shown by the offline HUD and kept by the bird's end.
     const char* bestKey = "";
+    // Metres a second, with a safe margin, that this type's bird can cover in any direction but
+    // down (a fall is gravity's and never gains a place): online, no peer's distance or stream
+    // may claim more of its bird than this over the time raced (birds/BirdLimits.h).
+    float topSpeed = 0.f;
 
     int LevelLength(int level) const { return levelSlope * level + levelBase; }
     int TypeNumber() const { return static_cast<int>(type); }

@@ -108,3 +108,10 @@ TEST_F(NamePanel, CancellingTheFirstTimeGivesAGeneratedNameThatLaterCancelsKeep)
     EXPECT_EQ(PlayerProfile::GetString("NamePlayer"), "Kim")
         << "the text typed before is still there";
 }
+
+TEST_F(NamePanel, ANameLosesOverridesAndIsolatesBeforeItIsStored) {
+    StartMenu();
+    Type("Zo\u202E\u00EB\u2066");
+    Click("buttonSubmit");
+    EXPECT_EQ(PlayerProfile::GetString("NamePlayer"), "Zo\u00EB");
+}

@@ -1,5 +1,7 @@
 #include "game/types/flying/Bird4.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,8 +14,10 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/birds/BirdLimits.h"
 #include "game/birds/OfflineResult.h"
 #include "game/menu/SoundManager.h"
+#include "game/online/RefusedClaims.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/race/RaceFormats.h"
@@ -157,8 +161,10 @@ void Bird4::Update() {
 
     if (netView && !isMainPlayer && race &&
         race->statusGame == GameManagerGameplay1::StatusGame::Playing &&
-        gameType == GameType::Flying1)
+        gameType == GameType::Flying1) {
+        ReckonHealth(dt);
         DrawHealthBar();
+    }
 
     if (statusPlayer == StatusPlayer::End && onceTimeAnimation5) HandleEnd();
 }
@@ -285,7 +291,64 @@ void Bird4::SyncHP(int id, float value) {
                                   " ignored: the health is not a number");
         return;
     }
+    // The owner sends its health before the frame's cap, so a bite shows above the ceiling for
+    // a frame, and its last frame below zero.
+    value = std::clamp(value, 0.f, maxHp);
+    GameManagerGameplay1* race = Race();
+    bool judged = netView && !isMainPlayer && race &&
+                  race->statusGame == GameManagerGameplay1::StatusGame::Playing;
+    if (judged) {
+        float now = engine::Time::unscaledTime();
+        if (!HealthPossible(value, now)) {
+            RefusedClaims::Note(
+                world(), netView->ownerActor(), "SyncHP",
+                fmt::format("health {:.1f} for '{}', where hunger and the {} items seen eaten "
+                            "leave at most {:.1f}",
+                            value, gameObject().name(), countFood, hpCeiling));
+            return;
+        }
+        hpCeiling = std::min(hpCeiling, value);
+        hpSaid = value;
+        hpSaidAt = now;
+    }
     hp = value;
+}
+
+bool Bird4::HealthPossible(float value, float now) const {
+    const GameManagerGameplay1* race = Race();
+    float raced = race ? race->timePlaying : 0.f;
+    // The owner's race clock may run up to kLateSeconds apart from this one, and its calls
+    // come in bursts after a delay: hunger of that long is given either way.
+    float late = HungerPerSecond(raced + BirdLimits::kLateSeconds, true) * BirdLimits::kLateSeconds;
+    if (value > hpCeiling + 1.f + late) return false;
+    float fastest = HungerPerSecond(raced + BirdLimits::kLateSeconds, true);
+    return value >= hpSaid - fastest * (now - hpSaidAt) - late - 1.f;
+}
+
+void Bird4::ReckonHealth(float dt) {
+    if (statusPlayer == StatusPlayer::End) return;
+    const GameManagerGameplay1* race = Race();
+    float raced = race ? race->timePlaying : 0.f;
+    float slowest = HungerPerSecond(std::max(raced - BirdLimits::kLateSeconds, 0.f), true);
+    hpCeiling = std::max(hpCeiling - slowest * dt, 0.f);
+    // What its owner says cannot lift it above the reckoning, and a refused word leaves it
+    // draining.
+    hp = std::min(hp, hpCeiling);
+}
+
+void Bird4::CreditFood(engine::GameObject& item) {
+    if (isMainPlayer || !netView) return;
+    eatenFood.erase(std::remove(eatenFood.begin(), eatenFood.end(), nullptr), eatenFood.end());
+    if (std::find(eatenFood.begin(), eatenFood.end(), &item) != eatenFood.end()) return;
+    eatenFood.emplace_back(&item);
+    countFood += 1;
+    hpCeiling = std::min(hpCeiling + kFoodHealth, maxHp);
+}
+
+Bird4* Bird4::OfPlayer(engine::World& world, int actor) {
+    for (Bird4* bird : world.FindObjectsOfType<Bird4>())
+        if (bird->netView && bird->netView->ownerActor() == actor) return bird;
+    return nullptr;
 }
 
 void Bird4::ReportState(engine::StateFields& out) const {

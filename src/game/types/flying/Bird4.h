@@ -16,6 +16,8 @@
 #include "game/race/RaceSetup.h"
 
 namespace engine {
+class World;
+class GameObject;
 class Rigidbody;
 class Animator;
 class Transform;
@@ -77,6 +79,19 @@ class Bird4 : public Bird {
     void SyncHP_RPC(float value);
     void SyncHP(int idView, float value);
 
+    // Online, another player's bird: this peer saw it eat `item` (its owner asked for the item's
+    // removal), which is the only thing that raises its health. An item counts once.
+    void CreditFood(engine::GameObject& item);
+    // Online, the bird of `actor` here, or null.
+    static Bird4* OfPlayer(engine::World& world, int actor);
+
+    // Another player's bird, online: the most health it can have by this peer's reckoning,
+    // hunger taken at its slowest and every item seen eaten; and the last health its owner said
+    // that was possible, with when it came.
+    float hpCeiling = 100.f;
+    float hpSaid = 100.f;
+    float hpSaidAt = 0.f;
+
     void ReportState(engine::StateFields& out) const override;
 
   private:
@@ -85,6 +100,10 @@ class Bird4 : public Bird {
     void DrawHealthBar();
     void StartWater();
     void HandleEnd();
+    // Another player's bird in a race: hunger drains this peer's reckoning of it.
+    void ReckonHealth(float dt);
+    // Whether the owner's `value` (already within 0..maxHp) is health its bird can have now.
+    bool HealthPossible(float value, float now) const;
 
   protected:
     void BecomeMainPlayer() override;

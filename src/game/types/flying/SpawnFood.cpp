@@ -5,6 +5,7 @@
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/core/World.h"
+#include "game/online/RefusedClaims.h"
 #include "game/race/GameManagerGameplay1.h"
 #include "game/track/CourseExtension.h"
 #include "net/NetworkView.h"
@@ -15,7 +16,12 @@ void SpawnFood::Awake() {
     Instance = this;
     netView = GetComponent<net::NetworkView>();
     if (!netView) return;
-    netView->RegisterRpc<>("CountFoodDestroy", [this] { CountFoodDestroy(); });
+    netView->RegisterRpcFrom<>("CountFoodDestroy", [this](int32_t sender) {
+        if (countFoodEaten < countFoodPlaced) return CountFoodDestroy();
+        RefusedClaims::Note(world(), sender, "CountFoodDestroy",
+                            "all " + std::to_string(countFoodPlaced) +
+                                " items placed in this race have been eaten already");
+    });
     netView->RegisterRpc<>("SetMaxNumberFoodAndSpawnOnline",
                            [this] { SetMaxNumberFoodAndSpawnOnline(); });
 }
@@ -30,6 +36,7 @@ void SpawnFood::SetMaxNumberFoodAndSpawnOnline_RPC() {
 
 void SpawnFood::CountFoodDestroy() {
     countFoodDestroy += 1;
+    countFoodEaten += 1;
 }
 
 void SpawnFood::SetMaxNumberFoodAndSpawnOnline() {

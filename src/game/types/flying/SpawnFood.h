@@ -34,6 +34,10 @@ class SpawnFood : public engine::Behaviour, public net::RoomListener {
     int countIDFood = 0;
     int countFoodDestroy = 0;     // scene, then code
     int maxNumberFoodSpawn = 10;  // scene, then code
+    // Items that have come into this scene (ObjectRotation counts them) and items eaten in this
+    // race: no peer eats more than there were.
+    int countFoodPlaced = 0;
+    int countFoodEaten = 0;
     net::NetworkView* netView = nullptr;
 
     void Awake() override;

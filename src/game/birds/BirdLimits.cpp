@@ -1,0 +1,37 @@
+#include "game/birds/BirdLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+float BirdLimits::MaxDistance(const RaceSetup& setup, float timeRaced) {
+    return setup.topSpeed * (std::max(timeRaced, 0.f) + kLateSeconds) + kDistanceMargin;
+}
+
+bool BirdLimits::DistancePossible(const RaceSetup& setup, float timeRaced, float value) {
+    return std::isfinite(value) && value >= -kBehindStart && value <= MaxDistance(setup, timeRaced);
+}
+
+float BirdLimits::TravelOf(const engine::Vector3& from, const engine::Vector3& to) {
+    engine::Vector3 d = to - from;
+    d.y = std::max(d.y, 0.f);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+void TravelBudget::Start(float now, float topSpeed) {
+    running_ = true;
+    topSpeed_ = topSpeed;
+    credit_ = topSpeed * BirdLimits::kLateSeconds + 1.f;
+    since_ = now;
+}
+
+bool TravelBudget::Take(float length, float now) {
+    credit_ += topSpeed_ * std::max(now - since_, 0.f);
+    since_ = now;
+    if (!std::isfinite(length) || length > credit_) return false;
+    credit_ -= length;
+    return true;
+}
+
+}  // namespace game
