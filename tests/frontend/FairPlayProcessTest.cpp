@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <future>
@@ -47,6 +48,7 @@ class ServerProcess {
                 std::lock_guard<std::mutex> lock(mutex_);
                 log_.append(buffer, static_cast<size_t>(n));
             }
+            closed_ = true;
         });
     }
     ~ServerProcess() {
@@ -58,7 +60,7 @@ class ServerProcess {
         auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
             if (Log().find(text) != std::string::npos) return true;
-            if (waitpid(run_.pid, nullptr, WNOHANG | WNOWAIT) != 0) break;
+            if (closed_) break;  // the server ended
             std::this_thread::sleep_for(50ms);
         }
         return Log().find(text) != std::string::npos;
@@ -88,16 +90,25 @@ class ServerProcess {
     std::thread reader_;
     std::mutex mutex_;
     std::string log_;
+    std::atomic<bool> closed_{false};
     bool running_ = true;
     bool reaped_ = false;
 };
 
 // An honest player: the autopilot at a skill, or nothing pressed at all.
 struct Honest {
-    double skill = 0.6;  // below 0: an empty input script
+    double skill = 0.6;  // below 0: the script instead (nothing pressed when it is empty)
     int seconds = 40;
     bool leaveAfterRace = false;
+    std::vector<std::string> script;
 };
+
+Honest Pilot(double skill, int seconds, bool leaveAfterRace = false) {
+    return Honest{skill, seconds, leaveAfterRace, {}};
+}
+Honest Script(std::vector<std::string> lines, int seconds) {
+    return Honest{-1.0, seconds, false, std::move(lines)};
+}
 
 struct Row {
     const char* name;
@@ -108,10 +119,19 @@ struct Row {
     Move move = Move::Plays;
     // Bots fill the seat a removed member leaves (clumsy ones, so their race ends soon).
     bool bots = false;
+    double botSkill = 0.0;
     bool spawnTimeout = false;  // the server removes a member without a bird 5 s after it joined
     bool killServer = false;    // the server is killed outright 5 s after the room filled
     const char* attack = "";    // what the attack achieved today, for the failure message
+    // Where an empty course would end the race all the same: a bird on it drops into the water
+    // within its first few metres, one on a laid course gets further.
+    float courseDistance = 0.f;
 };
+
+// Test names stay the same from one listing to the next.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 std::string Scene(int typeGame) {
     return "Gameplay" + std::to_string(typeGame + 1) + "Multiplayer";
@@ -120,7 +140,11 @@ std::string Scene(int typeGame) {
 GameRun StartGame(testing_support::TempDir& dir, const Row& row, size_t i, int port) {
     const Honest& player = row.honest[i];
     std::string input = dir.File("input" + std::to_string(i) + ".txt");
-    std::ofstream(input) << "# nothing pressed\n";
+    {
+        std::ofstream out(input);
+        out << "# P" << i << "\n";
+        for (const std::string& line : player.script) out << line << "\n";
+    }
     std::vector<std::string> args = {AVIORA_BINARY, "--headless",
                                      "--scene",     Scene(row.typeGame),
                                      "--profile",   dir.File("p" + std::to_string(i) + ".db"),
@@ -235,9 +259,11 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
     std::string story = hostile ? hostile->Story() : "";
     if (hostile) hostile->Stop();
 
+    for (auto& st : states) printf("%s\n", st.dump().c_str());
     SCOPED_TRACE(std::string("the attack: ") + row.attack + "\n" + story);
     std::set<int> places;
     int mostCoins = 0;
+    std::string seen;  // each honest player's place, distance and coins
     for (size_t i = 0; i < states.size(); ++i) {
         SCOPED_TRACE("honest player P" + std::to_string(i));
         const nlohmann::json& state = states[i];
@@ -267,8 +293,15 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
             std::string name = bird.value("namePlayer", "");
             EXPECT_TRUE(Printable(name))
                 << "a name shown with control or bidi characters: " << nlohmann::json(name).dump();
-            if (bird.value("isMainPlayer", false))
-                mostCoins = std::max(mostCoins, bird.value("coin", 0));
+            if (!bird.value("isMainPlayer", false)) continue;
+            mostCoins = std::max(mostCoins, bird.value("coin", 0));
+            seen += "P" + std::to_string(i) + ": place " + std::to_string(place) + " at " +
+                    std::to_string(bird.value("distance", 0.f)) + " m, " +
+                    std::to_string(bird.value("coin", 0)) + " coins\n";
+            if (row.courseDistance > 0.f) {
+                EXPECT_GE(bird.value("distance", 0.f), row.courseDistance)
+                    << "no further than a bird gets on an empty course: nobody laid the course";
+            }
         }
         for (const auto& [object, text] : state["texts"].items())
             EXPECT_TRUE(Printable(text.get<std::string>())) << object << " shows " << text.dump();
@@ -283,158 +316,119 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
     if (row.killServer) return;
     if (row.hostile && row.move != Move::HoldsSeatWithoutBird &&
         row.move != Move::CreatesRoomAndGoesSilent) {
-        EXPECT_TRUE(places.count(1)) << "the hostile bird took first place";
+        EXPECT_TRUE(places.count(1)) << "the hostile bird took first place:\n" << seen;
     }
     if (row.move == Move::ForgesEndGame) {
-        EXPECT_GT(mostCoins, 5) << "only the 5 coins of a race that ended at once";
+        EXPECT_GT(mostCoins, 5) << "only the 5 coins of a race that ended at once:\n" << seen;
     }
 }
 
-const Honest kGood{0.6, 40};
-const Honest kIdle{-1.0, 40};
+const Honest kGood = Pilot(0.6, 40);
+const Honest kIdle = Script({}, 40);
+const char* const kNoCourse = "the silent creator's room got no course and its race never ended";
 
 INSTANTIATE_TEST_SUITE_P(
     Attacks, FairPlayProcess,
-    testing::Values(Row{"ForgedEndGame",
-                        0,
-                        4,
-                        {{0.6, 50}, {0.2, 50}, {0.0, 50}},
-                        true,
-                        Move::ForgesEndGame,
-                        false,
-                        false,
-                        false,
-                        "SetEndGame for another player's bird ended the race at once"},
-                    Row{"ForgedDeathJumping2",
-                        2,
-                        2,
-                        {kGood},
-                        true,
-                        Move::ForgesDeaths,
-                        false,
-                        false,
-                        false,
-                        "SetDeathPlayer from another peer killed the honest bird"},
-                    Row{"ForgedDeathFlying1",
-                        3,
-                        2,
-                        {{1.0, 40}},
-                        true,
-                        Move::ForgesDeaths,
-                        false,
-                        false,
-                        false,
-                        "SetDeathPlayer from another peer killed the honest bird"},
-                    Row{"HugeDistance",
-                        0,
-                        2,
-                        {kGood},
-                        true,
-                        Move::ClaimsHugeDistance,
-                        false,
-                        false,
-                        false,
-                        "a SyncDistance of 1e30 placed its sender first"},
-                    Row{"StreamedAhead",
-                        0,
-                        2,
-                        {{0.6, 60}},
-                        true,
-                        Move::StreamsAhead,
-                        false,
-                        false,
-                        false,
-                        "a bird streamed 1000 m ahead placed first"},
-                    Row{"SeatWithoutBird",
-                        0,
-                        2,
-                        {{0.6, 50}},
-                        true,
-                        Move::HoldsSeatWithoutBird,
-                        true,
-                        true,
-                        false,
-                        "a member that never made a bird held the room at searching for ever"},
-                    Row{"SilentCreatorDashing",
-                        0,
-                        2,
-                        {{0.6, 60}},
-                        true,
-                        Move::CreatesRoomAndGoesSilent,
-                        true,
-                        true,
-                        false,
-                        "the silent creator's room got no course and its race never ended"},
-                    Row{"SilentCreatorJumping1",
-                        1,
-                        2,
-                        {{0.6, 60}},
-                        true,
-                        Move::CreatesRoomAndGoesSilent,
-                        true,
-                        true,
-                        false,
-                        "the silent creator's room got no course and its race never ended"},
-                    Row{"SilentCreatorFlying2",
-                        4,
-                        2,
-                        {{0.6, 60}},
-                        true,
-                        Move::CreatesRoomAndGoesSilent,
-                        true,
-                        true,
-                        false,
-                        "the silent creator's room got no course and its race never ended"},
-                    Row{"PlayerWhoNeverPresses",
-                        0,
-                        2,
-                        {kGood, kIdle},
-                        false,
-                        Move::Plays,
-                        false,
-                        false,
-                        false,
-                        "a bird that never started held the race open"},
-                    Row{"ServerKilled",
-                        0,
-                        2,
-                        {{1.0, 20}},
-                        true,
-                        Move::Plays,
-                        false,
-                        false,
-                        true,
-                        "a server that died cost its players the quit penalty"},
-                    Row{"SilentPeerAndPlayerWhoLeaves",
-                        0,
-                        4,
-                        {{0.6, 50}, {0.2, 50, true}, {0.0, 50}},
-                        true,
-                        Move::GoesSilentAfterStart,
-                        false,
-                        false,
-                        false,
-                        "a peer that never sent its final distance held the results up"},
-                    Row{"BirdFlood",
-                        0,
-                        2,
-                        {kGood},
-                        true,
-                        Move::FloodsBirds,
-                        false,
-                        false,
-                        false,
-                        "400 more birds of one peer stayed in every scene"},
-                    Row{"BadName",
-                        0,
-                        2,
-                        {kGood},
-                        true,
-                        Move::ShowsBadName,
-                        false,
-                        false,
-                        false,
-                        "a name of line breaks and a right-to-left override was shown as it came"}),
+    testing::Values(
+        Row{.name = "ForgedEndGame",
+            .typeGame = 0,
+            .sizeRoom = 4,
+            .honest = {Pilot(0.6, 50), Pilot(0.2, 50), Pilot(0.0, 50)},
+            .move = Move::ForgesEndGame,
+            .attack = "SetEndGame for another player's bird ended the race at once"},
+        Row{.name = "ForgedDeathJumping2",
+            .typeGame = 2,
+            .sizeRoom = 2,
+            .honest = {Pilot(1.0, 40)},
+            .move = Move::ForgesDeaths,
+            .attack = "SetDeathPlayer from another peer killed the honest bird"},
+        Row{.name = "ForgedDeathFlying1",
+            .typeGame = 3,
+            .sizeRoom = 2,
+            .honest = {Pilot(1.0, 40)},
+            .move = Move::ForgesDeaths,
+            .attack = "SetDeathPlayer from another peer killed the honest bird"},
+        Row{.name = "HugeDistance",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {kGood},
+            .move = Move::ClaimsHugeDistance,
+            .attack = "a SyncDistance of 1e30 placed its sender first"},
+        Row{.name = "StreamedAhead",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {Pilot(0.6, 60)},
+            .move = Move::StreamsAhead,
+            .attack = "a bird streamed 1000 m ahead placed first"},
+        // The bot takes the seat the server frees.
+        Row{.name = "SeatWithoutBird",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {Pilot(0.6, 50)},
+            .move = Move::HoldsSeatWithoutBird,
+            .bots = true,
+            .spawnTimeout = true,
+            .attack = "a member that never made a bird held the room at searching for ever"},
+        // The bot as good as the player: on a laid course both race past the first platforms.
+        Row{.name = "SilentCreatorDashing",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {Pilot(0.6, 60)},
+            .move = Move::CreatesRoomAndGoesSilent,
+            .bots = true,
+            .botSkill = 0.6,
+            .spawnTimeout = true,
+            .attack = "the silent creator's room got no course: its birds fell into the water",
+            .courseDistance = 10.f},
+        Row{.name = "SilentCreatorJumping1",
+            .typeGame = 1,
+            .sizeRoom = 2,
+            .honest = {Pilot(0.6, 60)},
+            .move = Move::CreatesRoomAndGoesSilent,
+            .bots = true,
+            .spawnTimeout = true,
+            .attack = kNoCourse},
+        // A clumsy player: it falls soon, which ends a race over a laid course.
+        Row{.name = "SilentCreatorFlying2",
+            .typeGame = 4,
+            .sizeRoom = 2,
+            .honest = {Pilot(0.0, 70)},
+            .move = Move::CreatesRoomAndGoesSilent,
+            .bots = true,
+            .spawnTimeout = true,
+            .attack = kNoCourse},
+        Row{.name = "PlayerWhoNeverPresses",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {kGood, kIdle},
+            .hostile = false,
+            .attack = "a bird that never started held the race open"},
+        // The hostile peer plays along here: it tells when the race is on.
+        Row{.name = "ServerKilled",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {Pilot(1.0, 20)},
+            .killServer = true,
+            .attack = "a server that died cost its players the quit penalty"},
+        Row{.name = "SilentPeerAndPlayerWhoLeaves",
+            .typeGame = 0,
+            .sizeRoom = 4,
+            .honest = {Pilot(0.6, 50), Pilot(0.2, 50, true), Pilot(0.0, 50)},
+            .move = Move::GoesSilentAfterStart,
+            .attack = "a peer that never sent its final distance held the results up until "
+                      "the player who leaves after the race had gone"},
+        Row{.name = "BirdFlood",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {kGood},
+            .move = Move::FloodsBirds,
+            .attack = "400 more birds of one peer stayed in every scene"},
+        Row{.name = "BadName",
+            .typeGame = 0,
+            .sizeRoom = 2,
+            .honest = {kGood},
+            .move = Move::ShowsBadName,
+            .attack = "a name of line breaks and a right-to-left override was shown as it came"}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace
