@@ -252,7 +252,7 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
     std::vector<std::future<nlohmann::json>> finishing;
     for (GameRun& run : runs)
         finishing.push_back(std::async(std::launch::async, [run] {
-            return testing_support::FinishState(run, std::chrono::seconds(200));
+            return testing_support::FinishState(run, std::chrono::seconds(150));
         }));
     std::vector<nlohmann::json> states;
     for (auto& state : finishing) states.push_back(state.get());
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "ForgedEndGame",
             .typeGame = 0,
             .sizeRoom = 4,
-            .honest = {Pilot(0.6, 50), Pilot(0.2, 50), Pilot(0.0, 50)},
+            .honest = {Pilot(1.0, 60), Pilot(0.6, 60), Pilot(0.3, 60)},
             .move = Move::ForgesEndGame,
             .attack = "SetEndGame for another player's bird ended the race at once"},
         Row{.name = "ForgedDeathJumping2",
