@@ -117,14 +117,15 @@ struct Row {
     std::vector<Honest> honest;  // in joining order
     bool hostile = true;
     Move move = Move::Plays;
-    // Bots fill the seat a removed member leaves (clumsy ones, so their race ends soon).
+    // Bots fill the seat a removed member leaves, at this skill (clumsy ones end their race
+    // soon).
     bool bots = false;
     double botSkill = 0.0;
     bool spawnTimeout = false;  // the server removes a member without a bird 5 s after it joined
     bool killServer = false;    // the server is killed outright 5 s after the room filled
     const char* attack = "";    // what the attack achieved today, for the failure message
     // Where an empty course would end the race all the same: a bird on it drops into the water
-    // within its first few metres, one on a laid course gets further.
+    // where the start's ground ends, some 4 to 5 m on; good pilots on a laid course get further.
     float courseDistance = 0.f;
 };
 
@@ -208,7 +209,8 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
     std::vector<std::string> serverArgs = {"--port", std::to_string(port)};
     if (row.bots) {
         serverArgs.insert(serverArgs.end(),
-                          {"--bot-fill-after", "4", "--bot-skill", "0", "--bot-skill-most", "0"});
+                          {"--bot-fill-after", "4", "--bot-skill", std::to_string(row.botSkill),
+                           "--bot-skill-most", std::to_string(row.botSkill)});
     } else {
         serverArgs.insert(serverArgs.end(), {"--bot-fill-after", "0"});
     }
@@ -379,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
             .botSkill = 0.6,
             .spawnTimeout = true,
             .attack = "the silent creator's room got no course: its birds fell into the water",
-            .courseDistance = 10.f},
+            .courseDistance = 7.f},
         Row{.name = "SilentCreatorJumping1",
             .typeGame = 1,
             .sizeRoom = 2,
