@@ -124,8 +124,9 @@ struct Row {
     bool spawnTimeout = false;  // the server removes a member without a bird 5 s after it joined
     bool killServer = false;    // the server is killed outright 5 s after the room filled
     const char* attack = "";    // what the attack achieved today, for the failure message
-    // Where an empty course would end the race all the same: a bird on it drops into the water
-    // where the start's ground ends, some 4 to 5 m on; good pilots on a laid course get further.
+    // Where an empty course would end the race all the same: a bird on it drops off where the
+    // start's ground ends, some 4 m on, or falls without end where nothing was laid beneath it;
+    // on a laid course a good pilot gets further, and a fall ends in the course's water.
     float courseDistance = 0.f;
 };
 
@@ -303,6 +304,8 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
             if (row.courseDistance > 0.f) {
                 EXPECT_GE(bird.value("distance", 0.f), row.courseDistance)
                     << "no further than a bird gets on an empty course: nobody laid the course";
+                EXPECT_GT(bird["position"][1].get<float>(), -20.f)
+                    << "the bird fell through where the course's water should be: nobody laid it";
             }
         }
         for (const auto& [object, text] : state["texts"].items())
@@ -381,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
             .botSkill = 0.6,
             .spawnTimeout = true,
             .attack = "the silent creator's room got no course: its birds fell into the water",
-            .courseDistance = 7.f},
+            .courseDistance = 5.f},
         Row{.name = "SilentCreatorJumping1",
             .typeGame = 1,
             .sizeRoom = 2,
