@@ -101,13 +101,27 @@ struct Honest {
     int seconds = 40;
     bool leaveAfterRace = false;
     std::vector<std::string> script;
+    // Seconds after the player before it, for a seat that is taken only once a removed member's
+    // is free again.
+    int startAfter = 0;
 };
 
 Honest Pilot(double skill, int seconds, bool leaveAfterRace = false) {
     return Honest{skill, seconds, leaveAfterRace, {}};
 }
-Honest Script(std::vector<std::string> lines, int seconds) {
-    return Honest{-1.0, seconds, false, std::move(lines)};
+Honest Script(std::vector<std::string> lines, int seconds, int startAfter = 0) {
+    return Honest{-1.0, seconds, false, std::move(lines), startAfter};
+}
+// Flaps on alternate halves of the screen from `from` to `to` seconds of the run, then nothing:
+// a bird that took off and then drops into the water (or, with no course under it, for ever).
+std::vector<std::string> FlapsUntil(double from, double to) {
+    std::vector<std::string> lines;
+    int side = 0;
+    for (double t = from; t < to; t += 0.6, ++side) {
+        lines.push_back(std::to_string(t) + (side % 2 ? " down 1440 540" : " down 480 540"));
+        lines.push_back(std::to_string(t + 0.25) + " up");
+    }
+    return lines;
 }
 
 struct Row {
@@ -242,6 +256,7 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
     }
     for (size_t i = 1; i < row.honest.size(); ++i) {
         usleep(200 * 1000);
+        std::this_thread::sleep_for(std::chrono::seconds(row.honest[i].startAfter));
         runs.push_back(StartGame(dir, row, i, port));
         ASSERT_GT(runs.back().pid, 0);
     }
@@ -262,7 +277,6 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
     std::string story = hostile ? hostile->Story() : "";
     if (hostile) hostile->Stop();
 
-    for (auto& st : states) printf("%s\n", st.dump().c_str());
     SCOPED_TRACE(std::string("the attack: ") + row.attack + "\n" + story);
     std::set<int> places;
     int mostCoins = 0;
@@ -374,11 +388,11 @@ INSTANTIATE_TEST_SUITE_P(
             .bots = true,
             .spawnTimeout = true,
             .attack = "a member that never made a bird held the room at searching for ever"},
-        // The bot as good as the player: on a laid course both race past the first platforms.
+        // A good player beside a fair bot: on a laid course it races past the first pipes.
         Row{.name = "SilentCreatorDashing",
             .typeGame = 0,
             .sizeRoom = 2,
-            .honest = {Pilot(0.6, 60)},
+            .honest = {Pilot(1.0, 60)},
             .move = Move::CreatesRoomAndGoesSilent,
             .bots = true,
             .botSkill = 0.6,
@@ -393,13 +407,15 @@ INSTANTIATE_TEST_SUITE_P(
             .bots = true,
             .spawnTimeout = true,
             .attack = kNoCourse},
-        // A clumsy player: it falls soon, which ends a race over a laid course.
+        // A player who flies a while and then lets its bird drop, and one who takes the freed
+        // seat and never flies: over a laid course both end in its water and the race ends; over
+        // an empty one the first would fall for ever. (No bot: one that climbs well holds the
+        // race as long as it flies, by the rules.)
         Row{.name = "SilentCreatorFlying2",
             .typeGame = 4,
             .sizeRoom = 2,
-            .honest = {Pilot(0.0, 70)},
+            .honest = {Script(FlapsUntil(8.0, 28.0), 70), Script({}, 60, 9)},
             .move = Move::CreatesRoomAndGoesSilent,
-            .bots = true,
             .spawnTimeout = true,
             .attack = kNoCourse},
         Row{.name = "PlayerWhoNeverPresses",

@@ -95,7 +95,10 @@ TEST_F(PeerClaims, OnlyItsOwnerEndsTheRaceThroughABird) {
     PumpWithHostile(std::chrono::milliseconds(500));
     EXPECT_EQ(peer.Status(), RaceManager::StatusGame::Playing);
     EXPECT_TRUE(Own(peer)->IsAlive());
-    EXPECT_TRUE(LogSays("SetEndGame for")) << "the forgery is in the log";
+    // The room client's call rules refuse it before the bird hears of it; the bird's own check
+    // stands behind them.
+    EXPECT_TRUE(LogSays("SetEndGame for") || LogSays("Call SetEndGame from player"))
+        << "the forgery is in the log";
 
     // Its own bird's end is its owner's to say.
     Call(mine, "SetEndGame", {});
