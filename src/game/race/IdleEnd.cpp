@@ -43,8 +43,7 @@ bool IdleEnd::HasLeft(GameType type, const StartSpot& spot) const {
 }
 
 void IdleEnd::Step(GameType type, float timeIdleEnd, Bird* local, const std::vector<Bird*>& birds,
-                   float deltaTime) {
-    watched += deltaTime;
+                   float timePlaying) {
     if (PressedThisFrame()) pressed = true;
 
     for (Bird* bird : birds) {
@@ -58,7 +57,7 @@ void IdleEnd::Step(GameType type, float timeIdleEnd, Bird* local, const std::vec
         if (!known->left && HasLeft(type, *known)) known->left = true;
     }
 
-    if (watched < timeIdleEnd) return;
+    if (timePlaying < timeIdleEnd) return;
     if (local && local->isMainPlayer && local->IsAlive() && !pressed && !ownEnded_) {
         ownEnded_ = true;
         engine::Debug::Log("Race: " + local->gameObject().name() + " ends where it stands: its " +
@@ -66,7 +65,7 @@ void IdleEnd::Step(GameType type, float timeIdleEnd, Bird* local, const std::vec
         local->SetDeathPlayer_RPC();
     }
 
-    if (watched < timeIdleEnd + kGrace) return;
+    if (timePlaying < timeIdleEnd + kGrace) return;
     for (StartSpot& spot : spots_) {
         Bird* bird = spot.bird.Get();
         if (!bird || bird == local || spot.left || !bird->IsAlive()) continue;

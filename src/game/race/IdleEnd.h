@@ -23,12 +23,11 @@ class IdleEnd {
     static constexpr float kLeftStart = 0.5f;
     static constexpr float kGrace = 3.f;
 
-    // One frame of a running online race: `local` is the local player's bird (or null), `birds`
-    // every bird of the room (nulls are skipped).
+    // One frame of a running online race, `timePlaying` seconds after "START": `local` is the
+    // local player's bird (or null), `birds` every bird of the room (nulls are skipped).
     void Step(GameType type, float timeIdleEnd, Bird* local, const std::vector<Bird*>& birds,
-              float deltaTime);
+              float timePlaying);
 
-    float watched = 0.f;   // seconds of the race seen running
     bool pressed = false;  // the local player has pressed since "START"
 
   private:

@@ -172,8 +172,7 @@ void RaceManager::Update() {
             timePlaying += engine::Time::deltaTime();
             if (IsOnline()) {
                 if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
-                    idleEnd.Step(setup.type, timeIdleEnd, MainBird(), room->Players(),
-                                 engine::Time::deltaTime());
+                    idleEnd.Step(setup.type, timeIdleEnd, MainBird(), room->Players(), timePlaying);
                 OnlineChecks();
                 WatchConnection();
             }

@@ -29,6 +29,7 @@
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
 #include "game/content/art/Scenery.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
@@ -201,7 +202,8 @@ Bird1* DressBird(engine::GameObject& root) {
     model.size = 0.2f;
     art::BuildBirdModel(*bird, art::MakeBodyMaterial(bodies[static_cast<size_t>(skin)]),
                         art::MakeFaceMaterial(faces[static_cast<size_t>(face)]), model);
-    art::AddNameTag(*bird, model.size)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+    art::AddNameTag(*bird, model.size)
+        ->SetText(CleanPlayerName(PlayerProfile::GetString(ProfileKeys::NamePlayer)));
 
     auto* controller = bird->AddComponent<Bird1>();
     controller->forceY = 200.f;

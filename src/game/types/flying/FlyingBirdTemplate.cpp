@@ -7,6 +7,7 @@
 #include "game/content/RaceBirds.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/types/flying/Bird4.h"
@@ -54,7 +55,8 @@ Bird4* DressFlyingBird(engine::GameObject& root, bool withHealthBar) {
     DressRaceBird(*bird, body);
 
     // Child 4: the name tag.
-    art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+    art::AddNameTag(*bird)->SetText(
+        CleanPlayerName(PlayerProfile::GetString(ProfileKeys::NamePlayer)));
     // Child 5: the overhead display.
     engine::GameObject* overhead = world.CreateObject("OverheadDisplay", &bird->transform());
     overhead->transform().SetLocalPosition({0.f, 0.42f, 0.f});

@@ -20,6 +20,7 @@
 #include "game/content/RaceScenery.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
@@ -198,7 +199,8 @@ Bird2* DressBird(engine::GameObject& root, CameraFollow* camera) {
     // Child 5: the water sensor, under the body.
     AddWaterSensor(world, *bird, {0.f, -0.12f, 0.f}, 0.06f);
     // Child 6: the name tag.
-    art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+    art::AddNameTag(*bird)->SetText(
+        CleanPlayerName(PlayerProfile::GetString(ProfileKeys::NamePlayer)));
     // Child 7: where another player watches this bird from.
     engine::GameObject* anchor = world.CreateObject("SpectatingAnchor", &bird->transform());
     anchor->transform().SetLocalPosition({0.f, 0.8f, -1.5f});

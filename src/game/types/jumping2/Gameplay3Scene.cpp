@@ -26,6 +26,7 @@
 #include "game/content/RaceScenery.h"
 #include "game/content/SceneKit.h"
 #include "game/content/art/BirdModel.h"
+#include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/GameManagerGameplay1.h"
@@ -78,7 +79,8 @@ Bird3* DressBird(engine::GameObject& root) {
     // Child 6: the water sensor.
     AddWaterSensor(world, *bird, {0.f, -0.12f, 0.f}, 0.06f);
     // Child 7: the name tag.
-    art::AddNameTag(*bird)->SetText(PlayerProfile::GetString(ProfileKeys::NamePlayer));
+    art::AddNameTag(*bird)->SetText(
+        CleanPlayerName(PlayerProfile::GetString(ProfileKeys::NamePlayer)));
 
     auto* controller = bird->AddComponent<Bird3>();
     controller->direction = &arrow->transform();
