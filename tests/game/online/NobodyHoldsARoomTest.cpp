@@ -35,19 +35,6 @@ bool Visible(Peer& peer, const std::string& name) {
     return peer.world.Find(name) != nullptr;  // finds active objects only
 }
 
-engine::GameObject* FindTagged(engine::Transform& t, const std::string& tag) {
-    if (t.gameObject().CompareTag(tag)) return &t.gameObject();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (engine::GameObject* found = FindTagged(*t.GetChild(i), tag)) return found;
-    return nullptr;
-}
-
-engine::GameObject* FindTagged(engine::World& world, const std::string& tag) {
-    for (engine::GameObject* root : world.RootObjects())
-        if (engine::GameObject* found = FindTagged(root->transform(), tag)) return found;
-    return nullptr;
-}
-
 // What the room's creator lays: the course with its goal, or in "FLYING 1" the food.
 engine::GameObject* Laid(Peer& peer, int typeGame) {
     return FindTagged(peer.world, typeGame == 3 ? "Food" : "Goal");

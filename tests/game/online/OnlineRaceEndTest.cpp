@@ -167,23 +167,6 @@ TEST_F(OnlineRaceTest, APlayerWhoseConnectionDropsSeesItSaidAndLeavesWhileTheOth
     ASSERT_TRUE(PumpUntil([&] { return drops.world.activeScene().name == "Menu"; }));
 }
 
-namespace {
-
-engine::GameObject* FindTagged(engine::Transform& t, const std::string& tag) {
-    if (t.gameObject().CompareTag(tag)) return &t.gameObject();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (engine::GameObject* found = FindTagged(*t.GetChild(i), tag)) return found;
-    return nullptr;
-}
-
-engine::GameObject* FindTagged(engine::World& world, const std::string& tag) {
-    for (engine::GameObject* root : world.RootObjects())
-        if (engine::GameObject* found = FindTagged(root->transform(), tag)) return found;
-    return nullptr;
-}
-
-}  // namespace
-
 TEST_F(OnlineRaceTest, TheFirstBirdAtTheGoalEndsTheRaceForBothAndComesFirst) {
     struct Case {
         const char* scene;

@@ -18,6 +18,7 @@
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/app/Settings.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/TempDir.h"
@@ -183,5 +184,19 @@ class OnlineRaceTest : public testing::Test {
         return true;
     }
 };
+
+// The first object tagged `tag` under `t`, or in the whole world (goals and food of a course).
+inline engine::GameObject* FindTagged(engine::Transform& t, const std::string& tag) {
+    if (t.gameObject().CompareTag(tag)) return &t.gameObject();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (engine::GameObject* found = FindTagged(*t.GetChild(i), tag)) return found;
+    return nullptr;
+}
+
+inline engine::GameObject* FindTagged(engine::World& world, const std::string& tag) {
+    for (engine::GameObject* root : world.RootObjects())
+        if (engine::GameObject* found = FindTagged(root->transform(), tag)) return found;
+    return nullptr;
+}
 
 }  // namespace online_race_test
