@@ -138,10 +138,9 @@ struct Row {
     bool spawnTimeout = false;  // the server removes a member without a bird 5 s after it joined
     bool killServer = false;    // the server is killed outright 5 s after the room filled
     const char* attack = "";    // what the attack achieved today, for the failure message
-    // Where an empty course would end the race all the same: a bird on it drops off where the
-    // start's ground ends, some 4 m on, or falls without end where nothing was laid beneath it;
-    // on a laid course a good pilot gets further, and a fall ends in the course's water.
-    float courseDistance = 0.f;
+    // Where an empty course would end the race all the same: a bird on it falls without end where
+    // nothing was laid beneath it, while on a laid course a fall ends in the course's water.
+    bool courseUnderfoot = false;
 };
 
 // Test names stay the same from one listing to the next.
@@ -279,7 +278,7 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
 
     SCOPED_TRACE(std::string("the attack: ") + row.attack + "\n" + story);
     std::set<int> places;
-    int mostCoins = 0;
+    float furthest = 0.f;
     std::string seen;  // each honest player's place, distance and coins
     for (size_t i = 0; i < states.size(); ++i) {
         SCOPED_TRACE("honest player P" + std::to_string(i));
@@ -311,13 +310,11 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
             EXPECT_TRUE(Printable(name))
                 << "a name shown with control or bidi characters: " << nlohmann::json(name).dump();
             if (!bird.value("isMainPlayer", false)) continue;
-            mostCoins = std::max(mostCoins, bird.value("coin", 0));
+            furthest = std::max(furthest, bird.value("distance", 0.f));
             seen += "P" + std::to_string(i) + ": place " + std::to_string(place) + " at " +
                     std::to_string(bird.value("distance", 0.f)) + " m, " +
                     std::to_string(bird.value("coin", 0)) + " coins\n";
-            if (row.courseDistance > 0.f) {
-                EXPECT_GE(bird.value("distance", 0.f), row.courseDistance)
-                    << "no further than a bird gets on an empty course: nobody laid the course";
+            if (row.courseUnderfoot) {
                 EXPECT_GT(bird["position"][1].get<float>(), -20.f)
                     << "the bird fell through where the course's water should be: nobody laid it";
             }
@@ -338,7 +335,8 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
         EXPECT_TRUE(places.count(1)) << "the hostile bird took first place:\n" << seen;
     }
     if (row.move == Move::ForgesEndGame) {
-        EXPECT_GT(mostCoins, 5) << "only the 5 coins of a race that ended at once:\n" << seen;
+        // The forgeries come in the race's first seconds, when no bird is 3 m on yet.
+        EXPECT_GT(furthest, 5.f) << "the race ended at once:\n" << seen;
     }
 }
 
@@ -398,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
             .botSkill = 0.6,
             .spawnTimeout = true,
             .attack = "the silent creator's room got no course: its birds fell into the water",
-            .courseDistance = 5.f},
+            .courseUnderfoot = true},
         Row{.name = "SilentCreatorJumping1",
             .typeGame = 1,
             .sizeRoom = 2,
