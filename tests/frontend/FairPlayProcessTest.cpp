@@ -313,7 +313,8 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
             furthest = std::max(furthest, bird.value("distance", 0.f));
             seen += "P" + std::to_string(i) + ": place " + std::to_string(place) + " at " +
                     std::to_string(bird.value("distance", 0.f)) + " m, " +
-                    std::to_string(bird.value("coin", 0)) + " coins\n";
+                    std::to_string(bird.value("coin", 0)) + " coins, the last lines of its log " +
+                    Excerpt(state) + "\n";
             if (row.courseUnderfoot) {
                 EXPECT_GT(bird["position"][1].get<float>(), -20.f)
                     << "the bird fell through where the course's water should be: nobody laid it";
@@ -321,6 +322,16 @@ TEST_P(FairPlayProcess, HonestPlayersEndOnAgreedPlacesAndBookTheirOwnRating) {
         }
         for (const auto& [object, text] : state["texts"].items())
             EXPECT_TRUE(Printable(text.get<std::string>())) << object << " shows " << text.dump();
+        if (row.move == Move::ForgesDeaths) {
+            // A bird killed at its start would still come first here, the hostile one ending
+            // below its own start: the refusals in the log tell the death was not taken.
+            bool refused = false;
+            for (const auto& line : state["log"])
+                refused |= line.get<std::string>().find("SetDeathPlayer from player") !=
+                               std::string::npos &&
+                           line.get<std::string>().find("refused") != std::string::npos;
+            EXPECT_TRUE(refused) << "the forged deaths were taken" << Excerpt(state);
+        }
         if (row.move == Move::ShowsBadName) {
             bool shown = false;
             for (const auto& bird : state["birds"])

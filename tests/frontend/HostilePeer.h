@@ -265,11 +265,12 @@ class HostilePeer {
             case Move::ForgesDeaths:
                 forge("SetDeathPlayer", 3.0, 12.0);
                 // Then it ends its own race, as its owner may: a fall in "FLYING 1", the goal in
-                // "JUMPING 2" with a few metres climbed, which ends the race for all.
+                // "JUMPING 2", which ends the race for all, said below its start, so that an
+                // honest bird that has hardly left its own still comes first.
                 if (plan_.typeGame == 3) {
                     fall(13.0, 0.f, false);
                 } else if (!ended && t >= 13.0) {
-                    client.Send(CallRpc{mine, "SyncDistance", {mine, 2.f}, false});
+                    client.Send(CallRpc{mine, "SyncDistance", {mine, -1.f}, false});
                     client.Send(CallRpc{mine, "SetEndGame", {}, false});
                     ended = true;
                     Tell("said it reached the goal at " + std::to_string(t) + " s");

@@ -196,17 +196,17 @@ std::string Bird::DescribeDistance(float value) const {
 }
 
 bool Bird::AtHazard() const {
-    // The copy trails what its owner sees by up to the distance at which smoothing snaps it
-    // onto its stream: a bird its owner or another peer saw touch the water may be that much
-    // higher here. Its latest target counts as much as where the copy is now.
+    // Where this copy is, or where its latest stream update puts it, whichever is lower: the
+    // update is at most a stream tick behind the owner's bird. A copy that is only near the
+    // water is not there: birds rest and fly a metre or two above it, and a death taken there
+    // would let any peer drown them at will.
     float y = transform().position().y;
     if (const auto* smoothing = GetComponent<NetworkSmoothing>();
         smoothing && !isMainPlayer && !smoothing->isLocalPosition)
         y = std::min(y, smoothing->realPos.y);
     for (engine::GameObject* root : world().RootObjects())
         if (root->activeInHierarchy() && root->CompareTag("Water") &&
-            y - kWaterSensorReach <=
-                root->transform().position().y + NetworkSmoothing::kTeleportDistance)
+            y - kWaterSensorReach <= root->transform().position().y + kWaterDeathMargin)
             return true;
     return false;
 }

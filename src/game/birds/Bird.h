@@ -107,6 +107,9 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     virtual bool AtHazard() const;
     // How far below the bird's centre its water sensor reaches.
     static constexpr float kWaterSensorReach = 0.3f;
+    // How far above the water a copy may still be when another peer saw the bird touch it: one
+    // stream tick (0.04 s) of the fastest fall into the water, about 10 m/s, and a little more.
+    static constexpr float kWaterDeathMargin = 0.5f;
 
   private:
     // A remote bird whose owner already has one here: deactivated, true.

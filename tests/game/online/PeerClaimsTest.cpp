@@ -113,10 +113,10 @@ TEST_F(PeerClaims, AnotherPeersDeathIsTakenOnlyWhereThisCopyIsAtTheWater) {
     };
     // The online water lies at -2.5 in "JUMPING 2" and at -5 in "FLYING 1".
     const Case cases[] = {
-        {kJumping2, 6.f, false},
-        {kJumping2, -1.5f, true},
-        {kFlying1, 1.4f, false},
-        {kFlying1, -4.f, true},
+        {kJumping2, 6.f, false},  {kJumping2, -1.5f, false},  // a metre above it, as at the start
+        {kJumping2, -1.9f, true}, {kFlying1, 1.4f, false},
+        {kFlying1, -3.8f, false},  // skimming it
+        {kFlying1, -4.3f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene.name) + " at " + std::to_string(c.height));
