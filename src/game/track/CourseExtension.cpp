@@ -1,5 +1,6 @@
 #include "game/track/CourseExtension.h"
 
+#include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
@@ -30,6 +31,8 @@ bool BuildsOnlineCourse() {
     return net::RoomClient::Current().IsMasterClient();
 }
 
+namespace {
+
 bool RoomHoldsAnyOf(engine::World& world, const std::vector<const engine::Template*>& templates) {
     for (net::NetworkView* view : world.FindObjectsOfType<net::NetworkView>(true)) {
         if (!view->IsRoomView() || view->IsSceneView()) continue;
@@ -40,8 +43,15 @@ bool RoomHoldsAnyOf(engine::World& world, const std::vector<const engine::Templa
     return false;
 }
 
-bool BecameMasterClient(const net::Player& newMasterClient) {
-    return newMasterClient.isLocal && BuildsOnlineCourse();
+}  // namespace
+
+bool HeirLaysWhatNobodyLaid(engine::World& world, const net::Player& newMasterClient,
+                            const std::vector<const engine::Template*>& templates,
+                            const std::string& who, const std::string& what) {
+    if (!newMasterClient.isLocal || !BuildsOnlineCourse() || RoomHoldsAnyOf(world, templates))
+        return false;
+    engine::Debug::Log(who + ": no " + what + " in the room; the new master client lays it");
+    return true;
 }
 
 engine::GameObject* PlaceRowPiece(engine::World& world, const engine::Template& piece, bool first,

@@ -3,6 +3,7 @@
 // later joiners too) and the placing of a piece in a row along +x.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -33,12 +34,13 @@ engine::GameObject* PlaceCoursePiece(engine::World& world, const engine::Templat
 // True for the peer that builds an online course: the master client, in a room.
 bool BuildsOnlineCourse();
 
-// True when the room already holds one of its own objects made from one of `templates` (a course
-// or food laid by this or an earlier master client; they arrive as room objects).
-bool RoomHoldsAnyOf(engine::World& world, const std::vector<const engine::Template*>& templates);
-
-// The master client has changed: true when it is now this peer, which lays what nobody laid.
-bool BecameMasterClient(const net::Player& newMasterClient);
+// The master client has changed: true when it is now this peer and the room holds none of its
+// own objects made from `templates` (a course or food that this or an earlier master client laid
+// arrives as room objects), so this peer lays what nobody laid. `who` and `what` name it in the
+// log line that says so.
+bool HeirLaysWhatNobodyLaid(engine::World& world, const net::Player& newMasterClient,
+                            const std::vector<const engine::Template*>& templates,
+                            const std::string& who, const std::string& what);
 
 // Places a copy of `piece`: the first at `firstPosition`, any later one a random gap in
 // [minGap, maxGap] further along x from `lastPosition`, which becomes where it went (unchanged

@@ -29,9 +29,9 @@ void DynamicMapGameplay1::OnJoinedRoom() {
 }
 
 void DynamicMapGameplay1::OnMasterClientSwitched(const net::Player& newMasterClient) {
-    if (!BecameMasterClient(newMasterClient) || RoomHoldsAnyOf(world(), CourseTemplates())) return;
-    engine::Debug::Log("DynamicMapGameplay1: no course in the room; the new master client lays it");
-    LayOnlineCourse();
+    if (HeirLaysWhatNobodyLaid(world(), newMasterClient, CourseTemplates(), "DynamicMapGameplay1",
+                               "course"))
+        LayOnlineCourse();
 }
 
 std::vector<const engine::Template*> DynamicMapGameplay1::CourseTemplates() const {

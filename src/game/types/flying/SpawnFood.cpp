@@ -74,10 +74,9 @@ void SpawnFood::OnJoinedRoom() {
 
 void SpawnFood::OnMasterClientSwitched(const net::Player& newMasterClient) {
     GameManagerGameplay1* race = GameManagerGameplay1::Instance.Get();
-    if (!race || !race->IsOnline() || !BecameMasterClient(newMasterClient) ||
-        RoomHoldsAnyOf(world(), listFood))
+    if (!race || !race->IsOnline() ||
+        !HeirLaysWhatNobodyLaid(world(), newMasterClient, listFood, "SpawnFood", "food"))
         return;
-    engine::Debug::Log("SpawnFood: no food in the room; the new master client places the wave");
     // The wave that was due: the first one, or the next if the last was eaten before anyone
     // placed its successor.
     if (countFoodDestroy >= maxNumberFoodSpawn)

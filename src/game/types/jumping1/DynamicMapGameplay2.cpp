@@ -31,9 +31,9 @@ void DynamicMapGameplay2::OnJoinedRoom() {
 }
 
 void DynamicMapGameplay2::OnMasterClientSwitched(const net::Player& newMasterClient) {
-    if (!BecameMasterClient(newMasterClient) || RoomHoldsAnyOf(world(), CourseTemplates())) return;
-    engine::Debug::Log("DynamicMapGameplay2: no course in the room; the new master client lays it");
-    LayOnlineCourse();
+    if (HeirLaysWhatNobodyLaid(world(), newMasterClient, CourseTemplates(), "DynamicMapGameplay2",
+                               "course"))
+        LayOnlineCourse();
 }
 
 std::vector<const engine::Template*> DynamicMapGameplay2::CourseTemplates() const {

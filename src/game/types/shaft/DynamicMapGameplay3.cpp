@@ -61,14 +61,13 @@ void DynamicMapGameplay3::OnJoinedRoom() {
 }
 
 void DynamicMapGameplay3::OnMasterClientSwitched(const net::Player& newMasterClient) {
-    if (!BecameMasterClient(newMasterClient)) return;
     std::vector<const engine::Template*> templates = listObjectWallRight1;
     templates.insert(templates.end(), listObjectWallLeft1.begin(), listObjectWallLeft1.end());
     templates.insert(templates.end(), listObjectMiddle.begin(), listObjectMiddle.end());
     templates.push_back(goal);
-    if (RoomHoldsAnyOf(world(), templates)) return;
-    engine::Debug::Log("DynamicMapGameplay3: no course in the room; the new master client lays it");
-    LayOnlineCourse();
+    if (HeirLaysWhatNobodyLaid(world(), newMasterClient, templates, "DynamicMapGameplay3",
+                               "course"))
+        LayOnlineCourse();
 }
 
 void DynamicMapGameplay3::LayOnlineCourse() {
