@@ -41,7 +41,13 @@ int RatingChange(int sizeRoom, int place) {
 
 std::string PlaceText(int place) {
     if (place <= 0) return "";
-    const char* suffix = place == 1 ? "ST" : place == 2 ? "ND" : "RD";
+    // English ordinals: the teens all take "TH" (11TH, 12TH, 13TH), whatever their last digit.
+    const char* suffix = "TH";
+    if (place % 100 < 11 || place % 100 > 13) {
+        if (place % 10 == 1) suffix = "ST";
+        if (place % 10 == 2) suffix = "ND";
+        if (place % 10 == 3) suffix = "RD";
+    }
     return std::to_string(place) + suffix;
 }
 

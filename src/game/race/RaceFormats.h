@@ -17,7 +17,7 @@ int CoinAward(float measure, float divisor);
 
 // Rating change for a finishing place (from 1) in a room of `sizeRoom`; 0 outside the table.
 int RatingChange(int sizeRoom, int place);
-// "1ST", "2ND", "3RD", "4RD", ...; empty for a place of 0 or less.
+// "1ST", "2ND", "3RD", "4TH", ... "11TH", "21ST"; empty for a place of 0 or less.
 std::string PlaceText(int place);
 // "1010[+10]", "994[-6]".
 std::string EloText(int elo, int change);

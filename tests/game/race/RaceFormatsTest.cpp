@@ -44,9 +44,9 @@ TEST(RaceFormats, RatingTablePlacesAndEloTexts) {
         int size, place, change;
         const char* placeText;
     } cases[] = {
-        {2, 1, 5, "1ST"}, {2, 2, -3, "2ND"}, {4, 1, 10, "1ST"},  {4, 4, -6, "4RD"},
-        {6, 3, 4, "3RD"}, {6, 4, -2, "4RD"}, {6, 6, -12, "6RD"}, {3, 1, 0, "1ST"},
-        {2, 3, 0, "3RD"}, {4, 0, 0, ""},
+        {2, 1, 5, "1ST"}, {2, 2, -3, "2ND"}, {4, 1, 10, "1ST"}, {4, 4, -6, "4TH"},
+        {6, 3, 4, "3RD"}, {6, 4, -2, "4TH"}, {6, 5, -7, "5TH"}, {6, 6, -12, "6TH"},
+        {3, 1, 0, "1ST"}, {2, 3, 0, "3RD"},  {4, 0, 0, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RatingChange(c.size, c.place), c.change) << c.size << "/" << c.place;
@@ -55,6 +55,18 @@ TEST(RaceFormats, RatingTablePlacesAndEloTexts) {
     EXPECT_EQ(EloText(1010, 10), "1010[+10]");
     EXPECT_EQ(EloText(994, -6), "994[-6]");
     EXPECT_EQ(EloText(1000, 0), "1000[+0]");
+}
+
+TEST(RaceFormats, PlaceTextsTakeTheirEnglishOrdinal) {
+    struct Case {
+        int place;
+        const char* text;
+    } cases[] = {
+        {1, "1ST"},   {2, "2ND"},     {3, "3RD"},     {4, "4TH"},     {5, "5TH"},   {6, "6TH"},
+        {10, "10TH"}, {11, "11TH"},   {12, "12TH"},   {13, "13TH"},   {21, "21ST"}, {22, "22ND"},
+        {23, "23RD"}, {101, "101ST"}, {111, "111TH"}, {112, "112TH"}, {-1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaceText(c.place), c.text) << c.place;
 }
 
 TEST(RaceFormats, ProgressBarAndConnectingDots) {
