@@ -53,9 +53,20 @@ void Bird::SetUpNetwork() {
     }
     if (!isMainPlayer && KeptOut()) return;
     // The race ends for everyone when a bird reaches the goal or its owner's end rule holds:
-    // only the owner speaks for its bird's end.
-    netView->RegisterRpcFrom<>("SetEndGame", [this](int32_t sender) {
-        if (FromOwner(sender, "SetEndGame")) SetEndGame();
+    // only the owner speaks for its bird's end. An older game sends the call without its time.
+    netView->RegisterRpcRaw("SetEndGame", [this](const std::vector<net::Value>& args,
+                                                 int32_t sender) {
+        const float* claimed = args.size() == 1 ? std::get_if<float>(&args[0]) : nullptr;
+        if (!args.empty() && !claimed) {
+            engine::Debug::LogWarning("SetEndGame for " + gameObject().name() + " from player " +
+                                      std::to_string(sender) + " ignored: it carried " +
+                                      net::DescribeKinds(args) + ", not a time");
+            return;
+        }
+        if (!FromOwner(sender, "SetEndGame")) return;
+        bool wasRacing = IsAlive();
+        SetEndGame();
+        TakeArrival(sender, claimed, wasRacing);
     });
     netView->RegisterRpcFrom<int32_t>("SetDeathPlayer", [this](int32_t sender, int32_t id) {
         if (id != idView()) return;
@@ -106,9 +117,9 @@ void Bird::SetUpNetwork() {
     }
 }
 
-void Bird::SetEndGame_RPC() {
+void Bird::SetEndGame_RPC(float timeAtGoal) {
     if (netView)
-        netView->Rpc("SetEndGame", net::RpcTarget::All);
+        netView->Rpc("SetEndGame", net::RpcTarget::All, {timeAtGoal});
     else
         SetEndGame();
 }
@@ -181,6 +192,33 @@ bool Bird::KeptOut() {
     return false;
 }
 
+void Bird::TakeArrival(int sender, const float* claimed, bool wasRacing) {
+    // A bird already out here (fallen, or ended by an end rule) did not come to the goal now; a
+    // bird at the goal keeps the first arrival it was given.
+    if (!wasRacing || ReachedGoal()) return;
+    const RaceManager* race = RaceManager::Instance.Get();
+    float now = race ? race->timePlaying : 0.f;
+    if (!claimed) {
+        timeAtGoal = now;
+        return;
+    }
+    // Ended by an end rule, away from the goal.
+    if (*claimed < 0.f) return;
+    float goal = race ? race->roadDistance : 0.f;
+    if (!race || BirdLimits::ArrivalPossible(race->setup, goal, now, *claimed)) {
+        timeAtGoal = *claimed;
+        return;
+    }
+    RefusedClaims::Note(
+        world(), sender, "SetEndGame",
+        fmt::format("'{}' of player {} at the goal {} s into the race, where no bird is there "
+                    "before {:.1f} s and this race has run {:.1f} s; ranked by when the call came",
+                    gameObject().name(), netView->ownerActor(), *claimed,
+                    BirdLimits::EarliestArrival(race->setup, goal), now));
+    // What this peer saw instead: the bird's end arriving here.
+    timeAtGoal = now;
+}
+
 bool Bird::DistancePossible(float value) const {
     const RaceManager* race = RaceManager::Instance.Get();
     if (!race) return std::isfinite(value);
@@ -242,8 +280,10 @@ void Bird::OnCollisionEnter(const engine::Collision& collision) {
     RaceManager* race = RaceManager::Instance.Get();
     if (race && race->IsOnline()) {
         // The owner's copy moves under physics; another peer's copy only follows its stream and
-        // may graze the goal where the bird did not. Its owner ends the race when it arrives.
-        if (isMainPlayer) SetEndGame_RPC();
+        // may graze the goal where the bird did not. Its owner ends the race when it arrives,
+        // saying when on the race's clock; a bird already out that tumbles into it has not
+        // arrived.
+        if (isMainPlayer) SetEndGame_RPC(IsAlive() ? race->timePlaying : kNotAtGoal);
         return;
     }
     LevelBookkeeping();
@@ -285,6 +325,7 @@ void Bird::ReportState(engine::StateFields& out) const {
     out.Set("namePlayer", namePlayer);
     out.Set("idStartPosition", idStartPosition);
     out.Set("positionGoal", positionGoal);
+    out.Set("timeAtGoal", timeAtGoal);
     out.Set("isWin", isWin);
     out.Set("idSkinBody", idSkinBody);
     out.Set("idSkinFace", idSkinFace);

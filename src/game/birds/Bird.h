@@ -40,6 +40,11 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     std::string namePlayer;
     int idStartPosition = 0;
     int positionGoal = 0;
+    // Online: when this bird reached the goal, in seconds of the race's clock
+    // (RaceManager::timePlaying), as this peer ranks it; negative while it has not. Birds at the
+    // goal are placed by it, ahead of every bird that is not.
+    float timeAtGoal = kNotAtGoal;
+    static constexpr float kNotAtGoal = -1.f;
     // Out by a hazard, the water or hunger (a death), not by the end of the race.
     bool fell = false;
     bool isWin = false;
@@ -49,12 +54,16 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     int idSkinFace = 0;
 
     bool IsAlive() const { return statusPlayer != StatusPlayer::End; }
+    // The bird finished at the goal: its place no longer depends on how the others race.
+    bool ReachedGoal() const { return timeAtGoal >= 0.f; }
     // The view id of the bird's network view; 0 offline.
     int idView() const;
 
     // The shared room messages. A sender runs this copy's receiver at once, then every other
     // peer's; a receiver given a view id acts only when it is its own. Offline they only run here.
-    void SetEndGame_RPC();
+    // "SetEndGame" carries `timeAtGoal`: the owner's clock when its bird touched the goal, or
+    // kNotAtGoal when an end rule ends the race.
+    void SetEndGame_RPC(float timeAtGoal = kNotAtGoal);
     void SetDeathPlayer_RPC();
     void SyncDistance_RPC(float value);
     void SetIDStartPositionAndSkin_RPC(int idStart, int idSkinBody, int idSkinFace,
@@ -114,6 +123,9 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
   private:
     // A remote bird whose owner already has one here: deactivated, true.
     bool KeptOut();
+    // The arrival an owner's "SetEndGame" claims (none from an older game, which sends no time),
+    // taken for a bird that was still racing here when the call came (`wasRacing`).
+    void TakeArrival(int sender, const float* claimed, bool wasRacing);
     // Whether `value` is a distance this bird can have in the time raced so far.
     bool DistancePossible(float value) const;
     std::string DescribeDistance(float value) const;

@@ -13,6 +13,17 @@ bool BirdLimits::DistancePossible(const RaceSetup& setup, float timeRaced, float
     return std::isfinite(value) && value >= -kBehindStart && value <= MaxDistance(setup, timeRaced);
 }
 
+float BirdLimits::EarliestArrival(const RaceSetup& setup, float goalDistance) {
+    if (setup.topSpeed <= 0.f) return 0.f;
+    return std::max((goalDistance - kDistanceMargin) / setup.topSpeed - kLateSeconds, 0.f);
+}
+
+bool BirdLimits::ArrivalPossible(const RaceSetup& setup, float goalDistance, float timeRaced,
+                                 float timeAtGoal) {
+    return std::isfinite(timeAtGoal) && timeAtGoal >= EarliestArrival(setup, goalDistance) &&
+           timeAtGoal <= std::max(timeRaced, 0.f) + kLateSeconds;
+}
+
 float BirdLimits::TravelOf(const engine::Vector3& from, const engine::Vector3& to) {
     engine::Vector3 d = to - from;
     d.y = std::max(d.y, 0.f);

@@ -24,6 +24,12 @@ inline constexpr float kBehindStart = 20.f;
 float MaxDistance(const RaceSetup& setup, float timeRaced);
 // Whether `value` is a distance a bird of `setup` can have after `timeRaced` seconds.
 bool DistancePossible(const RaceSetup& setup, float timeRaced, float value);
+// The soonest a bird of `setup` can be at a goal `goalDistance` metres along the course.
+float EarliestArrival(const RaceSetup& setup, float goalDistance);
+// Whether a bird of `setup` can have reached a goal `goalDistance` metres along the course at
+// `timeAtGoal` on the race's clock, judged by a peer whose clock reads `timeRaced`: not before
+// the type's top speed gets it there, nor later than now (each with the clocks' margin).
+bool ArrivalPossible(const RaceSetup& setup, float goalDistance, float timeRaced, float timeAtGoal);
 // The length of a move that counts against the top speed: a fall (down y) costs nothing.
 float TravelOf(const engine::Vector3& from, const engine::Vector3& to);
 

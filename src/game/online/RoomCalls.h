@@ -6,7 +6,9 @@
 //
 // Call (view): who sends it -> what the receiver checks.
 //   SetIDStartPositionAndSkin (bird): its owner -> a free slot; the name cleaned.
-//   SetEndGame (bird): its owner -> nothing more.
+//   SetEndGame (bird): its owner -> the time it gives for its bird's arrival at the goal (a
+//       float of the race's clock; negative: ended by an end rule, not at the goal; absent from
+//       older games: the call's own arrival) is one a bird can make, or the call's arrival here.
 //   SetDeathPlayer (bird): any peer that sees the water or an obstacle -> the owner's always;
 //       another peer's only when this peer's copy is there too, within the smoothing's margin.
 //   SyncDistance (bird): every peer, for its own copy -> the owner's first; never more than the

@@ -77,7 +77,7 @@ void GameManagerGameplay1::OnlineChecks() {
     switch (setup.type) {
         case GameType::Dashing: {
             DropFirstVanished(room->listPlayerGameplay1);
-            std::vector<Bird*> ranking = RankByDistance(room->listPlayerGameplay1);
+            std::vector<Bird*> ranking = RankByArrival(room->listPlayerGameplay1);
             if (local->statusPlayer == Bird::StatusPlayer::End && local->isMainPlayer)
                 Spectate(*this, ranking);
             ApplyDistanceEndRules(ranking, *local, room->listPlayerGameplay1.size());
@@ -132,7 +132,7 @@ engine::Sequence GameManagerGameplay1::HandleStatusGameEnd() {
 
 int GameManagerGameplay1::PlaceAtEnd(Bird& local) {
     std::vector<engine::Ref<Bird>> list = PlayersOfRoom();
-    if (setup.type != GameType::Flying1) return PlaceByDistance(list, &local, local.positionGoal);
+    if (setup.type != GameType::Flying1) return PlaceByArrival(list, &local, local.positionGoal);
     int present = 0, fallen = 0;
     for (const auto& entry : list) {
         present += entry ? 1 : 0;

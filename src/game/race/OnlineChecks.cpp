@@ -9,6 +9,12 @@
 
 namespace game {
 
+bool PlacedAhead(const Bird& a, const Bird& b) {
+    if (a.ReachedGoal() != b.ReachedGoal()) return a.ReachedGoal();
+    if (a.ReachedGoal()) return a.timeAtGoal < b.timeAtGoal;
+    return a.distance > b.distance;
+}
+
 int CountEnded(const std::vector<Bird*>& birds) {
     int count = 0;
     for (const Bird* bird : birds) count += bird->statusPlayer == Bird::StatusPlayer::End ? 1 : 0;

@@ -1,5 +1,5 @@
 // The pieces of a race manager's online checks that every game type uses: dropping a player who
-// left, the ranking by distance, the count of birds that are out, and pointing the camera at a
+// left, the ranking of the race, the count of birds that are out, and pointing the camera at a
 // living bird with its player's name on the spectating panel.
 #pragma once
 
@@ -20,14 +20,19 @@ void DropFirstVanished(std::vector<engine::Ref<T>>& list) {
     if (gone != list.end()) list.erase(gone);
 }
 
-// The birds of `list`, furthest first; equal distances keep their list order.
+// Whether `a` is placed ahead of `b`: a bird at the goal ahead of one that is not, two at the goal
+// by who got there first, the others by distance, greatest first. Birds stopped at the goal are
+// all about as far, so their distance says nothing about who won.
+bool PlacedAhead(const Bird& a, const Bird& b);
+
+// The birds of `list` in the order the race places them (PlacedAhead); ties keep their list order.
 template <class T>
-std::vector<Bird*> RankByDistance(const std::vector<engine::Ref<T>>& list) {
+std::vector<Bird*> RankByArrival(const std::vector<engine::Ref<T>>& list) {
     std::vector<Bird*> ranking;
     for (const auto& entry : list)
         if (T* bird = entry.Get()) ranking.push_back(bird);
     std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const Bird* a, const Bird* b) { return a->distance > b->distance; });
+                     [](const Bird* a, const Bird* b) { return PlacedAhead(*a, *b); });
     return ranking;
 }
 

@@ -178,6 +178,7 @@ void RaceManager::Update() {
             }
             break;
         case StatusGame::End:
+            timePlaying += engine::Time::deltaTime();
             // Offline the bird's own end shows the result panel.
             if (IsOnline() && onceTime2) {
                 // A bird still racing when another peer's call ends the race (the last "FLYING 1"
@@ -259,18 +260,19 @@ engine::Sequence RaceManager::InterstitialAfter(engine::SequenceId results) {
     if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
 }
 
-int RaceManager::PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
-                                 int current) {
-    std::vector<Bird*> present = RankByDistance(list);
+int RaceManager::PlaceByArrival(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
+                                int current) {
+    std::vector<Bird*> present = RankByArrival(list);
     if (present.size() == 1) return 1;
     for (size_t i = 0; i < present.size(); ++i)
         if (present[i] == local) return static_cast<int>(i) + 1;
     return current;
 }
 
-// A place is a rank by distance, and each peer sees the other birds through a stream that
-// lags: a peer that ranked its own bird, stopped where the race ended, against copies still on
-// their way would give two players one place. Each owner says where its bird stopped
+// A place is a rank by arrival and distance, and each peer sees the other birds through a
+// stream that lags: a peer that ranked its own bird, stopped where the race ended, against
+// copies still on their way would give two players one place. Each owner says where its bird
+// stopped
 // ("SyncDistance": a bird that ended said it then; one still racing when the race ended says it
 // now), and every peer ranks those same numbers. A player whose game went quiet keeps the
 // distance of its copy here once the wait is over.

@@ -63,7 +63,9 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     engine::Ref<engine::Text> statusNetworkText;
     engine::Ref<engine::GameObject> timeSearchingForPlayer;
     float timeSearching = 0.f;
-    // Seconds this race has been Playing: what a peer's claims about its bird are measured against.
+    // The race's clock: seconds since it went Playing (every peer's from the same "START"), what a
+    // peer's claims about its bird are measured against. It runs on after the end, for the
+    // arrivals still on their way.
     float timePlaying = 0.f;
     engine::Ref<engine::Text> timeSearchingText;
     engine::Ref<engine::Image> progressBar;
@@ -118,10 +120,10 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     // The interstitial of an online end, once the results sequence `results` is over.
     engine::Sequence InterstitialAfter(engine::SequenceId results);
 
-    // The place of `local` among `list` by distance, greatest first, equal distances in list
-    // order, vanished entries left out; `current` when `local` is not in the list.
-    static int PlaceByDistance(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
-                               int current);
+    // The place of `local` among `list` (RankByArrival: the goal's arrivals first, then by
+    // distance), vanished entries left out; `current` when `local` is not in the list.
+    static int PlaceByArrival(const std::vector<engine::Ref<Bird>>& list, const Bird* local,
+                              int current);
     // Waits, at most kFinalDistanceWait seconds, until the owner of every bird of `list` has
     // said how far its bird went; the local bird says it first if its own end did not.
     engine::WaitUntil FinalDistances(const std::vector<engine::Ref<Bird>>& list, Bird& local);

@@ -1,10 +1,12 @@
 // How online races end, with every peer a real game instance racing through the room server: the
 // "FLYING 1" places by the order in which the birds fell, the last bird flying winning, the
-// spectating camera, and results that are booked once however many peers end the race.
+// spectating camera, birds at the goal placed by who got there first, and results that are booked
+// once however many peers end the race.
 #include <string>
 #include <vector>
 
 #include "engine/ui/UiQueries.h"
+#include "game/online/HeldLink.h"
 #include "game/online/OnlineRaceFixture.h"
 #include "game/race/RaceFormats.h"
 #include "game/types/flying/Bird4.h"
@@ -204,4 +206,71 @@ TEST_F(OnlineRaceTest, TheFirstBirdAtTheGoalEndsTheRaceForBothAndComesFirst) {
         EXPECT_EQ(first.Text("positionEndGameMultiplayerText"), "2ND");
         while (!peers.empty()) peers.pop_back();
     }
+}
+
+TEST_F(OnlineRaceTest, TwoBirdsAtTheDashingGoalASecondApartArePlacedByWhoGotThereFirst) {
+    // The player listed first hears of the other's arrival only after its own bird got there a
+    // second later, as behind a network that stalls for a moment. Both birds stop at the goal
+    // as far as each other; the one listed second got there first and wins on both screens.
+    HeldLink link(server->Port());
+    ASSERT_TRUE(link.ok());
+    Choose(0, 2, "Ava");
+    net::RoomClient::DefaultSettings().serverPort = link.Port();
+    Peer& late = Add("Gameplay1Multiplayer");
+    net::RoomClient::DefaultSettings().serverPort = server->Port();
+    ASSERT_TRUE(PumpUntil([&] { return late.HoldsOwnBird(); }));
+    Choose(0, 2, "Ben");
+    Peer& early = Add("Gameplay1Multiplayer");
+    ASSERT_TRUE(PumpUntil([&] {
+        return late.Status() == RaceManager::StatusGame::Playing &&
+               early.Status() == RaceManager::StatusGame::Playing && AllAgreeOn(2);
+    }));
+    ASSERT_EQ(late.SlotOwners().at(0), late.Actor()) << "the late player is listed first";
+    // A race well on its way, so that both arrivals are ones a bird can make on the 150 m
+    // course; nobody is ended for standing still meanwhile.
+    for (Peer* peer : {&late, &early}) {
+        peer->Race()->timeIdleEnd = 1000.f;
+        peer->Race()->timePlaying += 12.f;
+    }
+
+    // Off it goes and is carried to the goal (a stand-in for a good race), and up against it.
+    auto carry = [&](Peer& peer) {
+        peer.world.input().PointerDown({960, 540});
+        PumpFor(std::chrono::milliseconds(50));
+        peer.world.input().PointerUp();
+        peer.world.MakeCurrent();
+        engine::GameObject* goal = FindTagged(peer.world, "Goal");
+        game::Bird* bird = peer.BirdOf(peer.Actor());
+        if (!goal || !bird) return false;
+        engine::Vector3 at = goal->transform().position() - engine::Vector3(0.5f, 0.f, 0.f);
+        bird->transform().SetPosition(at);
+        bird->distance = at.x - peer.Race()->startPosition.x;
+        return PumpUntil([&] { return bird->ReachedGoal(); });
+    };
+    link.Hold();
+    ASSERT_TRUE(carry(early));
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil([&] { return ++frames == 60; }));  // a second of race
+    ASSERT_EQ(late.Status(), RaceManager::StatusGame::Playing) << "it has not heard yet";
+    ASSERT_TRUE(carry(late));
+    link.Release();
+
+    ASSERT_TRUE(PumpUntil([&] {
+        return Visible(late, "eloEndGameMultiplayerText") &&
+               Visible(early, "eloEndGameMultiplayerText");
+    }));
+    EXPECT_EQ(early.Text("positionEndGameMultiplayerText"), "1ST");
+    EXPECT_EQ(late.Text("positionEndGameMultiplayerText"), "2ND");
+    std::vector<float> times;
+    for (Peer* peer : {&late, &early}) {
+        SCOPED_TRACE(peer == &late ? "late" : "early");
+        game::Bird* first = peer->BirdOf(early.Actor());
+        game::Bird* second = peer->BirdOf(late.Actor());
+        EXPECT_NEAR(first->distance, second->distance, 0.01f) << "a tie by distance";
+        EXPECT_GT(second->timeAtGoal - first->timeAtGoal, 0.5f);
+        times.insert(times.end(), {first->timeAtGoal, second->timeAtGoal});
+    }
+    // Each arrival is its owner's word, so both peers hold the same two.
+    EXPECT_EQ(times[0], times[2]);
+    EXPECT_EQ(times[1], times[3]);
 }

@@ -2,8 +2,10 @@
 // real game beside it through a real server that knows no call rules, so what refuses it is the
 // game's own receivers. Each test is one claim a hostile player made that the game used to take:
 // another bird's end, another bird's death far from the water, an impossible distance, a stream
-// faster than any bird, health without food, a second bird, a name that breaks its tag.
+// faster than any bird, an arrival at the goal sooner than any bird gets there, health without
+// food, a second bird, a name that breaks its tag.
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +166,66 @@ TEST_F(PeerClaims, AnImpossibleDistanceOrStreamIsRefusedAndTheBirdRankedOnWhatWa
         LogSays("SyncDistance from player " + std::to_string(hostile->actor()) + " refused"));
     EXPECT_LT(Hostiles(peer)->distance, 20.f);
     EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::ResultElo), 5);
+}
+
+TEST_F(PeerClaims, AnArrivalAtTheGoalCountsOnlyFromItsOwnerAndWhenABirdCanHaveMadeIt) {
+    // The real bird reaches the goal (150 m on) 12 s into the race; then the other player says
+    // when its bird got there. No bird covers 150 m in 1 s, nor arrives later than now; a time
+    // that is not a number is none. A refused claim counts as an arrival when the call came.
+    struct Case {
+        const char* what;
+        float claim;  // seconds of race
+        bool taken;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"half a second before", 11.5f, true},
+        {"too soon for any bird", 1.f, false},
+        {"later than the race has run", 60.f, false},
+        {"not a number", nan, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ClearRecentLog();
+        Peer& peer = Join(kDashing, 2);
+        ASSERT_TRUE(Playing(peer));
+        RaceManager* race = peer.Race();
+        race->timeIdleEnd = 1000.f;
+        race->timePlaying = 12.f;
+        Bird* bird = Own(peer);
+
+        // Nobody else says when this peer's bird arrived.
+        Call(bird->netView->viewId(), "SetEndGame", {0.f});
+        PumpWithHostile(std::chrono::milliseconds(200));
+        ASSERT_FALSE(bird->ReachedGoal());
+        ASSERT_EQ(peer.Status(), RaceManager::StatusGame::Playing);
+
+        engine::GameObject* goal = FindTagged(peer.world, "Goal");
+        ASSERT_NE(goal, nullptr);
+        peer.world.input().PointerDown({960, 540});
+        PumpWithHostile(std::chrono::milliseconds(50));
+        peer.world.input().PointerUp();
+        peer.world.MakeCurrent();
+        bird->transform().SetPosition(goal->transform().position() - engine::Vector3(1.f, 0, 0));
+        ASSERT_TRUE(Pump([&] { return bird->ReachedGoal(); }));
+        EXPECT_NEAR(bird->timeAtGoal, 12.f, 0.5f);
+
+        Call(mine, "SetEndGame", {c.claim});
+        Call(mine, "SyncDistance", {mine, 149.f});
+        ASSERT_TRUE(Pump([&] { return Hostiles(peer)->ReachedGoal(); }));
+        ASSERT_TRUE(Pump([&] { return race->resultBooked; }));
+        bool refused =
+            LogSays("SetEndGame from player " + std::to_string(hostile->actor()) + " refused");
+        EXPECT_EQ(refused, !c.taken);
+        if (c.taken) {
+            EXPECT_EQ(Hostiles(peer)->timeAtGoal, c.claim);
+        } else {
+            EXPECT_GT(Hostiles(peer)->timeAtGoal, bird->timeAtGoal) << "taken when it came";
+        }
+        EXPECT_EQ(peer.Text("positionEndGameMultiplayerText"), c.taken ? "2ND" : "1ST");
+        hostile.reset();
+        peers.clear();
+    }
 }
 
 TEST_F(PeerClaims, HealthRisesOnlyByFoodItsBirdAte) {

@@ -1,5 +1,8 @@
-// The follow camera's styles and the race manager's start sequence and time-scale restore.
+// The follow camera's styles, the race manager's start sequence and time-scale restore, and the
+// order an online race places its birds in.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/ui/Text.h"
 #include "game/RaceFixture.h"
@@ -117,23 +120,53 @@ TEST(RaceSequences, ReachingStartWithThePausePanelOpenClosesItAndRestoresTime) {
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
 }
 
-TEST(RaceSequences, PlaceByDistanceRanksGreatestFirstAndKeepsListOrderOnTies) {
+TEST(RaceSequences, PlacesGoToArrivalsByTimeThenByDistanceAndKeepListOrderOnTies) {
+    struct Case {
+        const char* what;
+        std::vector<float> distances, timesAtGoal;  // negative: not at the goal
+        std::vector<int> places;
+    };
+    const Case cases[] = {
+        {"by distance", {10.f, 30.f, 10.f, 20.f}, {-1, -1, -1, -1}, {3, 1, 4, 2}},
+        // Both stopped at the goal, the one listed second a second sooner.
+        {"at the goal", {150.f, 150.f}, {21.f, 20.f}, {2, 1}},
+        // A bird at the goal is ahead of any that is not, however far those went.
+        {"arrivals first", {149.5f, 160.f, 150.f, 40.f}, {25.f, -1, 24.f, -1}, {2, 3, 1, 4}},
+        {"same moment", {150.f, 150.f, 150.f}, {20.f, 20.f, 19.f}, {2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::World world;
+        std::vector<engine::Ref<Bird>> list;
+        std::vector<Bird*> birds;
+        for (size_t i = 0; i < c.distances.size(); ++i) {
+            Bird* b = world.CreateObject("bird")->AddComponent<Bird>();
+            b->distance = c.distances[i];
+            b->timeAtGoal = c.timesAtGoal[i];
+            birds.push_back(b);
+            list.emplace_back(b);
+        }
+        for (size_t i = 0; i < birds.size(); ++i)
+            EXPECT_EQ(GameManagerGameplay1::PlaceByArrival(list, birds[i], 0), c.places[i]) << i;
+    }
+}
+
+TEST(RaceSequences, APlaceLeavesOutBirdsThatLeftAndKeepsItsOwnWhenNotListed) {
     engine::World world;
     std::vector<engine::Ref<Bird>> list;
     std::vector<Bird*> birds;
-    for (float d : {10.f, 30.f, 10.f, 20.f}) {
+    for (float d : {10.f, 30.f, 20.f}) {
         Bird* b = world.CreateObject("bird")->AddComponent<Bird>();
         b->distance = d;
         birds.push_back(b);
         list.emplace_back(b);
     }
-    EXPECT_EQ(GameManagerGameplay1::PlaceByDistance(list, birds[1], 0), 1);
-    EXPECT_EQ(GameManagerGameplay1::PlaceByDistance(list, birds[3], 0), 2);
-    EXPECT_EQ(GameManagerGameplay1::PlaceByDistance(list, birds[0], 0), 3);
-    EXPECT_EQ(GameManagerGameplay1::PlaceByDistance(list, birds[2], 0), 4);
     Bird* stranger = world.CreateObject("stranger")->AddComponent<Bird>();
-    EXPECT_EQ(GameManagerGameplay1::PlaceByDistance(list, stranger, 7), 7);
-    for (int i = 0; i < 3; ++i) world.Destroy(&birds[i]->gameObject());
+    EXPECT_EQ(GameManagerGameplay1::PlaceByArrival(list, stranger, 7), 7);
+    world.Destroy(&birds[1]->gameObject());
     world.Frame(1.0 / 60);
-    EXPECT_EQ(GameManagerGameplay1::PlaceByDistance(list, birds[3], 0), 1) << "alone in the list";
+    EXPECT_EQ(GameManagerGameplay1::PlaceByArrival(list, birds[2], 0), 1);
+    world.Destroy(&birds[0]->gameObject());
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(GameManagerGameplay1::PlaceByArrival(list, birds[2], 0), 1) << "alone in the list";
 }

@@ -39,7 +39,7 @@ void GameManagerGameplay2::OnlineChecks() {
     timeHanldeOnline = 0.f;
 
     DropFirstVanished(room->listPlayerGameplay2);
-    std::vector<Bird*> ranking = RankByDistance(room->listPlayerGameplay2);
+    std::vector<Bird*> ranking = RankByArrival(room->listPlayerGameplay2);
     listToOrder.clear();
     for (Bird* bird : ranking) listToOrder.emplace_back(static_cast<Bird2*>(bird));
     if (local->statusPlayer == Bird::StatusPlayer::End) Spectate(*this, ranking, true);
@@ -55,7 +55,7 @@ engine::Sequence GameManagerGameplay2::HandleStatusGameEnd() {
 }
 
 int GameManagerGameplay2::PlaceAtEnd(Bird& local) {
-    return PlaceByDistance(RoomBirds(), &local, local.positionGoal);
+    return PlaceByArrival(RoomBirds(), &local, local.positionGoal);
 }
 
 void GameManagerGameplay2::ReportState(engine::StateFields& out) const {
