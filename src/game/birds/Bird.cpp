@@ -196,27 +196,29 @@ void Bird::TakeArrival(int sender, const float* claimed, bool wasRacing) {
     // A bird already out here (fallen, or ended by an end rule) did not come to the goal now; a
     // bird at the goal keeps the first arrival it was given.
     if (!wasRacing || ReachedGoal()) return;
-    const RaceManager* race = RaceManager::Instance.Get();
-    float now = race ? race->timePlaying : 0.f;
-    if (!claimed) {
-        timeAtGoal = now;
-        return;
-    }
     // Ended by an end rule, away from the goal.
-    if (*claimed < 0.f) return;
-    float goal = race ? race->roadDistance : 0.f;
-    if (!race || BirdLimits::ArrivalPossible(race->setup, goal, now, *claimed)) {
-        timeAtGoal = *claimed;
+    if (claimed && *claimed < 0.f) return;
+    const RaceManager* race = RaceManager::Instance.Get();
+    if (!race) return;
+    float now = race->timePlaying, goal = race->roadDistance;
+    auto possible = [&](float t) { return BirdLimits::ArrivalPossible(race->setup, goal, now, t); };
+    // An older game's call says no time: the arrival is the call's own, here.
+    float said = claimed ? *claimed : now;
+    if (possible(said)) {
+        timeAtGoal = said;
         return;
     }
+    // What this peer saw instead: the call coming in. That too must be a moment a bird can be at
+    // the goal, or the bird is placed by its distance.
+    bool seenPossible = claimed && possible(now);
     RefusedClaims::Note(
         world(), sender, "SetEndGame",
-        fmt::format("'{}' of player {} at the goal {} s into the race, where no bird is there "
-                    "before {:.1f} s and this race has run {:.1f} s; ranked by when the call came",
-                    gameObject().name(), netView->ownerActor(), *claimed,
-                    BirdLimits::EarliestArrival(race->setup, goal), now));
-    // What this peer saw instead: the bird's end arriving here.
-    timeAtGoal = now;
+        fmt::format("'{}' of player {} at the goal {:.1f} s into the race, where no bird is "
+                    "there before {:.1f} s and this race has run {:.1f} s; {}",
+                    gameObject().name(), netView->ownerActor(), said,
+                    BirdLimits::EarliestArrival(race->setup, goal), now,
+                    seenPossible ? "placed by when the call came" : "placed by its distance"));
+    if (seenPossible) timeAtGoal = now;
 }
 
 bool Bird::DistancePossible(float value) const {

@@ -123,8 +123,9 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
   private:
     // A remote bird whose owner already has one here: deactivated, true.
     bool KeptOut();
-    // The arrival an owner's "SetEndGame" claims (none from an older game, which sends no time),
-    // taken for a bird that was still racing here when the call came (`wasRacing`).
+    // The arrival an owner's "SetEndGame" claims (none from an older game, which sends no time:
+    // the call's own arrival), taken for a bird that was still racing here when the call came
+    // (`wasRacing`) at a time a bird of the type can be at the goal.
     void TakeArrival(int sender, const float* claimed, bool wasRacing);
     // Whether `value` is a distance this bird can have in the time raced so far.
     bool DistancePossible(float value) const;

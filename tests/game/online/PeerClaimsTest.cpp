@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,18 +172,19 @@ TEST_F(PeerClaims, AnImpossibleDistanceOrStreamIsRefusedAndTheBirdRankedOnWhatWa
 TEST_F(PeerClaims, AnArrivalAtTheGoalCountsOnlyFromItsOwnerAndWhenABirdCanHaveMadeIt) {
     // The real bird reaches the goal (150 m on) 12 s into the race; then the other player says
     // when its bird got there. No bird covers 150 m in 1 s, nor arrives later than now; a time
-    // that is not a number is none. A refused claim counts as an arrival when the call came.
+    // that is not a number is none. A refused claim, and an older game's call that gives no
+    // time, count as an arrival when the call came.
     struct Case {
         const char* what;
-        float claim;  // seconds of race
-        bool taken;
+        std::optional<float> claim;  // seconds of race
+        bool refused;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"half a second before", 11.5f, true},
-        {"too soon for any bird", 1.f, false},
-        {"later than the race has run", 60.f, false},
-        {"not a number", nan, false},
+        {"half a second before", 11.5f, false},
+        {"too soon for any bird", 1.f, true},
+        {"later than the race has run", 60.f, true},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), true},
+        {"no time, from an older game", std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,19 +212,22 @@ TEST_F(PeerClaims, AnArrivalAtTheGoalCountsOnlyFromItsOwnerAndWhenABirdCanHaveMa
         ASSERT_TRUE(Pump([&] { return bird->ReachedGoal(); }));
         EXPECT_NEAR(bird->timeAtGoal, 12.f, 0.5f);
 
-        Call(mine, "SetEndGame", {c.claim});
+        std::vector<net::Value> said;
+        if (c.claim) said.push_back(*c.claim);
+        Call(mine, "SetEndGame", said);
         Call(mine, "SyncDistance", {mine, 149.f});
         ASSERT_TRUE(Pump([&] { return Hostiles(peer)->ReachedGoal(); }));
         ASSERT_TRUE(Pump([&] { return race->resultBooked; }));
-        bool refused =
-            LogSays("SetEndGame from player " + std::to_string(hostile->actor()) + " refused");
-        EXPECT_EQ(refused, !c.taken);
-        if (c.taken) {
-            EXPECT_EQ(Hostiles(peer)->timeAtGoal, c.claim);
+        EXPECT_EQ(
+            LogSays("SetEndGame from player " + std::to_string(hostile->actor()) + " refused"),
+            c.refused);
+        bool first = c.claim == 11.5f;
+        if (first) {
+            EXPECT_EQ(Hostiles(peer)->timeAtGoal, 11.5f);
         } else {
             EXPECT_GT(Hostiles(peer)->timeAtGoal, bird->timeAtGoal) << "taken when it came";
         }
-        EXPECT_EQ(peer.Text("positionEndGameMultiplayerText"), c.taken ? "2ND" : "1ST");
+        EXPECT_EQ(peer.Text("positionEndGameMultiplayerText"), first ? "2ND" : "1ST");
         hostile.reset();
         peers.clear();
     }
