@@ -54,7 +54,7 @@ class Bird : public engine::Behaviour, public engine::StateReporter {
     int idSkinFace = 0;
 
     bool IsAlive() const { return statusPlayer != StatusPlayer::End; }
-    // The bird finished at the goal: its place no longer depends on how the others race.
+    // The bird finished at the goal: placed ahead of every bird that did not, whatever they do.
     bool ReachedGoal() const { return timeAtGoal >= 0.f; }
     // The view id of the bird's network view; 0 offline.
     int idView() const;
