@@ -8,6 +8,9 @@
 // its matchmaking label, read as the two numbers it holds and nothing else. At most `maxBots` run
 // at once; each is reaped when it ends, and those still running when this goes are stopped.
 //
+// The server tells a bot from a person by the socket it sends from: one that a bot running now
+// holds (see SocketOwner.h).
+//
 // A bot plays at a skill drawn from the operator's range, raised to its game type's floor: below
 // it the autopilot of that type makes no headway (a "JUMPING 2" bot barely leaves the ground), and
 // a room filled with such bots is no race.

@@ -10,9 +10,10 @@
 // one player each, as far as the spare ones go. A room that has to wait for one is logged once
 // for that wait, not every round.
 //
-// It wraps the lobby the server would use and passes everything through, so the server needs no
-// change to have it: it checks on a thread of its own. It sees only the rooms its server
-// publishes, so servers that share a lobby each fill their own rooms.
+// It wraps the lobby the server would use and passes everything through, checking on a thread of
+// its own; the server only counts, in each listing, the members that are its own bots (asking
+// IsOurBot as each client connects), which is how a room's people are told from them. It sees only
+// the rooms its server publishes, so servers that share a lobby each fill their own rooms.
 #pragma once
 
 #include <condition_variable>
