@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
     app.add_option("--max-bots", bots.maxBots, "Bots running at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000));
-    app.add_option("--bot-skill", bots.minSkill, "Least skill of a bot, 0 to 1")
+    app.add_option("--bot-skill", bots.minSkill,
+                   "Least skill of a bot, 0 to 1 (raised to its game type's floor)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--bot-skill-most", bots.maxSkill, "Most skill of a bot, 0 to 1")

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,10 +63,11 @@ nlohmann::json Finish(GameRun run) {
                                  false);
 }
 
-// A room server whose rooms fill with clumsy bots after `fillAfter` seconds (0: never).
+// A room server whose rooms fill with clumsy bots after `fillAfter` seconds (0: never), at most
+// `maxBots` at once.
 class BotServer {
   public:
-    explicit BotServer(double fillAfter) {
+    explicit BotServer(double fillAfter, size_t maxBots = 32) {
         net::ServerSettings settings;
         settings.port = 0;
         net::RoomFillSettings fill;
@@ -73,6 +75,7 @@ class BotServer {
         net::BotSettings bots;
         bots.executable = AVIORA_BINARY;
         bots.minSkill = bots.maxSkill = 0.0;
+        bots.maxBots = maxBots;
         server = std::make_unique<net::RoomServer>(
             settings, net::LobbyWithBots(nullptr, fill, bots, [this] { return Address(); }));
         started = server->Start();
@@ -100,6 +103,18 @@ class BotServer {
             net::ServerCounters c = server->Counters();
             if (c.rooms == 0 && c.players == 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Waits until `done` holds, or `seconds` have passed; `each` runs every round.
+    template <typename Done, typename Each>
+    static bool Within(double seconds, Done done, Each each) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            each();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
@@ -207,6 +222,80 @@ TEST(BotFill, APersonJoiningWhileTheRoomFillsGetsInAndTheRoomStaysWithinItsSize)
         EXPECT_NE((*state)["race"]["statusGame"], "SearchingForPlayer");
     }
     EXPECT_TRUE(bots.Empties(20.0));
+}
+
+TEST(BotFill, ARoomGivenUpWhileItFillsClosesItsBotsEndAndTheNextPersonIsServed) {
+    testing_support::TempDir dir;
+    // Two bots at most: the room of four can't fill, and the two it has are all there are.
+    BotServer bots(1.0, 2);
+    ASSERT_TRUE(bots.started);
+    std::set<std::string> seen;
+    auto note = [&] {
+        for (const std::string& bot : RunningBots()) seen.insert(bot);
+    };
+    auto nothing = [] {};
+    // Ana searches a room of four and gives up once both bots have come (the first is in the
+    // room by the time the second, sent a second later, has connected).
+    GameRun ana = bots.Person(dir, "Ana", 4, 60);
+    ASSERT_TRUE(BotServer::Within(
+        30, [&] { return bots.server->Counters().players >= 3; }, note));
+    kill(ana.pid, SIGTERM);
+    Finish(ana);
+    EXPECT_TRUE(bots.Empties(15.0)) << "the room closes: its bots are let go";
+    note();
+    ASSERT_FALSE(seen.empty());
+
+    // No more bots are sent for it, and those it had end and are reaped.
+    std::set<std::string> sent = seen;
+    BotServer::Within(
+        3, [] { return false; }, note);
+    EXPECT_EQ(seen, sent) << "no bot is started for a room nobody is in";
+    EXPECT_TRUE(BotServer::Within(
+        15,
+        [&] {
+            for (const std::string& pid : seen)
+                if (std::filesystem::exists("/proc/" + pid)) return false;
+            return true;
+        },
+        nothing))
+        << "every bot's process ended and was reaped";
+
+    // Ben, alone later, is served as quickly as ever, though only two bots may run.
+    nlohmann::json state = Finish(bots.Person(dir, "Ben", 2, 14));
+    ASSERT_TRUE(state.is_object());
+    EXPECT_NE(state["race"]["statusGame"], "SearchingForPlayer") << state["log"].dump(1);
+    EXPECT_LT(state["race"]["timeSearching"].get<double>(), 9.0) << state["log"].dump(1);
+}
+
+// At the least skill the server gives bots of a game type, they race: a "JUMPING 2" bird climbs
+// and a "FLYING 1" bird is still flying a minute on, however clumsy the operator asked for.
+TEST(BotFill, BotsOfEveryTypeRaceAtTheLeastSkillTheServerGivesThem) {
+    net::BotSettings clumsiest;
+    clumsiest.minSkill = clumsiest.maxSkill = 0.0;
+    struct Case {
+        const char* scene;
+        int type;
+        bool climbs;  // or staying in the air is the race
+    } cases[] = {{"Gameplay3", 2, true}, {"Gameplay4", 3, false}};
+    for (const Case& c : cases) {
+        double skill = net::BotPlayers::SkillRange(clumsiest, c.type).first;
+        for (const char* seed : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(c.scene) + " at skill " + std::to_string(skill) + ", seed " +
+                         seed);
+            testing_support::TempDir dir;
+            nlohmann::json state =
+                Finish(Start({AVIORA_BINARY, "--headless", "--scene", c.scene, "--profile",
+                              dir.File("p.db"), "--autopilot", std::to_string(skill), "--seed",
+                              seed, "--seconds", "60", "--state"}));
+            ASSERT_TRUE(state.is_object());
+            const nlohmann::json* own = OwnBird(state);
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ((*own)["statusPlayer"], "Playing");
+            if (c.climbs) {
+                EXPECT_GT((*own)["position"][1].get<double>(), 30.0);
+            }
+        }
+    }
 }
 
 TEST(BotFill, WithFillingOffARoomKeepsWaiting) {

@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <regex>
 #include <thread>
 
 #include "engine/app/Log.h"
 #include "net/server/LocalLobby.h"
 #include "net/server/LogText.h"
+#include "net/server/SocketOwner.h"
 
 extern char** environ;
 
@@ -101,23 +103,50 @@ size_t BotPlayers::Running() {
     return running_.size();
 }
 
+size_t BotPlayers::Spare() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Reap();
+    return settings_.maxBots > running_.size() ? settings_.maxBots - running_.size() : 0;
+}
+
+bool BotPlayers::IsOurs(const std::string& host, uint16_t port) {
+    // Our bots connect from this machine, to the address they were given: a client from
+    // anywhere else is a person, whatever port it happens to use.
+    std::string given = address_();
+    given = given.substr(0, given.rfind(':'));
+    if (host.rfind("127.", 0) != 0 && host != given) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return OwnerOfUdpPort(port, running_) != 0;
+}
+
+double BotPlayers::SkillFloor(int type) {
+    // By game type, as the headless autopilot measured them over a minute of racing. Below
+    // 0.8 a "JUMPING 2" bird misses a ledge in most races within its first few jumps and never
+    // climbs again; below 0.6 a "FLYING 1" bird often falls within the minute, and below 0.5
+    // nearly always at once. The others make headway at any skill.
+    static constexpr double floors[] = {0.0, 0.0, 0.8, 0.6, 0.0};
+    return type >= 0 && type < int(std::size(floors)) ? floors[type] : 0.0;
+}
+
+std::pair<double, double> BotPlayers::SkillRange(const BotSettings& settings, int type) {
+    double least = std::max(settings.minSkill, SkillFloor(type));
+    return {least, std::max(settings.maxSkill, least)};
+}
+
 bool BotPlayers::Send(const RoomListing& room) {
     std::optional<std::pair<int, int>> kind = KindOf(room);
     if (!kind) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     Reap();
-    if (running_.size() >= settings_.maxBots) {
-        engine::EngineLog().warn("A room waits for players, but {} bots already run",
-                                 running_.size());
-        return false;
-    }
+    // The filler shares out what is spare and tells of a room that has to wait.
+    if (running_.size() >= settings_.maxBots) return false;
     if (settings_.executable.empty() || access(settings_.executable.c_str(), X_OK) != 0) {
         engine::EngineLog().warn("No bot can be started: the game is not at '{}'",
                                  settings_.executable);
         return false;
     }
-    double skill =
-        std::uniform_real_distribution<double>(settings_.minSkill, settings_.maxSkill)(random_);
+    auto [least, most] = SkillRange(settings_, kind->first);
+    double skill = std::uniform_real_distribution<double>(least, most)(random_);
     char skillText[16];
     std::snprintf(skillText, sizeof skillText, "%.2f", skill);
     std::vector<std::string> free;
@@ -169,8 +198,9 @@ bool BotPlayers::Send(const RoomListing& room) {
     running_.push_back(pid);
     named_.push_back({room.name, name});
     if (named_.size() > 64) named_.pop_front();
-    engine::EngineLog().info("A bot, {} (process {}), is on its way to room {} of type {}, size {}",
-                             name, pid, LogText(room.name), kind->first, kind->second);
+    engine::EngineLog().info(
+        "A bot, {} (process {}, skill {}), is on its way to room {} of type {}, size {}", name, pid,
+        skillText, LogText(room.name), kind->first, kind->second);
     return true;
 }
 
@@ -179,9 +209,14 @@ std::unique_ptr<Lobby> LobbyWithBots(std::unique_ptr<Lobby> lobby, const RoomFil
                                      std::function<std::string()> address) {
     if (fill.fillAfterSeconds <= 0) return lobby;
     auto players = std::make_shared<BotPlayers>(bots, std::move(address));
-    return std::make_unique<RoomFiller>(
-        lobby ? std::move(lobby) : std::make_unique<LocalLobby>(), fill,
-        [players](const RoomListing& room) { return players->Send(room); });
+    RoomFiller::Players sent;
+    sent.add = [players](const RoomListing& room) { return players->Send(room); };
+    sent.spare = [players] { return players->Spare(); };
+    sent.isOurs = [players](const std::string& host, uint16_t port) {
+        return players->IsOurs(host, port);
+    };
+    return std::make_unique<RoomFiller>(lobby ? std::move(lobby) : std::make_unique<LocalLobby>(),
+                                        fill, std::move(sent));
 }
 
 }  // namespace net

@@ -7,6 +7,13 @@
 // itself (the server it embeds) or the `aviora` beside `aviora-server`. A room's kind comes from
 // its matchmaking label, read as the two numbers it holds and nothing else. At most `maxBots` run
 // at once; each is reaped when it ends, and those still running when this goes are stopped.
+//
+// The server tells a bot from a person by the socket it sends from: one that a bot running now
+// holds (see SocketOwner.h).
+//
+// A bot plays at a skill drawn from the operator's range, raised to its game type's floor: below
+// it the autopilot of that type makes no headway (a "JUMPING 2" bot barely leaves the ground), and
+// a room filled with such bots is no race.
 #pragma once
 
 #include <sys/types.h>
@@ -46,6 +53,15 @@ class BotPlayers {
     // bots run, or the game could not be started.
     bool Send(const RoomListing& room);
     size_t Running();
+    // How many more may be started now.
+    size_t Spare();
+    // Whether the client that connects from `host`:`port` is one of the bots running now.
+    bool IsOurs(const std::string& host, uint16_t port);
+
+    // The least skill at which bots of game type `type` make a race.
+    static double SkillFloor(int type);
+    // The range a bot of game type `type` draws its skill from.
+    static std::pair<double, double> SkillRange(const BotSettings& settings, int type);
 
     // The game type and room size of a matchmaking label ("AvioraTypeGame<T>SizeRoom<S>").
     static std::optional<std::pair<int, int>> KindOf(const RoomListing& room);

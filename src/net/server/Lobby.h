@@ -22,6 +22,9 @@ struct RoomListing {
     int playerCount = 0;
     bool isOpen = true;
     bool isVisible = true;
+    // Of the players, those the server sent itself (bots filling the room, see RoomFiller.h);
+    // the others are people. Known only to the server that holds the room.
+    int bots = 0;
     // The port of the server's host that holds the room, where a client of another server is
     // sent for a seat in it; set by the server when it publishes.
     uint16_t port = 0;
@@ -106,6 +109,10 @@ class Lobby {
     // host's `port`), renews its lease and tells how loaded it is and at which port (`freestPort`,
     // its least busy host's) a room sent to it is best made.
     virtual void Heartbeat(uint16_t port, uint16_t freestPort, size_t players, double now) {}
+
+    // Whether the client connected from `clientHost`:`clientPort` is a player this server sent
+    // itself (a bot filling a room): a room left to such players alone has nobody to race for.
+    virtual bool IsOurBot(const std::string& clientHost, uint16_t clientPort) { return false; }
 };
 
 }  // namespace net

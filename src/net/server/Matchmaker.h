@@ -52,6 +52,10 @@ class Matchmaker {
     Matchmaker(std::unique_ptr<Lobby> lobby, double holdSeconds, size_t hosts);
     // Shared with other servers (see Lobby::IsShared); it never changes, so needs no lock.
     bool IsShared() const { return lobby_->IsShared(); }
+    // See Lobby::IsOurBot; needs no lock either.
+    bool IsOurBot(const std::string& clientHost, uint16_t clientPort) {
+        return lobby_->IsOurBot(clientHost, clientPort);
+    }
 
     // Everything below needs the lock held.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }

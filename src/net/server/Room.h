@@ -77,6 +77,8 @@ class Room {
     RoomListing Listing() const;
     bool IsEmpty() const { return members_.empty(); }
     size_t PlayerCount() const { return members_.size(); }
+    // The members' sessions, in the order they joined.
+    std::vector<uint32_t> Sessions() const { return SessionsExcept(0); }
     int32_t MasterActor() const { return master_; }
     // Whether the member has made an object of its own (room objects do not count) since it
     // joined, even one that is gone again.

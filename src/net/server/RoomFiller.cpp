@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
+
+#include "engine/app/Log.h"
+#include "net/server/LogText.h"
 
 namespace net {
 
@@ -15,8 +19,8 @@ double Now() {
 
 }  // namespace
 
-RoomFiller::RoomFiller(std::unique_ptr<Lobby> inner, RoomFillSettings settings, AddPlayer addPlayer)
-    : inner_(std::move(inner)), settings_(settings), addPlayer_(std::move(addPlayer)) {
+RoomFiller::RoomFiller(std::unique_ptr<Lobby> inner, RoomFillSettings settings, Players players)
+    : inner_(std::move(inner)), settings_(settings), players_(std::move(players)) {
     if (settings_.fillAfterSeconds > 0) thread_ = std::thread([this] { Run(); });
 }
 
@@ -83,30 +87,71 @@ void RoomFiller::Heartbeat(uint16_t port, uint16_t freestPort, size_t players, d
     inner_->Heartbeat(port, freestPort, players, now);
 }
 
+bool RoomFiller::IsOurBot(const std::string& clientHost, uint16_t clientPort) {
+    return players_.isOurs ? players_.isOurs(clientHost, clientPort)
+                           : inner_->IsOurBot(clientHost, clientPort);
+}
+
+int RoomFiller::Need(const RoomListing& room, int onTheWay) {
+    bool people = room.playerCount > room.bots;
+    if (!room.isOpen || !room.isVisible || !people) return 0;
+    return std::max(0, room.maxPlayers - room.playerCount - onTheWay);
+}
+
+std::vector<size_t> RoomFiller::Share(const std::vector<Due>& due, size_t spare) {
+    std::vector<size_t> order(due.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::pair{due[a].lastSent, due[a].since} < std::pair{due[b].lastSent, due[b].since};
+    });
+    if (order.size() > spare) order.resize(spare);
+    return order;
+}
+
 void RoomFiller::Check(double now) {
+    // Asked before the lock: whoever counts them has a lock of its own.
+    size_t spare = players_.spare ? players_.spare() : SIZE_MAX;
     std::vector<RoomListing> ask;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Waiting*> rooms;
+        std::vector<Due> due;
         for (auto& [name, room] : rooms_) {
-            const RoomListing& l = room.listing;
             if (room.onTheWay > 0 && now - room.askedAt > settings_.arrivalSeconds)
                 room.onTheWay = 0;
-            int free = l.maxPlayers - l.playerCount - room.onTheWay;
-            if (!l.isOpen || !l.isVisible || l.playerCount == 0 || free <= 0) continue;
+            if (Need(room.listing, room.onTheWay) == 0) {
+                room.toldWaiting = false;
+                continue;
+            }
             if (now - room.since < settings_.fillAfterSeconds) continue;
             if (now - room.lastAsked < settings_.everySeconds) continue;
-            room.lastAsked = now;
-            ask.push_back(l);
+            rooms.push_back(&room);
+            due.push_back({room.lastSent, room.since});
+        }
+        std::vector<bool> served(rooms.size(), false);
+        for (size_t i : Share(due, spare)) {
+            served[i] = true;
+            rooms[i]->lastAsked = now;
+            ask.push_back(rooms[i]->listing);
+        }
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            if (served[i] || rooms[i]->toldWaiting) continue;
+            rooms[i]->toldWaiting = true;
+            engine::EngineLog().warn(
+                "Room {} waits for players, but every bot the server may run is busy",
+                LogText(rooms[i]->listing.name));
         }
     }
     // Outside the lock: starting a player may take a moment.
     for (const RoomListing& l : ask) {
-        if (!addPlayer_(l)) continue;
+        if (!players_.add(l)) continue;
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = rooms_.find(l.name);
         if (it == rooms_.end()) continue;
         it->second.onTheWay += 1;
         it->second.askedAt = now;
+        it->second.lastSent = now;
+        it->second.toldWaiting = false;
     }
 }
 

@@ -118,6 +118,8 @@ struct Session {
     bool warnedAboutStreams = false;
     // Counted against its address until it goes, or until it is handed to another host.
     bool countedForAddress = true;
+    // A bot this server started to fill a room, not a person (see Lobby::IsOurBot).
+    bool bot = false;
     // The search this session leads, passed on by the server of the lobby that sent it here to
     // make its room (see Lobby::PlaceRoom); ended once the room is listed.
     std::string lead;
@@ -351,6 +353,7 @@ struct ServerHost::Impl : RoomOutbox {
                 uint32_t id =
                     nextSessionSerial++ << kSerialShift | uint32_t(index) << kSlotBits | slot;
                 auto session = std::make_unique<Session>(id, event.peer, settings.limits, Now());
+                session->bot = matchmaker.IsOurBot(session->host, event.peer->address.port);
                 event.peer->data = session.get();
                 enet_peer_timeout(event.peer, 0, 3000,
                                   uint32_t(settings.limits.peerTimeoutSeconds * 1000));
@@ -860,6 +863,9 @@ struct ServerHost::Impl : RoomOutbox {
     void Publish(const Room& room) {
         RoomListing listing = room.Listing();
         listing.port = port;
+        for (uint32_t id : room.Sessions())
+            if (auto found = sessions.find(id); found != sessions.end() && found->second->bot)
+                ++listing.bots;
         matchmaker.Publish(index, listing);
     }
 
@@ -871,6 +877,11 @@ struct ServerHost::Impl : RoomOutbox {
 
     void Leave(Session& s) {
         auto lock = matchmaker.Lock();
+        LeaveLocked(s);
+    }
+
+    // Needs the matchmaker's lock.
+    void LeaveLocked(Session& s) {
         matchmaker.held().Done(s.id);
         EndLead(s);
         Uncount(s);
@@ -884,8 +895,33 @@ struct ServerHost::Impl : RoomOutbox {
             relay.CloseRoom(room->number());
             rooms.erase(room->name());
             shared.rooms.fetch_sub(1);
+        } else if (!s.bot && !HoldsAPerson(*room)) {
+            SendBotsAway(*room);
         } else {
             Publish(*room);
+        }
+    }
+
+    bool HoldsAPerson(const Room& room) const {
+        for (uint32_t id : room.Sessions())
+            if (auto found = sessions.find(id); found == sessions.end() || !found->second->bot)
+                return true;
+        return false;
+    }
+
+    // The room's last person left: its bots would fill it and race with nobody watching. Each
+    // is let go (its game ends when its server lets it go) and the room closes with the last.
+    // Needs the matchmaker's lock.
+    void SendBotsAway(Room& room) {
+        std::vector<uint32_t> bots = room.Sessions();
+        engine::EngineLog().info("Room {}: its last person left; its {} bot(s) are let go",
+                                 room.name(), bots.size());
+        for (uint32_t id : bots) {  // the room is gone after the last of them
+            Session& bot = *sessions.at(id);
+            LeaveLocked(bot);
+            bot.stage = Session::Stage::Closing;
+            bot.closingSince = Now();
+            enet_peer_disconnect_later(bot.peer, 0);
         }
     }
 
