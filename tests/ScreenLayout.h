@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawOrder.h"
@@ -65,6 +66,14 @@ inline std::vector<Box> ReadableBoxes(engine::World& world) {
     };
     for (const engine::UiNode& node : nodes) {
         const engine::GameObject& object = node.rect->gameObject();
+        // A nearly opaque panel over the whole screen hides whatever was drawn before it.
+        if (const auto* image = object.GetComponent<engine::Image>();
+            image && image->enabled() && image->color().w >= 0.8f &&
+            node.screenRect.width >= world.input().screenWidth() &&
+            node.screenRect.height >= world.input().screenHeight()) {
+            boxes.clear();
+            seen.clear();
+        }
         if (IsFramed(object.name())) add(object, node.screenRect);
         const auto* text = object.GetComponent<engine::Text>();
         if (!text || !text->enabled() || text->text().empty()) continue;

@@ -46,7 +46,7 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                                 UiPlace::At({0.5f, 1.f}, {0, -90}, {600, 120}), 96);
     hud.bestText = MakeText(world, endless, "bestText", look.zeroMeasure,
                             UiPlace::At({0.f, 1.f}, {230, -70}, {360, 80}), 48, kGold);
-    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -130}, {360, 60}),
+    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -135}, {360, 50}),
              34);
     endless->SetActive(false);
     hud.endlessPanel = endless;
