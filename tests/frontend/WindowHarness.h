@@ -29,10 +29,10 @@ struct Pixels {
 
 class WindowHarness {
   public:
-    explicit WindowHarness(const Xvfb& xvfb)
+    explicit WindowHarness(const Xvfb& xvfb, const frontend::WindowConfig& config = {})
         : display_("DISPLAY", xvfb.display().c_str()), sound_("SDL_AUDIODRIVER", "dummy") {
         std::string error;
-        window = frontend::GameWindow::Open({}, error);
+        window = frontend::GameWindow::Open(config, error);
         if (!window) {
             ADD_FAILURE() << error;
             return;
@@ -53,8 +53,8 @@ class WindowHarness {
         }
     }
 
-    // The last frame drawn, as it was before it went to the screen.
-    Pixels Shot() {
+    // The last frame drawn, as it was before it went to the screen; also kept at `copy`.
+    Pixels Shot(const std::string& copy = "") {
         window->PumpEvents();
         world.Frame(1.0 / 60.0);
         stats = window->Render();
@@ -66,6 +66,9 @@ class WindowHarness {
         if (data)
             pixels.rgb.assign(data, data + static_cast<size_t>(pixels.width) * pixels.height * 3);
         stbi_image_free(data);
+        if (!copy.empty())
+            std::filesystem::copy_file(shotPath_, copy,
+                                       std::filesystem::copy_options::overwrite_existing);
         // Kept for looking at when asked.
         if (const char* keep = std::getenv("AVIORA_KEEP_SCREENSHOTS")) {
             const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

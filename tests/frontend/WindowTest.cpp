@@ -290,9 +290,9 @@ TEST_F(WindowTest, AScriptTakesTheWindowToTheResultAndPausePanels) {
          "Endless",
          "1.2 key Escape\n",
          "1.6",
-         {{0.38f, 0.36f, 0.62f, 0.45f, green, 0.8},     // RESUME
-          {0.38f, 0.51f, 0.62f, 0.60f, blue, 0.8},      // RESTART
-          {0.38f, 0.66f, 0.62f, 0.75f, orange, 0.8}}},  // MENU
+         {{0.39f, 0.36f, 0.61f, 0.44f, green, 0.8},     // RESUME
+          {0.39f, 0.48f, 0.61f, 0.56f, blue, 0.8},      // RESTART
+          {0.39f, 0.60f, 0.61f, 0.68f, orange, 0.8}}},  // MENU
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

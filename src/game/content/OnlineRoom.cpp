@@ -14,6 +14,7 @@
 #include "game/content/art/BirdModel.h"
 #include "game/menu/SkinModify.h"
 #include "game/online/ConnectAndJoinRandomRoom.h"
+#include "game/online/NameTagStack.h"
 #include "game/online/NetworkSmoothing.h"
 #include "game/online/ShowFPS.h"
 #include "game/online/ShowPing.h"
@@ -41,19 +42,20 @@ const Vector4 kSlotTints[kRoomSlots] = {{1.f, 1.f, 1.f, 1.f},    {1.f, 0.8f, 0.8
 constexpr int kRoomViewId = 1;
 
 void BuildStatusPanel(engine::World& world, engine::GameObject* canvas, RaceManager& race) {
-    // The whole panel goes when the race starts; the searching part shows once in a room.
-    engine::GameObject* status =
-        MakeUi(world, canvas, "statusPanel", UiPlace::At({0.5f, 1.f}, {0, -210}, {1400, 260}));
-    race.statusNetworkText =
-        MakeText(world, status, "statusNetworkText", "", UiPlace::Centre({0, 60}, {1400, 90}), 60);
+    // The whole panel goes when the race starts; the searching part shows once in a room. Both
+    // keep to the top band: the line under the progress bar, clear of the readouts on the right,
+    // the waiting time in the top left corner, which online holds nothing else.
+    engine::GameObject* status = MakeUi(world, canvas, "statusPanel", UiPlace::FullScreen());
+    race.statusNetworkText = MakeText(world, status, "statusNetworkText", "",
+                                      UiPlace::At({0.5f, 1.f}, {0, -180}, {1300, 80}), 56);
     engine::GameObject* searching =
-        &MakeImage(world, status, "timeSearchingForPlayer", UiPlace::Centre({0, -60}, {560, 110}),
-                   {0.f, 0.f, 0.f, 0.45f})
+        &MakeImage(world, status, "timeSearchingForPlayer",
+                   UiPlace::At({0.f, 1.f}, {250, -75}, {460, 100}), {0.f, 0.f, 0.f, 0.45f})
              ->gameObject();
-    MakeText(world, searching, "searchingLabel", "WAITING", UiPlace::Centre({-130, 0}, {260, 80}),
-             40);
+    MakeText(world, searching, "searchingLabel", "WAITING", UiPlace::Centre({-110, 0}, {210, 70}),
+             38);
     race.timeSearchingText = MakeText(world, searching, "timeSearchingText", "00:00",
-                                      UiPlace::Centre({130, 0}, {260, 80}), 56, kGold);
+                                      UiPlace::Centre({110, 0}, {210, 70}), 52, kGold);
     searching->SetActive(false);
     race.timeSearchingForPlayer = searching;
 }
@@ -63,27 +65,28 @@ void BuildReadouts(engine::World& world, engine::GameObject* canvas) {
                                   UiPlace::At({1.f, 1.f}, {-150, -40}, {280, 60}), 34);
     ping->gameObject().AddComponent<ShowPing>();
     engine::Text* fps = MakeText(world, canvas, "fpsText", "FPS: 0",
-                                 UiPlace::At({1.f, 1.f}, {-150, -90}, {280, 60}), 34);
+                                 UiPlace::At({1.f, 1.f}, {-150, -105}, {280, 60}), 34);
     fps->gameObject().AddComponent<ShowFPS>()->fpsText = fps;
 }
 
 void BuildOnlineHud(engine::World& world, engine::GameObject* canvas, RaceManager& race) {
     RaceManager* r = &race;
     // Spectating: child 1 names the player being watched.
+    // In the top left corner the waiting time had, so it never lies over a tutorial still up.
     engine::GameObject* spectating =
-        &MakeImage(world, canvas, "spectatingPanel", UiPlace::At({0.5f, 0.f}, {0, 160}, {900, 110}),
-                   {0.f, 0.f, 0.f, 0.45f})
+        &MakeImage(world, canvas, "spectatingPanel",
+                   UiPlace::At({0.f, 1.f}, {280, -90}, {520, 140}), {0.f, 0.f, 0.f, 0.45f})
              ->gameObject();
     MakeText(world, spectating, "spectatingLabel", "SPECTATING",
-             UiPlace::Centre({-200, 0}, {400, 80}), 40);
-    MakeText(world, spectating, "spectatingNameText", "", UiPlace::Centre({200, 0}, {440, 80}), 48,
+             UiPlace::Centre({0, 32}, {480, 56}), 34);
+    MakeText(world, spectating, "spectatingNameText", "", UiPlace::Centre({0, -28}, {480, 64}), 44,
              kGold);
     spectating->SetActive(false);
     race.spectatingPanel = spectating;
 
-    // Shown only if the connection drops while the race runs.
+    // Shown only if the connection drops while the race runs, where the status line stood.
     race.connectionLostText = MakeText(world, canvas, "connectionLostText", "",
-                                       UiPlace::Centre({0, 260}, {1400, 90}), 60);
+                                       UiPlace::At({0.5f, 1.f}, {0, -180}, {1300, 80}), 56);
     race.connectionLostText->gameObject().SetActive(false);
 
     // How far along the course the local bird is.
@@ -185,6 +188,7 @@ RoomNetworkManager* BuildOnlineRoom(engine::World& world, RaceManager& race, con
         race.statusNetworkText;
     BuildReadouts(world, hud.canvas);
     BuildOnlineHud(world, hud.canvas, race);
+    world.CreateObject("NameTagStack")->AddComponent<NameTagStack>();
     return room;
 }
 

@@ -46,7 +46,7 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                                 UiPlace::At({0.5f, 1.f}, {0, -90}, {600, 120}), 96);
     hud.bestText = MakeText(world, endless, "bestText", look.zeroMeasure,
                             UiPlace::At({0.f, 1.f}, {230, -70}, {360, 80}), 48, kGold);
-    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -130}, {360, 60}),
+    MakeText(world, endless, "bestLabel", "BEST", UiPlace::At({0.f, 1.f}, {230, -135}, {360, 50}),
              34);
     endless->SetActive(false);
     hud.endlessPanel = endless;
@@ -65,19 +65,22 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     level->SetActive(false);
     hud.levelPanel = level;
 
-    // Pause panel: opened by Escape (time stops), closed by its buttons.
-    engine::GameObject* pause = Panel(world, canvas, "pauseGamePanel");
+    // Pause panel: opened by Escape (time stops), closed by its buttons. It lies over the whole
+    // HUD (tutorial and status line included) on a canvas of its own, and keeps clear of the
+    // top band where the status line stands; the column of buttons has room for two more.
+    engine::GameObject* pauseCanvas = MakeCanvas(world, "PauseCanvas", 50);
+    engine::GameObject* pause = Panel(world, pauseCanvas, "pauseGamePanel");
     UIPanel* closable = pause->AddComponent<UIPanel>();
-    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 300}, {800, 140}), 110);
-    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 100}, {520, 130}),
+    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 245}, {800, 110}), 96);
+    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 110}, {500, 105}),
                kGreenButton, actions.resume);
-    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -60}, {520, 130}),
+    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -20}, {500, 105}),
                kBlueButton, actions.restart);
-    MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -220}, {520, 130}),
+    MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -150}, {500, 105}),
                kOrangeButton, actions.exit);
     MakeButton(
-        world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 330}, {110, 110}),
-        kOrangeButton, [closable] { closable->ClosePanel(); }, 60);
+        world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 245}, {100, 100}),
+        kOrangeButton, [closable] { closable->ClosePanel(); }, 56);
     hud.pauseGamePanel = pause;
 
     // Endless result.
@@ -125,29 +128,29 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                kOrangeButton, actions.exit);
     hud.endGameLevelModePanel = levelEnd;
 
-    // The controls overlay of a first race; it goes with the first press. Every camera keeps
-    // the bird in the middle band of the screen, so the lines stand above and below it: the two
-    // most important under the measure at the top, the others and the pause key near the bottom.
+    // The controls overlay of a first race; it goes with the first press. Every race camera
+    // keeps the bird above the bottom quarter of the screen, and the top band carries the
+    // status line and the readouts, so the lines stand at the bottom: the most important on top
+    // of the stack, the pause key at the foot.
     engine::GameObject* tutorial = MakeUi(world, canvas, "tutorialOverlay", UiPlace::FullScreen());
     tutorial->AddComponent<Tutorial>();
     auto* shade = tutorial->AddComponent<engine::Image>();
     shade->SetColor({0.f, 0.f, 0.f, 0.25f});
     shade->SetRaycastTarget(false);
+    constexpr float kGap = 4.f;
+    float y = 16.f;
+    auto line = [&](const std::string& name, const std::string& text, float height, int size) {
+        engine::Text* made =
+            MakeText(world, tutorial, name, text,
+                     UiPlace::At({0.5f, 0.f}, {0, y + height / 2.f}, {1700, height}), size);
+        y += height + kGap;
+        return made;
+    };
+    hud.tutorialPause = &line("tutorialPause", "ESC PAUSES", 40.f, 32)->gameObject();
     size_t lines = look.tutorialLines.size();
-    size_t above = std::min<size_t>(2, lines);
-    for (size_t i = 0; i < above; ++i)
-        MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
-                 UiPlace::At({0.5f, 1.f}, {0, i == 0 ? -215.f : -300.f}, {1700, 90}),
-                 i == 0 ? 72 : 48);
-    float y = 150.f;
-    hud.tutorialPause = &MakeText(world, tutorial, "tutorialPause", "ESC PAUSES",
-                                  UiPlace::At({0.5f, 0.f}, {0, y}, {1400, 60}), 40)
-                             ->gameObject();
-    for (size_t i = lines; i-- > above;) {
-        y += 72.f;
-        MakeText(world, tutorial, "tutorialLine" + std::to_string(i), look.tutorialLines[i],
-                 UiPlace::At({0.5f, 0.f}, {0, y}, {1700, 70}), 48);
-    }
+    for (size_t i = lines; i-- > 0;)
+        line("tutorialLine" + std::to_string(i), look.tutorialLines[i], i == 0 ? 58.f : 46.f,
+             i == 0 ? 48 : 38);
 
     // The fade layer over everything.
     engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);

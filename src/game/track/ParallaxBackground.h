@@ -1,6 +1,8 @@
 // The endless background: a ring of elements laid end to end along the course. When a bird
 // passes a marker, the element furthest behind moves to the front end of the one furthest ahead.
 // Requests are collected and served at the next physics step, at most one recycle per step.
+// Online the ring keeps to what the local camera shows: only the bird it follows passes markers
+// that count, and a ring left behind by a camera handed to a bird far ahead catches up.
 #pragma once
 
 #include <vector>
@@ -24,6 +26,11 @@ class ParallaxBackground : public engine::Behaviour {
 
     void Start() override;
     void FixedUpdate() override;
+
+  private:
+    ElementParallax* ElementOf(int id) const;
+    // Online: the bird the camera follows has got past the middle of the front element.
+    bool FollowedBeyondRing() const;
 };
 
 }  // namespace game
