@@ -201,13 +201,27 @@ void RaceManager::Update() {
 
 void RaceManager::OnApplicationQuit() {
     if (!IsOnline()) return;
-    // A race that is over is the player's to keep, even when the results had not come yet.
-    if (statusGame == StatusGame::End) BookResult();
-    // Only a player who walks out of a running race pays for it: one whose server went away
-    // (or sent it away) left nothing.
-    if ((statusGame == StatusGame::Start || statusGame == StatusGame::Playing) && StillInRoom())
-        PenalizeLeavingARace();
+    BookLeaving();
     LeaveRoomService();
+}
+
+void RaceManager::BookLeaving() {
+    bool running = statusGame == StatusGame::Start || statusGame == StatusGame::Playing;
+    if (statusGame == StatusGame::End) {
+        // A race that is over is the player's to keep, even when the results had not come yet.
+        BookResult();
+    } else if (running && OwnPlaceIsFixed()) {
+        // So is a place that nothing the others do can move: booked as the results would.
+        BookResult();
+        CountFinishedRace();
+        engine::Debug::Log("Race: the player leaves the race with its place booked: " +
+                           PlaceText(MainBird()->positionGoal));
+    } else if (running && StillInRoom()) {
+        // Only a player who walks out of a running race pays for it: one whose server went away
+        // (or sent it away) left nothing.
+        PenalizeLeavingARace();
+        engine::Debug::Log("Race: the player leaves the running race, which costs 15 points");
+    }
 }
 
 void RaceManager::ResumeGame() {
@@ -277,20 +291,7 @@ std::string RaceManager::LeaveQuestion() {
 }
 
 void RaceManager::LeaveRace() {
-    bool running = statusGame == StatusGame::Start || statusGame == StatusGame::Playing;
-    if (running && OwnPlaceIsFixed()) {
-        // The place is the player's whatever the others do now: booked as the results would.
-        BookResult();
-        CountFinishedRace();
-        engine::Debug::Log("Race: the player leaves the race with its place booked: " +
-                           PlaceText(MainBird()->positionGoal));
-    } else if (running && StillInRoom()) {
-        PenalizeLeavingARace();
-        engine::Debug::Log("Race: the player leaves the running race, which costs 15 points");
-    } else if (statusGame == StatusGame::End) {
-        // The race ended under the question: what it gave the player stays, as at a quit.
-        BookResult();
-    }
+    BookLeaving();
     Show(leaveConfirmPanel, false);
     ExitGame();
 }

@@ -177,6 +177,9 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     // Online, each frame: the LEAVE button while the race runs, Escape, and a question that stays
     // true while it is open (the bird may fall meanwhile).
     void UpdateWayOut();
+    // What leaving now books: a race that is over or a fixed place is kept, a running race left
+    // otherwise costs the quit penalty.
+    void BookLeaving();
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // The way out of a running online race, with every peer a real game instance: the question says
-// what leaving costs and closes again (STAY, or Escape once more); a "FLYING 1" player whose bird
-// fell leaves with its place booked and no penalty, and the room races on to places that leave the
-// 4th to it.
+// what leaving costs and closes again (STAY, or Escape once more); "FLYING 1" players whose birds
+// fell leave (or close the game) with their places booked and no penalty, and the room races on
+// to the places they left it.
 #include <string>
 #include <vector>
 
@@ -91,6 +91,7 @@ TEST_F(LeaveRaceTest, AFallenFlyingPlayerLeavesWithItsPlaceAndTheRoomRacesOnBehi
     PressEscape(leaver);
     ASSERT_TRUE(Visible(leaver, "leaveConfirmPanel"));
     EXPECT_EQ(leaver.Text("leaveConfirmText"), question);
+    int leaverActor = leaver.Actor();
     Click(leaver, "buttonLeaveConfirm");
     ASSERT_TRUE(PumpUntil([&] { return leaver.world.activeScene().name == "Menu"; }));
     int change = game::RatingChange(4, 4);
@@ -98,27 +99,40 @@ TEST_F(LeaveRaceTest, AFallenFlyingPlayerLeavesWithItsPlaceAndTheRoomRacesOnBehi
     EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::Elo), 1000 + change)
         << "its place's row, and no 15 points for leaving";
 
-    // The others drop the bird that went and race on: the next to fall is 3rd, then 2nd, and the
-    // last one flying wins.
+    // The others drop the bird that went and race on. The next to fall, 3rd, closes its game
+    // instead of asking: its place is booked all the same, and no penalty.
+    auto goneFrom = [&](const std::vector<Peer*>& peers, int actor) {
+        return PumpUntil([&] {
+            for (Peer* peer : peers)
+                if (peer->BirdOf(actor) != nullptr) return false;
+            return true;
+        });
+    };
     std::vector<Peer*> rest(room.begin() + 1, room.end());
+    ASSERT_TRUE(goneFrom(rest, leaverActor));
+    Peer& quitter = *rest[0];
+    int quitterActor = quitter.Actor();
+    starve(quitter);
+    ASSERT_TRUE(PumpUntil([&] { return bird(quitter, quitter)->positionGoal == 3; }));
+    quitter.world.MakeCurrent();
+    quitter.world.NotifyApplicationQuit();
+    EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::ResultElo), game::RatingChange(4, 3));
+    EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::Elo),
+              1000 + change + game::RatingChange(4, 3));
+
+    // The last two: the next to fall is 2nd, and the last one flying wins.
+    std::vector<Peer*> last(room.begin() + 2, room.end());
+    ASSERT_TRUE(goneFrom(last, quitterActor));
+    starve(*last[0]);
     ASSERT_TRUE(PumpUntil([&] {
-        for (Peer* peer : rest)
-            if (peer->BirdOf(leaver.Actor()) != nullptr) return false;
-        return true;
-    }));
-    starve(*rest[0]);
-    ASSERT_TRUE(PumpUntil([&] { return bird(*rest[0], *rest[0])->positionGoal == 3; }));
-    ASSERT_TRUE(PumpUntil([&] { return !bird(*rest[1], *rest[0])->IsAlive(); }));
-    starve(*rest[1]);
-    ASSERT_TRUE(PumpUntil([&] {
-        for (Peer* peer : rest)
+        for (Peer* peer : last)
             if (!Visible(*peer, "eloEndGameMultiplayerText")) return false;
         return true;
     }));
-    const int expected[] = {3, 2, 1};
-    for (size_t i = 0; i < rest.size(); ++i) {
-        SCOPED_TRACE(names[i + 1]);
-        EXPECT_EQ(rest[i]->Text("positionEndGameMultiplayerText"), game::PlaceText(expected[i]));
-        EXPECT_FALSE(Visible(*rest[i], "buttonLeave")) << "after the end, the result panel";
+    const int expected[] = {2, 1};
+    for (size_t i = 0; i < last.size(); ++i) {
+        SCOPED_TRACE(names[i + 2]);
+        EXPECT_EQ(last[i]->Text("positionEndGameMultiplayerText"), game::PlaceText(expected[i]));
+        EXPECT_FALSE(Visible(*last[i], "buttonLeave")) << "after the end, the result panel";
     }
 }
