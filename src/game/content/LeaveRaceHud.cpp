@@ -29,15 +29,15 @@ void BuildLeaveRace(engine::World& world, engine::GameObject* canvas, RaceManage
     button->SetActive(false);
     race.buttonLeave = button;
 
-    // A box, not a full screen: the player still sees the race that goes on behind it.
+    // A box, not a full screen: the race goes on behind it.
     engine::GameObject* panel = &MakeImage(world, canvas, "leaveConfirmPanel",
-                                           UiPlace::Centre({0, 0}, {1300, 480}), kPanelColor)
+                                           UiPlace::Centre({0, 0}, {1300, 380}), kPanelColor)
                                      ->gameObject();
     race.leaveConfirmText =
-        MakeText(world, panel, "leaveConfirmText", "", UiPlace::Centre({0, 100}, {1200, 200}), 60);
+        MakeText(world, panel, "leaveConfirmText", "", UiPlace::Centre({0, 80}, {1200, 170}), 56);
     MakeButton(world, panel, "buttonLeaveConfirm", "LEAVE",
-               UiPlace::Centre({-260, -130}, {440, 130}), kOrangeButton, [r] { r->LeaveRace(); });
-    MakeButton(world, panel, "buttonStay", "STAY", UiPlace::Centre({260, -130}, {440, 130}),
+               UiPlace::Centre({-260, -100}, {440, 120}), kOrangeButton, [r] { r->LeaveRace(); });
+    MakeButton(world, panel, "buttonStay", "STAY", UiPlace::Centre({260, -100}, {440, 120}),
                kGreenButton, [r] { r->StayInRace(); });
     panel->SetActive(false);
     race.leaveConfirmPanel = panel;
