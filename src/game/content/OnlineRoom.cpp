@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/content/BirdSkins.h"
+#include "game/content/LeaveRaceHud.h"
 #include "game/content/NetworkedResource.h"
 #include "game/content/RaceHud.h"
 #include "game/content/SceneKit.h"
@@ -189,6 +190,7 @@ RoomNetworkManager* BuildOnlineRoom(engine::World& world, RaceManager& race, con
     BuildReadouts(world, hud.canvas);
     BuildOnlineHud(world, hud.canvas, race);
     world.CreateObject("NameTagStack")->AddComponent<NameTagStack>();
+    BuildLeaveRace(world, hud.canvas, race);
     return room;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
@@ -16,6 +17,7 @@
 #include "game/profile/ProfileKeys.h"
 #include "game/race/CameraFollow.h"
 #include "game/race/OnlineChecks.h"
+#include "game/race/OwnPlace.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
@@ -143,6 +145,7 @@ void RaceManager::WatchConnection() {
 
 void RaceManager::Update() {
     UpdateHud();
+    if (IsOnline()) UpdateWayOut();
     switch (statusGame) {
         case StatusGame::Nothing:
             if (IsOnline()) PauseKey();
@@ -199,13 +202,27 @@ void RaceManager::Update() {
 
 void RaceManager::OnApplicationQuit() {
     if (!IsOnline()) return;
-    // A race that is over is the player's to keep, even when the results had not come yet.
-    if (statusGame == StatusGame::End) BookResult();
-    // Only a player who walks out of a running race pays for it: one whose server went away
-    // (or sent it away) left nothing.
-    if ((statusGame == StatusGame::Start || statusGame == StatusGame::Playing) && StillInRoom())
-        PenalizeLeavingARace();
+    BookLeaving();
     LeaveRoomService();
+}
+
+void RaceManager::BookLeaving() {
+    bool running = statusGame == StatusGame::Start || statusGame == StatusGame::Playing;
+    if (statusGame == StatusGame::End) {
+        // A race that is over is the player's to keep, even when the results had not come yet.
+        BookResult();
+    } else if (running && OwnPlaceIsFixed()) {
+        // So is a place that nothing the others do can move: booked as the results would.
+        BookResult();
+        CountFinishedRace();
+        engine::Debug::Log("Race: the player leaves the race with its place booked: " +
+                           PlaceText(MainBird()->positionGoal));
+    } else if (running && StillInRoom()) {
+        // Only a player who walks out of a running race pays for it: one whose server went away
+        // (or sent it away) left nothing.
+        PenalizeLeavingARace();
+        engine::Debug::Log("Race: the player leaves the running race, which costs 15 points");
+    }
 }
 
 void RaceManager::ResumeGame() {
@@ -230,6 +247,54 @@ void RaceManager::RestartGameOnlineMode() {
     ClickRight();
     LeaveRoomService();
     if (IsOnline()) ReloadActiveScene();
+}
+
+void RaceManager::UpdateWayOut() {
+    // Once the room has gone, the pause panel is the way out; after the end, the result panel.
+    bool running =
+        (statusGame == StatusGame::Start || statusGame == StatusGame::Playing) && StillInRoom();
+    if (buttonLeave && buttonLeave->activeSelf() != running) Show(buttonLeave, running);
+    if (!running) {
+        if (leaveConfirmPanel && leaveConfirmPanel->activeSelf()) Show(leaveConfirmPanel, false);
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) AskToLeaveRace();
+    if (leaveConfirmPanel && leaveConfirmPanel->activeSelf() && leaveConfirmText) {
+        std::string question = LeaveQuestion();
+        if (leaveConfirmText->text() != question) leaveConfirmText->SetText(question);
+    }
+}
+
+void RaceManager::AskToLeaveRace() {
+    if (leaveConfirmPanel && leaveConfirmPanel->activeSelf()) return StayInRace();
+    ClickRight();
+    SetText(leaveConfirmText, LeaveQuestion());
+    Show(leaveConfirmPanel, true);
+}
+
+void RaceManager::StayInRace() {
+    ClickRight();
+    Show(leaveConfirmPanel, false);
+}
+
+bool RaceManager::OwnPlaceIsFixed() const {
+    const Bird* local = MainBird();
+    return local && local->isMainPlayer &&
+           game::OwnPlaceIsFixed(setup.type, statusGame, local->statusPlayer, local->fell,
+                                 local->positionGoal);
+}
+
+std::string RaceManager::LeaveQuestion() {
+    Bird* local = MainBird();
+    if (local && OwnPlaceIsFixed())
+        return "YOUR PLACE IS " + PlaceText(PlaceAtEnd(*local)) + ". LEAVE NOW?";
+    return "LEAVE THE RACE? YOU LOSE 15 RATING POINTS.";
+}
+
+void RaceManager::LeaveRace() {
+    BookLeaving();
+    Show(leaveConfirmPanel, false);
+    ExitGame();
 }
 
 void RaceManager::WatchAdsX5Coin() {

@@ -1,9 +1,10 @@
 // What both race managers are: GameManagerGameplay1 runs the races of "DASHING", "JUMPING 2" and
 // both "FLYING" types, GameManagerGameplay2 those of "JUMPING 1", and they are built the same way.
 // This holds that shared part: the race state and its per-frame step, the HUD, the offline level
-// length, pause / resume / restart / exit, the quit penalty online, the five-times-coins offer,
-// and the sequences that fade the scene in, start the race and restore the time scale. Each
-// manager adds its own bird fields, backgrounds and online results.
+// length, pause / resume / restart / exit, the quit penalty online and the way out of a running
+// online race, the five-times-coins offer, and the sequences that fade the scene in, start the
+// race and restore the time scale. Each manager adds its own bird fields, backgrounds and online
+// results.
 //
 // The scene's builder gives the manager its `setup` (the game type's row of types/GameTypes.h)
 // and its `statusNetwork`; nothing here asks which scene is active.
@@ -89,6 +90,10 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     IdleEnd idleEnd;
     // Online: this race's place and rating are in the profile.
     bool resultBooked = false;
+    // Online, the way out of a running race: the HUD's LEAVE button and the question it asks.
+    engine::Ref<engine::GameObject> buttonLeave;
+    engine::Ref<engine::GameObject> leaveConfirmPanel;
+    engine::Ref<engine::Text> leaveConfirmText;
 
     bool IsOnline() const { return statusNetwork == StatusNetwork::Online; }
     // The local player's bird of this race, or null.
@@ -108,6 +113,15 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     void RestartGameOnlineMode();
     void WatchAdsX5Coin();
     std::string GetConnectingDots() const;
+    // The way out of a running online race: the question opens (or closes again), LEAVE goes,
+    // STAY stays.
+    void AskToLeaveRace();
+    void LeaveRace();
+    void StayInRace();
+    // The local player's place in this running online race can no longer change (OwnPlace.h).
+    bool OwnPlaceIsFixed() const;
+    // What the question says leaving costs: the place the player keeps, or the quit penalty.
+    std::string LeaveQuestion();
 
     // Sequences.
     engine::Sequence TranstationStartScene(float maxTime);
@@ -162,6 +176,12 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     void UpdateHud();
     void PauseKey();
     void WatchConnection();
+    // Online, each frame: the LEAVE button while the race runs, Escape, and a question that stays
+    // true while it is open (the bird may fall meanwhile).
+    void UpdateWayOut();
+    // What leaving now books: a race that is over or a fixed place is kept, a running race left
+    // otherwise costs the quit penalty.
+    void BookLeaving();
 };
 
 }  // namespace game
