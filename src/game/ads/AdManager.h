@@ -94,10 +94,10 @@ class AdManager : public engine::Behaviour {
     bool ShowInterstitial(engine::ads::GameBeneath beneath);
     void CloseWhenTheRaceStarts();
 
-    bool survivor = false;
-    // The interstitial up over an online search, until it closes.
-    std::shared_ptr<engine::ads::InterstitialAd>
-        overSearch;  // the copy that carries on, not one that destroyed itself
+    bool survivor = false;  // the copy that carries on, not one that destroyed itself
+    // The interstitial up over an online search, until it closes. Held here, not in the slot:
+    // the race's own request for the next interstitial lets go of the one still up.
+    std::shared_ptr<engine::ads::InterstitialAd> overSearch;
     // Local birds whose race coins were multiplied already (see CoinsTimesFive.h).
     std::vector<engine::Ref<Bird>> birdsPaidTimesFive;
 };
