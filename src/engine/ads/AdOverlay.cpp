@@ -18,12 +18,13 @@ const Vector4 kClose{0.f, 0.f, 0.f, 0.55f};
 }  // namespace
 
 AdOverlay& AdOverlay::Open(World& world, const HouseCreative& creative, double now,
-                           double closableAt, Actions actions) {
+                           double closableAt, bool holdsGame, Actions actions) {
     World::BuildScope scope(world);
     GameObject* root = ui::MakeCanvas(world, "adOverlay", kSortingOrder);
     auto* overlay = root->AddComponent<AdOverlay>();
     overlay->actions_ = std::move(actions);
     overlay->closableAt_ = closableAt;
+    overlay->holdsGame_ = holdsGame;
     overlay->countdownOver_ = closableAt <= now + HouseAdNetwork::kTimeEpsilon;
 
     GameObject* panel =

@@ -32,9 +32,10 @@ class AdOverlay : public Component {
     };
 
     // Shows `creative` now; the close button becomes usable once the network's clock reaches
-    // `closableAt` (a time at or before `now` means at once).
+    // `closableAt` (a time at or before `now` means at once). `holdsGame` says whether the game
+    // beneath stops while it is up.
     static AdOverlay& Open(World& world, const HouseCreative& creative, double now,
-                           double closableAt, Actions actions);
+                           double closableAt, bool holdsGame, Actions actions);
 
     // The network's clock moved on to `now`.
     void Tick(double now);
@@ -42,6 +43,7 @@ class AdOverlay : public Component {
     void Close();
 
     bool isClosed() const { return closed_; }
+    bool holdsGame() const { return holdsGame_; }
     bool countdownOver() const { return countdownOver_; }
 
   private:
@@ -52,6 +54,7 @@ class AdOverlay : public Component {
     double closableAt_ = 0.0;
     bool countdownOver_ = true;
     bool closed_ = false;
+    bool holdsGame_ = true;
     Actions actions_;
 };
 

@@ -46,6 +46,10 @@ struct ResponseInfo {
 };
 
 enum class AdPosition { Top, Bottom };
+// What the game under a full-screen ad does while the ad is up: held, as a phone's game is under
+// an ad network's own screen, or running on (a search for an online room that must not stall).
+// The player's presses and keys are the ad's either way.
+enum class GameBeneath { Held, Running };
 enum class ScreenOrientation { Portrait, Landscape };
 
 }  // namespace engine::ads

@@ -63,7 +63,8 @@ void BannerView::Expand() {
         self->Deliver([](BannerView& view) { view.OnAdFullScreenContentClosed.Raise(); });
     };
     double now = network->now();
-    network->Track(AdOverlay::Open(network->world(), creative_, now, now, std::move(actions)));
+    network->Track(
+        AdOverlay::Open(network->world(), creative_, now, now, true, std::move(actions)));
     Deliver([](BannerView& view) { view.OnAdFullScreenContentOpened.Raise(); });
 }
 

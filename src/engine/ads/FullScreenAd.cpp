@@ -16,6 +16,14 @@ bool FullScreenAd::CanShowAd() const {
     return state_ == State::Ready && HouseAdNetwork::From(network_);
 }
 
+bool FullScreenAd::IsShowing() const {
+    return overlay_ && !overlay_->isClosed();
+}
+
+void FullScreenAd::Dismiss() {
+    if (IsShowing()) overlay_->Close();
+}
+
 void FullScreenAd::Destroy() {
     state_ = State::Destroyed;
     OnAdPaid.Clear();
@@ -26,7 +34,8 @@ void FullScreenAd::Destroy() {
     OnAdFullScreenContentFailed.Clear();
 }
 
-void FullScreenAd::Present(double holdCloseSeconds, std::function<void()> beforeClosed) {
+void FullScreenAd::Present(double holdCloseSeconds, std::function<void()> beforeClosed,
+                           GameBeneath beneath) {
     HouseAdNetwork* network = HouseAdNetwork::From(network_);
     if (!network || state_ == State::Destroyed) return;
     if (state_ != State::Ready) {
@@ -49,8 +58,11 @@ void FullScreenAd::Present(double holdCloseSeconds, std::function<void()> before
         self->Deliver([](FullScreenAd& ad) { ad.OnAdFullScreenContentClosed.Raise(); });
     };
     double now = network->now();
-    network->Track(AdOverlay::Open(network->world(), fill_.creative, now, now + holdCloseSeconds,
-                                   std::move(actions)));
+    AdOverlay& overlay =
+        AdOverlay::Open(network->world(), fill_.creative, now, now + holdCloseSeconds,
+                        beneath == GameBeneath::Held, std::move(actions));
+    network->Track(overlay);
+    overlay_ = &overlay;
     Deliver([](FullScreenAd& ad) { ad.OnAdFullScreenContentOpened.Raise(); });
     Deliver([](FullScreenAd& ad) { ad.OnAdImpressionRecorded.Raise(); });
     Deliver([](FullScreenAd& ad) { ad.OnAdPaid.Raise(kHouseValue); });

@@ -33,6 +33,11 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     AdEvent<AdError> OnAdFullScreenContentFailed;
 
     bool CanShowAd() const;
+    // Its overlay is on the screen (even after Destroy(), which leaves the overlay up).
+    bool IsShowing() const;
+    // Takes the overlay down as its close button would, when the game cannot wait for the
+    // player (a race that starts); nothing while a countdown holds the close button back.
+    void Dismiss();
     void Destroy();
     const ResponseInfo& GetResponseInfo() const { return fill_.responseInfo; }
 
@@ -57,7 +62,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 
     // Puts the overlay up. `holdCloseSeconds` keeps its close button back; `beforeClosed` runs
     // (as a delivery) just before the closed event.
-    void Present(double holdCloseSeconds, std::function<void()> beforeClosed);
+    void Present(double holdCloseSeconds, std::function<void()> beforeClosed,
+                 GameBeneath beneath = GameBeneath::Held);
 
   private:
     enum class State { Ready, Showing, Shown, Destroyed };
@@ -69,6 +75,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     HouseAdNetwork::Token network_;
     HouseAdNetwork::Fill fill_;
     State state_ = State::Ready;
+    Ref<AdOverlay> overlay_;
 };
 
 }  // namespace engine::ads

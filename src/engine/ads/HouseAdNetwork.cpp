@@ -86,6 +86,12 @@ void HouseAdNetwork::Track(AdOverlay& overlay) {
     overlays_.emplace_back(&overlay);
 }
 
+bool HouseAdNetwork::CoversGame() const {
+    return std::any_of(overlays_.begin(), overlays_.end(), [](const Ref<AdOverlay>& o) {
+        return o && !o->isClosed() && o->holdsGame();
+    });
+}
+
 bool HouseAdNetwork::IsShowingFullScreen() const {
     return std::any_of(overlays_.begin(), overlays_.end(),
                        [](const Ref<AdOverlay>& o) { return o && !o->isClosed(); });

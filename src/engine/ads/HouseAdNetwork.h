@@ -61,8 +61,10 @@ class HouseAdNetwork : public EngineModule {
     int Priority() const override { return 100; }
     void OnFrameStart() override;
     // A full-screen ad holds the game while it is up, as the screen of an ad network's own
-    // activity holds a phone's game beneath it.
-    bool CoversGame() const override { return IsShowingFullScreen(); }
+    // activity holds a phone's game beneath it, unless it was shown over a game that must go on
+    // (see GameBeneath). The player's input is the ad's either way.
+    bool CoversGame() const override;
+    bool TakesInput() const override { return IsShowingFullScreen(); }
 
     // `onComplete` runs at the next frame start. Loads do not wait for it.
     void Initialize(std::function<void()> onComplete);

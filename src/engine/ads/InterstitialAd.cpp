@@ -6,8 +6,8 @@ void InterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallb
     LoadFrom<InterstitialAd>(unitId, "interstitial", std::move(callback));
 }
 
-void InterstitialAd::Show() {
-    Present(0.0, nullptr);
+void InterstitialAd::Show(GameBeneath beneath) {
+    Present(0.0, nullptr, beneath);
 }
 
 }  // namespace engine::ads

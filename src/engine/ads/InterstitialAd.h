@@ -19,7 +19,7 @@ class InterstitialAd : public FullScreenAd {
     // Loads on the current world's network; `callback` runs at a frame start after the load time.
     static void Load(const std::string& unitId, const AdRequest& request, LoadCallback callback);
 
-    void Show();
+    void Show(GameBeneath beneath = GameBeneath::Held);
 
   private:
     friend class FullScreenAd;  // LoadFrom makes them

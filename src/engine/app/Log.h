@@ -10,8 +10,8 @@
 
 namespace engine {
 
-// The engine's logger (console sink plus the in-memory ring). Engine and net code may format
-// through it directly.
+// The engine's logger (console sink, the in-memory ring and the log file once one is started).
+// Engine and net code may format through it directly.
 spdlog::logger& EngineLog();
 
 // The last `count` lines written, oldest first, each as "[level] text".
@@ -24,6 +24,22 @@ void ClearRecentLog();
 void SetConsoleLogging(bool enabled);
 // The lowest level the console shows: "debug", "info", "warning" or "error"; false when unknown.
 bool SetConsoleLogLevel(const std::string& level);
+
+// The log file kept for bug reports: "aviora.log" in a folder, with dates, from info up. Once it
+// reaches `maxBytes` it becomes "aviora.1.log" (the older ones move up to "aviora.2.log" and so
+// on) and a fresh one starts, so at most `maxFiles` files are ever kept.
+struct LogFileSettings {
+    std::string folder;
+    size_t maxBytes = 1024 * 1024;
+    size_t maxFiles = 3;
+};
+// The path the log file has in `folder`.
+std::string LogFilePath(const std::string& folder);
+// Writes the log to the file as well, from now on (replacing a file started before). A file that
+// cannot be opened is a warning, and the log goes on without it: false then.
+bool StartLogFile(const LogFileSettings& settings);
+// Ends the file (what was written stays); the console and the kept lines go on.
+void StopLogFile();
 
 namespace Debug {
 void Log(const std::string& message);

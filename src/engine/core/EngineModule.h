@@ -22,6 +22,9 @@ class EngineModule {
     virtual void OnSceneLoaded() {}  // the new scene's objects exist and are awake
     // Another screen lies over the game (a full-screen advertisement): see World's frame.
     virtual bool CoversGame() const { return false; }
+    // A screen lies over a game that goes on beneath it: the game still gets none of the
+    // player's presses and keys, which are meant for the screen on top.
+    virtual bool TakesInput() const { return CoversGame(); }
 
   protected:
     friend class World;

@@ -325,7 +325,9 @@ void World::Frame(double unscaledDeltaTime) {
     const std::vector<EngineModule*> modules = ModulesNow();
     covered_ = std::any_of(modules.begin(), modules.end(),
                            [](const EngineModule* m) { return m->CoversGame(); });
-    input_.ShareWithGame(covered_);
+    input_.ShareWithGame(covered_ ||
+                         std::any_of(modules.begin(), modules.end(),
+                                     [](const EngineModule* m) { return m->TakesInput(); }));
     time_.deltaTime =
         covered_ ? 0.0 : std::min(unscaledDeltaTime, TimeState::kMaximumDelta) * time_.timeScale;
     time_.time += time_.deltaTime;

@@ -100,7 +100,7 @@ bool PrefsStore::Open(const std::string& path) {
     Close();
     if (path.empty()) {
         EngineLog().error("profile: no file named; this run keeps the profile in memory only");
-        UseMemory();
+        UseMemory("no profile file was named");
         return false;
     }
     std::error_code error;
@@ -111,7 +111,7 @@ bool PrefsStore::Open(const std::string& path) {
             "profile: cannot make a folder for '{}': {}; this run keeps the profile "
             "in memory only",
             path, error.message());
-        UseMemory();
+        UseMemory("its folder cannot be made: " + error.message());
         return false;
     }
     fs::file_status status = fs::status(file, error);
@@ -122,7 +122,7 @@ bool PrefsStore::Open(const std::string& path) {
             "profile: cannot use '{}': {}; left it alone, this run keeps the profile in "
             "memory only",
             path, error.message());
-        UseMemory();
+        UseMemory(error.message());
         return false;
     }
     if (exists && !fs::is_regular_file(status)) {
@@ -131,7 +131,7 @@ bool PrefsStore::Open(const std::string& path) {
             "profile: '{}' is not a file; left it alone, this run keeps the profile "
             "in memory only",
             path);
-        UseMemory();
+        UseMemory("the profile is not a file");
         return false;
     }
 
@@ -139,7 +139,7 @@ bool PrefsStore::Open(const std::string& path) {
         EngineLog().error(
             "profile: cannot create '{}': {}; this run keeps the profile in memory only", path,
             error.message());
-        UseMemory();
+        UseMemory("it cannot be created: " + error.message());
         return false;
     }
 
@@ -152,7 +152,7 @@ bool PrefsStore::Open(const std::string& path) {
                 "profile: '{}' is damaged ({}) and cannot be moved aside ({}); "
                 "this run keeps the profile in memory only",
                 path, opened.reason, reason);
-            UseMemory();
+            UseMemory("it is damaged: " + opened.reason);
             return false;
         }
         EngineLog().error(
@@ -178,14 +178,17 @@ bool PrefsStore::Open(const std::string& path) {
                 "in memory only",
                 path, opened.reason);
         }
-        UseMemory();
+        UseMemory(opened.fault == PrefsDatabase::Fault::NotOurs
+                      ? "the file belongs to another program"
+                      : opened.reason);
         return false;
     }
 
     if (opened.database) {
         database_ = std::move(opened.database);
+        onFile_ = true;
     } else {
-        UseMemory();
+        UseMemory(opened.reason.empty() ? "the file is read-only" : opened.reason);
         readOnly_ = true;
     }
     for (Entry& entry : opened.entries) {
@@ -209,11 +212,16 @@ void PrefsStore::Close() {
     values_.clear();
     path_.clear();
     readOnly_ = false;
+    onFile_ = false;
+    saveProblem_.clear();
+    unsaved_.clear();
     batched_.clear();
 }
 
 // Only the file side: the values stay as they are.
-void PrefsStore::UseMemory() {
+void PrefsStore::UseMemory(const std::string& why) {
+    onFile_ = false;
+    saveProblem_ = why;
     PrefsDatabase::Opened opened = PrefsDatabase::OpenInMemory();
     if (!opened.database) {
         EngineLog().error("profile: cannot start an in-memory profile: {}", opened.reason);
@@ -275,7 +283,7 @@ void PrefsStore::Write(Entry entry) {
             "profile: '{}' written before any profile file was opened; this run "
             "keeps the profile in memory only",
             entry.key);
-        UseMemory();
+        UseMemory("no profile file is open");
     }
     if (batchDepth_ > 0) {
         batched_.push_back(entry);
@@ -287,13 +295,38 @@ void PrefsStore::Write(Entry entry) {
 }
 
 void PrefsStore::Store(std::span<const Entry> entries) {
+    if (!database_) return;
+    for (const Entry& entry : entries) unsaved_.erase(entry.key);  // the newer value wins
     std::string reason;
-    if (!database_ || database_->Write(entries, reason)) return;
-    std::string keys;
-    for (const Entry& entry : entries) keys += (keys.empty() ? "'" : ", '") + entry.key + "'";
-    EngineLog().error("profile: could not store {} in '{}': {}; the {} for this run only", keys,
-                      path_.empty() ? "memory" : path_, reason,
-                      entries.size() == 1 ? "value holds" : "values hold");
+    if (!database_->Write(entries, reason)) {
+        saveProblem_ = reason.empty() ? "the file refused the write" : reason;
+        // Kept to be stored again: a disk that had filled up and has room again then holds every
+        // value this run reads back, not only the ones written after it recovered.
+        if (onFile_)
+            for (const Entry& entry : entries) unsaved_.insert_or_assign(entry.key, entry);
+        std::string keys;
+        for (const Entry& entry : entries) keys += (keys.empty() ? "'" : ", '") + entry.key + "'";
+        EngineLog().error(
+            "profile: could not store {} in '{}': {}; the {} for this run{}", keys,
+            path_.empty() ? "memory" : path_, reason,
+            entries.size() == 1 ? "value holds" : "values hold",
+            onFile_ ? " and will be stored with the next write the file takes" : " only");
+        return;
+    }
+    if (!onFile_) return;
+    if (!unsaved_.empty()) {
+        // On their own, after the new values: one value the file keeps refusing must not hold
+        // every later write back with it.
+        std::vector<Entry> waiting;
+        for (const auto& [key, entry] : unsaved_) waiting.push_back(entry);
+        if (!database_->Write(waiting, reason)) {
+            saveProblem_ = reason.empty() ? "the file refused the write" : reason;
+            return;
+        }
+        EngineLog().info("profile: stored {} value(s) an earlier write could not", waiting.size());
+        unsaved_.clear();
+    }
+    saveProblem_.clear();
 }
 
 PrefsStore::Batch::Batch(PrefsStore& store) : store_(store) {

@@ -63,13 +63,22 @@ class PrefsStore {
     // The file could be read but not written: writes hold for this run only.
     bool ReadOnly() const { return readOnly_; }
 
+    // Whether this run's writes are failing to reach the profile file, and why in a few words
+    // (the file's own path is in the log). Set when the file could not be opened, or only for
+    // reading, and by a write the file refused; cleared once a later write has stored that one's
+    // values too, so a disk that had filled up and has room again reads as fine. A screen can
+    // show it as long as it holds.
+    bool WriteFailed() const { return !saveProblem_.empty(); }
+    const std::string& SaveProblem() const { return saveProblem_; }
+
     // Empty when the key is absent or holds another kind.
     std::optional<int32_t> GetInt(const std::string& key) const;
     std::optional<float> GetFloat(const std::string& key) const;
     std::optional<std::string> GetString(const std::string& key) const;
 
     // Stores the value in the file before returning (inside a Batch: before the batch ends). A
-    // failed write is logged and the value still reads back for the rest of this run.
+    // failed write is logged and the value still reads back for the rest of this run; it is
+    // stored again after the next write the file takes.
     void SetInt(const std::string& key, int32_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
@@ -95,12 +104,16 @@ class PrefsStore {
     const Entry* Find(const std::string& key, PrefKind kind) const;
     void Write(Entry entry);
     void Store(std::span<const Entry> entries);
-    void UseMemory();
+    // Keeps the profile in memory from now on; `why` is what SaveProblem says meanwhile.
+    void UseMemory(const std::string& why);
 
     std::unique_ptr<PrefsDatabase> database_;
     std::map<std::string, Entry> values_;
     std::string path_;
     bool readOnly_ = false;
+    bool onFile_ = false;  // database_ is the profile file, not a stand-in in memory
+    std::string saveProblem_;
+    std::map<std::string, Entry> unsaved_;  // values the file refused, newest of each key
     int batchDepth_ = 0;
     std::vector<Entry> batched_;
 };

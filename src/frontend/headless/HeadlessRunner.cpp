@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "frontend/RunLogFile.h"
 #include "frontend/headless/BotPlayer.h"
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/InputScript.h"
@@ -135,8 +137,13 @@ int RunHeadless(const HeadlessOptions& options) {
     if (options.bot) engine::Settings::Set("net.bot", "on");
 
     engine::PrefsStore& store = engine::PrefsStore::Current();
-    if (!options.bot)
-        store.Open(options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath());
+    std::optional<RunLogFile> logFile;
+    if (!options.bot) {
+        std::string profile =
+            options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath();
+        logFile.emplace(profile);
+        store.Open(profile);
+    }
     start.Apply(world);
     uint32_t seed = static_cast<uint32_t>(start.seed().value_or(std::random_device{}()));
     // A player who leaves after its race goes when a bot would (for the soak, which plays race

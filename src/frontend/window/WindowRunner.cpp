@@ -11,6 +11,7 @@
 #include "engine/app/Settings.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "frontend/RunLogFile.h"
 #include "frontend/headless/InputScript.h"
 #include "frontend/window/GameWindow.h"
 
@@ -75,8 +76,10 @@ int RunWindowed(const WindowOptions& options) {
         return Fail(error);
     }
 
-    engine::PrefsStore::Current().Open(options.profilePath ? *options.profilePath
-                                                           : engine::PrefsStore::DefaultPath());
+    std::string profile =
+        options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath();
+    RunLogFile logFile(profile);
+    engine::PrefsStore::Current().Open(profile);
     start.Apply(world);
     engine::Application::ResetQuitRequest();
     window->Attach(world);

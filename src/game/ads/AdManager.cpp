@@ -19,6 +19,7 @@
 #include "game/ads/CoinsTimesFive.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/RaceManager.h"
 
 namespace game {
 
@@ -84,6 +85,7 @@ void AdManager::Start() {
 
 void AdManager::Update() {
     curTime = engine::LocalNow().minute;
+    CloseWhenTheRaceStarts();
     time += engine::Time::deltaTime();
     if (time >= kReadyFlagPeriod) {
         std::string ready =
@@ -188,15 +190,42 @@ void AdManager::RequestInterstitialAd() {
 }
 
 void AdManager::ShowInterstitialAd() {
+    ShowInterstitial(ads::GameBeneath::Held);
+}
+
+void AdManager::ShowInterstitialAdOverSearch() {
+    if (ShowInterstitial(ads::GameBeneath::Running)) overSearch = interstitialAd;
+}
+
+bool AdManager::ShowInterstitial(ads::GameBeneath beneath) {
     // Minutes of the hour, on purpose without wrapping: from minute 59 to minute 0 is 59.
-    if (std::abs(curTime - firstTime) < maxTime) return;
+    if (std::abs(curTime - firstTime) < maxTime) return false;
     if (interstitialAd && interstitialAd->CanShowAd()) {
         Log("Showing interstitial ad.");
-        interstitialAd->Show();
+        interstitialAd->Show(beneath);
         firstTime = engine::LocalNow().minute;
-    } else {
-        Log("Interstitial ad is not ready yet.");
+        return true;
     }
+    Log("Interstitial ad is not ready yet.");
+    return false;
+}
+
+void AdManager::CloseWhenTheRaceStarts() {
+    if (!overSearch) return;
+    if (!overSearch->IsShowing()) {
+        overSearch.reset();
+        return;
+    }
+    // Whichever scene runs now: the search beneath may have become a race meanwhile.
+    RaceManager* race = RaceManager::Instance.Get();
+    if (!race || !race->IsOnline()) return;
+    RaceManager::StatusGame status = race->statusGame;
+    if (status != RaceManager::StatusGame::Start && status != RaceManager::StatusGame::Playing &&
+        status != RaceManager::StatusGame::End)
+        return;
+    Log("Interstitial ad closed for the start of the race.");
+    overSearch->Dismiss();
+    overSearch.reset();
 }
 
 // --- rewarded --------------------------------------------------------------------------------

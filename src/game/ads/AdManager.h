@@ -9,12 +9,18 @@
 // Instance, never through a captured pointer, because an ad may outlive the copy that loaded it.
 // The unit ids are run settings ("ads.bannerId", "ads.interstitialId", "ads.rewardedId",
 // "ads.appOpenId") with the house network's units as defaults.
+//
+// An interstitial holds the game while it is up, except the one shown as the player enters an
+// online race: the race scene loads and looks for a room beneath it, so closing the ad finds the
+// search under way or the room full. That search must not become a race the player misses, so
+// the ad closes by itself as soon as the race counts down ("READY" comes half a second later).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
@@ -68,6 +74,8 @@ class AdManager : public engine::Behaviour {
     void DestroyBanner();
     void RequestInterstitialAd();
     void ShowInterstitialAd();
+    // ShowInterstitialAd, with the online race's search going on beneath (see the top).
+    void ShowInterstitialAdOverSearch();
     void RequestRewardAdNormal();
     void ShowRewardAdNormal();
     void RequestAppOpenAd();
@@ -83,7 +91,13 @@ class AdManager : public engine::Behaviour {
     engine::Sequence PauseGameForRewarded();
 
   private:
+    bool ShowInterstitial(engine::ads::GameBeneath beneath);
+    void CloseWhenTheRaceStarts();
+
     bool survivor = false;  // the copy that carries on, not one that destroyed itself
+    // The interstitial up over an online search, until it closes. Held here, not in the slot:
+    // the race's own request for the next interstitial lets go of the one still up.
+    std::shared_ptr<engine::ads::InterstitialAd> overSearch;
     // Local birds whose race coins were multiplied already (see CoinsTimesFive.h).
     std::vector<engine::Ref<Bird>> birdsPaidTimesFive;
 };

@@ -41,6 +41,7 @@ constexpr const char* kSkinPrice = "100";
 constexpr int kTrialSeconds = 300;
 constexpr float kMessageSeconds = 2.5f;
 constexpr float kCameraFieldOfView = 30.f;
+const Vector4 kWarning{1.f, 0.45f, 0.38f, 1.f};
 
 SkinModify* BuildPreviewBird(engine::World& world) {
     engine::GameObject* camera = world.CreateObject("Main Camera");
@@ -203,6 +204,11 @@ void BuildMenu(engine::World& world) {
                                  UiPlace::At({0.5f, 0.f}, {0, 330}, {1300, 90}), 52, kGold);
     menu->messageText->gameObject().SetActive(false);
     menu->messageSeconds = kMessageSeconds;
+    // In the gap between the top bar and the carousel card, above the bird.
+    menu->unsavedProfileText =
+        MakeText(world, canvas, "unsavedProfileText", "",
+                 UiPlace::At({0.5f, 1.f}, {0, -195}, {1000, 44}), 32, kWarning);
+    menu->unsavedProfileText->gameObject().SetActive(false);
 
     engine::GameObject* fadeCanvas = MakeCanvas(world, "FadeCanvas", 100);
     menu->bgTranstation =

@@ -1,5 +1,7 @@
 #include "game/menu/MenuManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -7,6 +9,7 @@
 #include "engine/app/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/time/LocalClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -169,8 +172,22 @@ void MenuManager::UpdateSkinButtons() {
     }
 }
 
+// Every frame, as the store may fail or recover with any write: a player whose progress is lost
+// must hear it here, not only in the log file (which names the profile's path).
+void MenuManager::ShowSaveProblem() {
+    if (!unsavedProfileText) return;
+    const std::string& problem = engine::PrefsStore::Current().SaveProblem();
+    unsavedProfileText->gameObject().SetActive(!problem.empty());
+    if (problem.empty()) return;
+    std::string line = "YOUR PROGRESS CANNOT BE SAVED: " + problem;
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (unsavedProfileText->text() != line) unsavedProfileText->SetText(line);
+}
+
 void MenuManager::Update() {
     UpdateSkinButtons();
+    ShowSaveProblem();
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && panelExitGame &&
         !panelExitGame->activeSelf()) {
         Show(panelExitGame, true);
@@ -221,15 +238,15 @@ void MenuManager::PanelEnterName() {
 void MenuManager::EnterGameplayOffline(int type) {
     PlayerProfile::SetString(ProfileKeys::OfflineMode, type == 0 ? ProfileValues::OfflineLevel
                                                                  : ProfileValues::OfflineEndless);
-    EnterScene(GameTypes::OfflineScene(PlayerProfile::GetInt(ProfileKeys::TypeGame)));
+    EnterScene(GameTypes::OfflineScene(PlayerProfile::GetInt(ProfileKeys::TypeGame)), false);
 }
 
 void MenuManager::EnterGameplayOnline(int size) {
     PlayerProfile::SetInt(ProfileKeys::SizeRoom, size);
-    EnterScene(GameTypes::OnlineScene(PlayerProfile::GetInt(ProfileKeys::TypeGame)));
+    EnterScene(GameTypes::OnlineScene(PlayerProfile::GetInt(ProfileKeys::TypeGame)), true);
 }
 
-void MenuManager::EnterScene(const std::string& scene) {
+void MenuManager::EnterScene(const std::string& scene, bool online) {
     // A race that is not in this build yet would leave the player behind a black screen; say so
     // and keep the menu.
     if (scene.empty() || !world().scenes().Find(scene)) {
@@ -239,7 +256,14 @@ void MenuManager::EnterScene(const std::string& scene) {
         ClickWrong();
         return;
     }
-    if (AdManager* ads = Ads()) ads->ShowInterstitialAd();
+    // An offline race waits under its interstitial; an online one starts looking for a room
+    // beneath it, so the player does not wait twice.
+    if (AdManager* ads = Ads()) {
+        if (online)
+            ads->ShowInterstitialAdOverSearch();
+        else
+            ads->ShowInterstitialAd();
+    }
     StopSequence(fadeSequence);
     fadeSequence = StartSequence(TranstationEndScene(1.f, scene));
     ClickRight();

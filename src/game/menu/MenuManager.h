@@ -49,6 +49,8 @@ class MenuManager : public engine::Behaviour {
     // Optional: a short notice for something the player asked for that cannot happen.
     engine::Ref<engine::Text> messageText;  // scene
     float messageSeconds = 2.5f;            // scene
+    // Optional: shown while the profile cannot be saved, with the reason; hidden once it can.
+    engine::Ref<engine::Text> unsavedProfileText;  // scene
 
     void Awake() override;
     void Update() override;
@@ -80,9 +82,10 @@ class MenuManager : public engine::Behaviour {
   private:
     void ShowTypeGame();
     void UpdateSkinButtons();
+    void ShowSaveProblem();
     void SetTryLabel(const std::string& label);
     void SetTryInteractable(bool interactable);
-    void EnterScene(const std::string& scene);
+    void EnterScene(const std::string& scene, bool online);
     void ShowMessage(const std::string& message);
     engine::Sequence HideMessageLater();
 

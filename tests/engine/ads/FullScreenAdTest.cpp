@@ -8,6 +8,7 @@
 #include "engine/ads/AppOpenAd.h"
 #include "engine/ads/InterstitialAd.h"
 #include "engine/ads/RewardedAd.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -193,6 +194,45 @@ TEST_F(FullScreenAdTest, TheGameMayDropItsAdWhileItShows) {
     Frames(1);
     Click("adCloseButton");
     EXPECT_EQ(heard.back(), "closed");
+}
+
+namespace {
+// What the game beneath an ad gets to do: its frames, its game time and the player's presses.
+class PlayBeneath : public engine::Behaviour {
+  public:
+    int updates = 0, presses = 0;
+    void Update() override {
+        ++updates;
+        presses += engine::Input::GetMouseButtonDown(0);
+    }
+};
+}  // namespace
+
+// An interstitial over a game that must go on (an online search): the game runs beneath it but
+// hears none of the player's presses, and the game may take the ad down itself.
+TEST_F(FullScreenAdTest, AnInterstitialOverARunningGameKeepsOnlyThePlayersInput) {
+    auto* game = world.CreateObject("game")->AddComponent<PlayBeneath>();
+    auto ad = Loaded<InterstitialAd>();
+    ad->Show(engine::ads::GameBeneath::Running);
+    ASSERT_TRUE(ad->IsShowing());
+    int updates = game->updates;
+    double time = world.timeState().time;
+    world.input().PointerDown({100, 100});
+    Frames(1);
+    world.input().PointerUp();
+    Frames(29);
+    EXPECT_EQ(game->updates, updates + 30) << "the game goes on";
+    EXPECT_NEAR(world.timeState().time, time + 0.5, 1e-6);
+    EXPECT_EQ(game->presses, 0) << "the press was the ad's";
+
+    ad->Dismiss();
+    Frames(1);
+    EXPECT_FALSE(ad->IsShowing());
+    EXPECT_FALSE(Visible("adOverlay"));
+    EXPECT_EQ(heard.back(), "closed") << "the game hears it close as if the player closed it";
+    world.input().PointerDown({100, 100});
+    Frames(1);
+    EXPECT_EQ(game->presses, 1) << "presses are the game's again";
 }
 
 }  // namespace

@@ -37,12 +37,13 @@ struct Outcome {
     int coin = -1;             // what the store shows; -1 when it shows nothing
     bool writeHeld = false;    // a later write reads back ...
     bool writeLogged = false;  // ... and logged an error
+    bool unsaved = false;      // the store says its writes do not reach the file
     std::string log;           // what the open said
 
     std::string Tell() const {
         std::ostringstream out;
         out << opened << ' ' << readOnly << ' ' << coin << ' ' << writeHeld << ' ' << writeLogged
-            << '\n'
+            << ' ' << unsaved << '\n'
             << log;
         return out.str();
     }
@@ -50,7 +51,7 @@ struct Outcome {
         Outcome outcome;
         std::istringstream in(text);
         in >> outcome.opened >> outcome.readOnly >> outcome.coin >> outcome.writeHeld >>
-            outcome.writeLogged;
+            outcome.writeLogged >> outcome.unsaved;
         in.ignore(1);
         outcome.log.assign(std::istreambuf_iterator<char>(in), {});
         return outcome;
@@ -75,6 +76,7 @@ Outcome OpenAndWrite(const std::string& path) {
     store.SetInt("Coin", 99);
     outcome.writeHeld = store.GetInt("Coin") == 99;
     outcome.writeLogged = testing_support::LogMentions("[error]");
+    outcome.unsaved = store.WriteFailed();
     return outcome;
 }
 
@@ -161,6 +163,7 @@ TEST_P(PrefsStoreAccessTest, IntactProfileIsShownWhereItCanBeReadAndNeverMoved) 
     EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << outcome.log;
     EXPECT_TRUE(outcome.writeHeld);
     EXPECT_FALSE(outcome.writeLogged) << "writes were already said to be kept in memory";
+    EXPECT_TRUE(outcome.unsaved) << "a screen can say the progress is not saved";
     EXPECT_TRUE(testing_support::AsideFiles(folder).empty());
     if (c.fileMode < 0) {
         EXPECT_FALSE(fs::exists(path));
@@ -216,6 +219,7 @@ TEST(PrefsStoreFullDiskTest, IntactProfileOnAFullDiskIsShownReadOnly) {
     EXPECT_EQ(outcome.log.find("was changed"), std::string::npos) << outcome.log;
     EXPECT_TRUE(outcome.writeHeld);
     EXPECT_FALSE(outcome.writeLogged);
+    EXPECT_TRUE(outcome.unsaved);
 }
 
 }  // namespace

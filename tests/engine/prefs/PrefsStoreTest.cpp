@@ -203,6 +203,7 @@ TEST(PrefsStoreCurrentTest, WritesBeforeAnyOpenLiveInMemoryWithAWarning) {
     EXPECT_EQ(store.GetInt("Coin"), 3);
     EXPECT_TRUE(store.Path().empty());
     EXPECT_TRUE(LogMentions("[warning] profile: 'Coin' written before any profile file"));
+    EXPECT_TRUE(store.WriteFailed()) << "nothing is saved";
     store.Close();
 }
 
