@@ -9,6 +9,7 @@
 #include "game/ads/CoinsTimesFiveButton.h"
 #include "game/birds/Tutorial.h"
 #include "game/content/SceneKit.h"
+#include "game/race/ConnectionLostPanel.h"
 #include "game/race/UIPanel.h"
 
 namespace game::content {
@@ -26,6 +27,24 @@ engine::GameObject* Panel(engine::World& world, engine::GameObject* canvas, cons
         &MakeImage(world, canvas, name, UiPlace::FullScreen(), kPanelColor)->gameObject();
     panel->SetActive(false);
     return panel;
+}
+
+// The pause panel's form for a lost connection (ConnectionLostPanel): the reason where the title
+// was, RETRY where RESUME was. Online, restart is the new search (ActionsOf); offline the form
+// never shows.
+void AddConnectionLostForm(engine::World& world, engine::GameObject* pause,
+                           const RaceHudActions& actions,
+                           std::vector<engine::Ref<engine::GameObject>> hiddenWhenLost) {
+    auto* form = pause->AddComponent<ConnectionLostPanel>();
+    form->hiddenWhenLost = std::move(hiddenWhenLost);
+    form->reasonText = MakeText(world, pause, "connectionLostReasonText", "",
+                                UiPlace::Centre({0, 300}, {1700, 140}), 80, kGold);
+    form->reasonText->gameObject().SetActive(false);
+    form->retryButton =
+        &MakeButton(world, pause, "buttonRetry", "RETRY", UiPlace::Centre({0, 100}, {520, 130}),
+                    kGreenButton, actions.restart)
+             ->gameObject();
+    form->retryButton->SetActive(false);
 }
 
 }  // namespace
@@ -68,16 +87,21 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     // Pause panel: opened by Escape (time stops), closed by its buttons.
     engine::GameObject* pause = Panel(world, canvas, "pauseGamePanel");
     UIPanel* closable = pause->AddComponent<UIPanel>();
-    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 300}, {800, 140}), 110);
-    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 100}, {520, 130}),
-               kGreenButton, actions.resume);
-    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -60}, {520, 130}),
-               kBlueButton, actions.restart);
+    engine::Text* title =
+        MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 300}, {800, 140}), 110);
+    engine::Button* resume =
+        MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 100}, {520, 130}),
+                   kGreenButton, actions.resume);
+    engine::Button* restart =
+        MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -60}, {520, 130}),
+                   kBlueButton, actions.restart);
     MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -220}, {520, 130}),
                kOrangeButton, actions.exit);
     MakeButton(
         world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 330}, {110, 110}),
         kOrangeButton, [closable] { closable->ClosePanel(); }, 60);
+    AddConnectionLostForm(world, pause, actions,
+                          {&title->gameObject(), &resume->gameObject(), &restart->gameObject()});
     hud.pauseGamePanel = pause;
 
     // Endless result.

@@ -23,6 +23,10 @@ std::string ConnectAndJoinRandomRoom::MatchmakingLabel(int typeGame, int sizeRoo
     return "AvioraTypeGame" + std::to_string(typeGame) + "SizeRoom" + std::to_string(sizeRoom);
 }
 
+void ConnectAndJoinRandomRoom::Awake() {
+    Instance = this;
+}
+
 void ConnectAndJoinRandomRoom::Start() {
     sizeRoom = PlayerProfile::GetInt(ProfileKeys::SizeRoom);
     PlayerProfile::SetString(
@@ -92,6 +96,7 @@ void ConnectAndJoinRandomRoom::OnJoinedRoom() {
 void ConnectAndJoinRandomRoom::OnDisconnected(net::DisconnectCause cause) {
     engine::EngineLog().info("Disconnected from the room server: {}",
                              net::DisconnectCauseName(cause));
+    lostCause = cause;
 }
 
 }  // namespace game

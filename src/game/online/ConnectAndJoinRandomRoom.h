@@ -12,20 +12,29 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "net/RoomListener.h"
 
 namespace game {
 
 class ConnectAndJoinRandomRoom : public engine::Behaviour, public net::RoomListener {
   public:
+    // The scene's one connection behaviour.
+    static inline engine::InstanceSlot<ConnectAndJoinRandomRoom> Instance;
+
     bool AutoConnect = true;
     uint8_t Version = 1;
     bool ConnectInUpdate = true;
     int sizeRoom = 2;
+    // How this scene's connection ended; None while it lives or is being made. Only what is heard
+    // in this scene counts: the client still carries the cause of the last scene's connection
+    // until this one connects.
+    net::DisconnectCause lostCause = net::DisconnectCause::None;
 
     // "AvioraTypeGame0SizeRoom2" for a two-player "DASHING" room.
     static std::string MatchmakingLabel(int typeGame, int sizeRoom);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
