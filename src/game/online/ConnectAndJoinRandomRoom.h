@@ -6,6 +6,7 @@
 // Rooms are matched by one property whose key and value are both the label
 // "AvioraTypeGame<T>SizeRoom<S>", and by their size. The game version is Version + "." + the
 // scene's build index, so each online scene, and so each game type, only meets its own kind.
+// A missing or bad "SizeRoom" is logged and replaced by a room of two.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ class ConnectAndJoinRandomRoom : public engine::Behaviour, public net::RoomListe
 
     // "AvioraTypeGame0SizeRoom2" for a two-player "DASHING" room.
     static std::string MatchmakingLabel(int typeGame, int sizeRoom);
+    // The room sizes the rating covers: 2, 4 and 6. Any other "SizeRoom" searches a room of two.
+    static bool IsRoomSize(int size);
+    static constexpr int kFallbackSizeRoom = 2;
 
     void Awake() override;
     void Start() override;
