@@ -59,7 +59,7 @@ TEST_F(OnlineRaceTest, AServerThatStopsDuringTheSearchIsShownTheTimerStopsAndRet
     Peer& peer = Add("Gameplay1Multiplayer");
     ASSERT_TRUE(
         PumpUntil([&] { return peer.Status() == RaceManager::StatusGame::SearchingForPlayer; }));
-    PumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(PumpUntil([&] { return peer.Race()->timeSearching > 0.2f; }));
     uint16_t port = server->Port();
     server->Stop();  // a clean stop: the server says goodbye to its clients
 
