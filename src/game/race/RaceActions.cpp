@@ -4,7 +4,6 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/menu/SoundManager.h"
-#include "game/online/ConnectionLoss.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/race/ConnectionLostPanel.h"
@@ -81,10 +80,6 @@ void LeaveRoomService() {
 
 bool StillInRoom() {
     return net::RoomClient::Current().InRoom();
-}
-
-std::string ConnectionLostLine() {
-    return ConnectionLossLine();
 }
 
 void ShowConnectionLost(const engine::Ref<engine::GameObject>& pauseGamePanel,

@@ -37,9 +37,6 @@ void CloseRoom();
 void LeaveRoomService();
 // The peer is still in its room: it has not lost its server nor been sent away.
 bool StillInRoom();
-// Once the connection has failed or dropped (from the first connect on), why, in the player's
-// words ("THE SERVER STOPPED"); empty while it lives, is being made, or was ended by the player.
-std::string ConnectionLostLine();
 // Opens the pause panel in its form for a lost connection, saying `reason`.
 void ShowConnectionLost(const engine::Ref<engine::GameObject>& pauseGamePanel,
                         const std::string& reason);

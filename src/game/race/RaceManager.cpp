@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/birds/Bird.h"
+#include "game/online/ConnectionLoss.h"
 #include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -130,7 +131,7 @@ void RaceManager::PauseKey() {
 }
 
 bool RaceManager::WatchConnection() {
-    std::string reason = ConnectionLostLine();
+    std::string reason = ConnectionLossLine();
     if (reason.empty()) return false;
     // The room, its course and every bird in it went with the connection, so nothing here can
     // go on. A running race says so on its own line and leaves the pause key to the player; a
