@@ -270,7 +270,7 @@ TEST(NetworkFault, APlayerCutOffForThreeSecondsLeavesARaceThatStillEnds) {
     const nlohmann::json& cut = race.states[1];
     EXPECT_EQ(stayed["race"]["statusGame"], "End") << stayed["log"].dump(1);
     if (cut["texts"].contains("connectionLostText"))
-        EXPECT_EQ(cut["texts"]["connectionLostText"], " Disconnected");
+        EXPECT_EQ(cut["texts"]["connectionLostText"], "NO ANSWER FROM THE SERVER");
     else
         EXPECT_EQ(
             std::set<std::string>({stayed["texts"].value("positionEndGameMultiplayerText", ""),

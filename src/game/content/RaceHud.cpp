@@ -9,6 +9,7 @@
 #include "game/ads/CoinsTimesFiveButton.h"
 #include "game/birds/Tutorial.h"
 #include "game/content/SceneKit.h"
+#include "game/race/ConnectionLostPanel.h"
 #include "game/race/UIPanel.h"
 
 namespace game::content {
@@ -26,6 +27,24 @@ engine::GameObject* Panel(engine::World& world, engine::GameObject* canvas, cons
         &MakeImage(world, canvas, name, UiPlace::FullScreen(), kPanelColor)->gameObject();
     panel->SetActive(false);
     return panel;
+}
+
+// The pause panel's form for a lost connection (ConnectionLostPanel): the reason where the title
+// was, RETRY where RESUME was. Online, restart is the new search (ActionsOf); offline the form
+// never shows.
+void AddConnectionLostForm(engine::World& world, engine::GameObject* pause,
+                           const RaceHudActions& actions,
+                           std::vector<engine::Ref<engine::GameObject>> hiddenWhenLost) {
+    auto* form = pause->AddComponent<ConnectionLostPanel>();
+    form->hiddenWhenLost = std::move(hiddenWhenLost);
+    form->reasonText = MakeText(world, pause, "connectionLostReasonText", "",
+                                UiPlace::Centre({0, 245}, {1700, 110}), 72, kGold);
+    form->reasonText->gameObject().SetActive(false);
+    form->retryButton =
+        &MakeButton(world, pause, "buttonRetry", "RETRY", UiPlace::Centre({0, 110}, {500, 105}),
+                    kGreenButton, actions.restart)
+             ->gameObject();
+    form->retryButton->SetActive(false);
 }
 
 }  // namespace
@@ -71,16 +90,21 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
     engine::GameObject* pauseCanvas = MakeCanvas(world, "PauseCanvas", 50);
     engine::GameObject* pause = Panel(world, pauseCanvas, "pauseGamePanel");
     UIPanel* closable = pause->AddComponent<UIPanel>();
-    MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 245}, {800, 110}), 96);
-    MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 110}, {500, 105}),
-               kGreenButton, actions.resume);
-    MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -20}, {500, 105}),
-               kBlueButton, actions.restart);
+    engine::Text* title =
+        MakeText(world, pause, "pauseTitle", "PAUSED", UiPlace::Centre({0, 245}, {800, 110}), 96);
+    engine::Button* resume =
+        MakeButton(world, pause, "buttonResume", "RESUME", UiPlace::Centre({0, 110}, {500, 105}),
+                   kGreenButton, actions.resume);
+    engine::Button* restart =
+        MakeButton(world, pause, "buttonRestart", "RESTART", UiPlace::Centre({0, -20}, {500, 105}),
+                   kBlueButton, actions.restart);
     MakeButton(world, pause, "buttonMenu", "MENU", UiPlace::Centre({0, -150}, {500, 105}),
                kOrangeButton, actions.exit);
     MakeButton(
         world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 245}, {100, 100}),
         kOrangeButton, [closable] { closable->ClosePanel(); }, 56);
+    AddConnectionLostForm(world, pause, actions,
+                          {&title->gameObject(), &resume->gameObject(), &restart->gameObject()});
     hud.pauseGamePanel = pause;
 
     // Endless result.

@@ -1,6 +1,7 @@
 // The UI of a race scene of every game type: the Endless HUD (measure and
 // best), the Level HUD (level number and progress bar), the pause panel, the two offline result
-// panels with their restart, menu, next-level and five-times-coins buttons, the controls overlay
+// panels with their restart, menu, next-level and five-times-coins buttons (the pause panel also
+// has its form for a lost connection, ConnectionLostPanel), the controls overlay
 // of a first race and the fade layer. Objects carry the race manager's field names, so tests and
 // the headless state find them; LinkHud hands them to the race manager.
 #pragma once

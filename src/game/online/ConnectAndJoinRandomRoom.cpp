@@ -23,8 +23,27 @@ std::string ConnectAndJoinRandomRoom::MatchmakingLabel(int typeGame, int sizeRoo
     return "AvioraTypeGame" + std::to_string(typeGame) + "SizeRoom" + std::to_string(sizeRoom);
 }
 
+bool ConnectAndJoinRandomRoom::IsRoomSize(int size) {
+    return size == 2 || size == 4 || size == 6;
+}
+
+void ConnectAndJoinRandomRoom::Awake() {
+    Instance = this;
+}
+
 void ConnectAndJoinRandomRoom::Start() {
     sizeRoom = PlayerProfile::GetInt(ProfileKeys::SizeRoom);
+    // A scene started without the menu (or from a profile another build wrote) would look for a
+    // room nobody can make, and wait for ever. The value goes back into the profile, so the
+    // searching line, the room manager and the rating all count the same room of two.
+    if (!IsRoomSize(sizeRoom)) {
+        engine::EngineLog().warn(
+            "Profile key \"{}\" holds {} (0 when missing), not a room size of 2, 4 or 6: "
+            "searching a room of {}",
+            ProfileKeys::SizeRoom, sizeRoom, kFallbackSizeRoom);
+        sizeRoom = kFallbackSizeRoom;
+        PlayerProfile::SetInt(ProfileKeys::SizeRoom, sizeRoom);
+    }
     PlayerProfile::SetString(
         ProfileKeys::ModeGame,
         MatchmakingLabel(PlayerProfile::GetInt(ProfileKeys::TypeGame), sizeRoom));
@@ -92,6 +111,7 @@ void ConnectAndJoinRandomRoom::OnJoinedRoom() {
 void ConnectAndJoinRandomRoom::OnDisconnected(net::DisconnectCause cause) {
     engine::EngineLog().info("Disconnected from the room server: {}",
                              net::DisconnectCauseName(cause));
+    lostCause = cause;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "game/online/ConnectionLoss.h"
 #include "game/online/RaceManagerLink.h"
 #include "game/race/RaceActions.h"
 #include "game/race/RaceFormats.h"
@@ -20,8 +21,11 @@ std::string ShowStatusNetwork::SpacedStateName(const std::string& name) {
 
 void ShowStatusNetwork::Update() {
     net::RoomClient& client = net::RoomClient::Of(world());
-    std::string line =
-        SpacedStateName(client.StateName()) + ConnectingDots(engine::Time::timeSinceLevelLoad());
+    // A connection that failed or dropped says why, and the dots stop: nothing is on its way.
+    std::string line = ConnectionLossLine();
+    if (line.empty())
+        line = SpacedStateName(client.StateName()) +
+               ConnectingDots(engine::Time::timeSinceLevelLoad());
     SetRaceStatusNetworkText(line);
     SetText(statusNetworkText, line);
     if (client.InRoom()) {

@@ -4,9 +4,9 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/menu/SoundManager.h"
-#include "game/online/ShowStatusNetwork.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/race/ConnectionLostPanel.h"
 #include "game/race/RaceFormats.h"
 #include "game/race/RaceSequences.h"
 #include "net/RoomClient.h"
@@ -82,10 +82,15 @@ bool StillInRoom() {
     return net::RoomClient::Current().InRoom();
 }
 
-std::string ConnectionLostLine() {
-    net::RoomClient& client = net::RoomClient::Current();
-    if (client.InRoom()) return "";
-    return ShowStatusNetwork::SpacedStateName(client.StateName());
+void ShowConnectionLost(const engine::Ref<engine::GameObject>& pauseGamePanel,
+                        const std::string& reason) {
+    engine::GameObject* panel = pauseGamePanel.Get();
+    if (!panel) return;
+    // Online the panel never stops time; the form only changes what it offers.
+    if (auto* form = panel->GetComponent<ConnectionLostPanel>())
+        form->Show(reason);
+    else
+        panel->SetActive(true);
 }
 
 void WatchCoinsTimesFive() {

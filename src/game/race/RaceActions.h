@@ -37,9 +37,9 @@ void CloseRoom();
 void LeaveRoomService();
 // The peer is still in its room: it has not lost its server nor been sent away.
 bool StillInRoom();
-// Once the room has gone from under a running race (the connection dropped), the client's state
-// as the status line writes it (" Disconnected"); empty while the client is in its room.
-std::string ConnectionLostLine();
+// Opens the pause panel in its form for a lost connection, saying `reason`.
+void ShowConnectionLost(const engine::Ref<engine::GameObject>& pauseGamePanel,
+                        const std::string& reason);
 
 // The player's rating after an online race: the change for `place` in a room of the stored size
 // is added and kept as the last result, and `eloText` shows both.

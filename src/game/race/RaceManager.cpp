@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/birds/Bird.h"
+#include "game/online/ConnectionLoss.h"
 #include "game/online/RoomNetworkManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -131,16 +132,26 @@ void RaceManager::PauseKey() {
     }
 }
 
-void RaceManager::WatchConnection() {
-    std::string line = ConnectionLostLine();
-    if (line.empty()) return;
-    // The room, its course and every bird in it went with the connection, so this race can never
-    // end: say so, and let the player leave through the pause panel's buttons.
-    if (engine::Text* text = connectionLostText.Get()) {
-        text->gameObject().SetActive(true);
-        text->SetText(line);
+bool RaceManager::WatchConnection() {
+    std::string reason = ConnectionLossLine();
+    if (reason.empty()) return false;
+    // The room, its course and every bird in it went with the connection, so nothing here can
+    // go on. A running race says so on its own line and leaves the pause key to the player; a
+    // search stops, and the pause panel opens to take the player on.
+    if (statusGame == StatusGame::Start || statusGame == StatusGame::Playing) {
+        if (engine::Text* text = connectionLostText.Get()) {
+            text->gameObject().SetActive(true);
+            text->SetText(reason);
+        }
+        return true;
     }
-    PauseKey();
+    if (onceTimeConnectionLost) {
+        onceTimeConnectionLost = false;
+        Show(timeSearchingForPlayer, false);
+        ShowConnectionLost(pauseGamePanel, reason);
+    }
+    SetText(statusNetworkText, reason);
+    return true;
 }
 
 void RaceManager::Update() {
@@ -148,10 +159,16 @@ void RaceManager::Update() {
     if (IsOnline()) UpdateWayOut();
     switch (statusGame) {
         case StatusGame::Nothing:
-            if (IsOnline()) PauseKey();
+            if (IsOnline()) {
+                PauseKey();
+                WatchConnection();
+            }
             break;
         case StatusGame::SearchingForPlayer:
-            if (IsOnline()) PauseKey();
+            if (IsOnline()) {
+                PauseKey();
+                if (WatchConnection()) break;
+            }
             timeSearching += engine::Time::deltaTime();
             SetText(timeSearchingText, FormatTime(timeSearching));
             SetText(statusNetworkText,
@@ -168,7 +185,7 @@ void RaceManager::Update() {
             }
             if (IsOnline()) {
                 OnlineStartStep();
-                WatchConnection();
+                if (WatchConnection()) PauseKey();
             }
             break;
         case StatusGame::Playing:
@@ -177,7 +194,7 @@ void RaceManager::Update() {
                 if (RoomNetworkManager* room = RoomNetworkManager::Instance.Get())
                     idleEnd.Step(setup.type, timeIdleEnd, MainBird(), room->Players(), timePlaying);
                 OnlineChecks();
-                WatchConnection();
+                if (WatchConnection()) PauseKey();
             }
             break;
         case StatusGame::End:

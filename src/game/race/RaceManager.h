@@ -85,6 +85,8 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
     int temp1 = -1;
     // Online: the line that says the connection dropped while the race ran (hidden until then).
     engine::Ref<engine::Text> connectionLostText;
+    // Online: the lost connection has not opened the pause panel yet.
+    bool onceTimeConnectionLost = true;
     // Scene: online, seconds after "START" in which a player who has not pressed is ended.
     float timeIdleEnd = 10.f;
     IdleEnd idleEnd;
@@ -175,7 +177,9 @@ class RaceManager : public engine::Behaviour, public engine::StateReporter {
   private:
     void UpdateHud();
     void PauseKey();
-    void WatchConnection();
+    // Online: whether the connection has been lost (while connecting, searching or racing). A
+    // lost search stops, and on its first frame the pause panel opens, saying why.
+    bool WatchConnection();
     // Online, each frame: the LEAVE button while the race runs, Escape, and a question that stays
     // true while it is open (the bird may fall meanwhile).
     void UpdateWayOut();

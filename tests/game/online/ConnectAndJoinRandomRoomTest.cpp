@@ -78,3 +78,58 @@ TEST_F(OnlineTest, AClientStillConnectedWhenTheSceneStartsMakesNoSecondAttempt) 
     EXPECT_TRUE(connect->ConnectInUpdate);
     EXPECT_EQ(player.RoomName(), room);
 }
+
+namespace {
+
+struct StoredSize {
+    const char* name;
+    bool present;  // whether the profile has a "SizeRoom" at all (it reads 0 when not)
+    int stored;
+    int searched;
+};
+
+class RoomSizeTest : public OnlineTest, public testing::WithParamInterface<StoredSize> {};
+
+bool LoggedSizeFallback() {
+    for (const std::string& line : engine::RecentLogLines())
+        if (line.find("\"SizeRoom\"") != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_P(RoomSizeTest, AMissingOrBadRoomSizeSearchesARoomOfTwoAndSaysSoInTheLog) {
+    const StoredSize& row = GetParam();
+    StartServer();
+    game::PlayerProfile::SetInt(game::ProfileKeys::TypeGame, 0);
+    if (row.present) game::PlayerProfile::SetInt(game::ProfileKeys::SizeRoom, row.stored);
+    Instance& player = Add();
+    ASSERT_TRUE(PumpUntil([&] { return player.InRoom(); })) << player.Text("statusNetworkText");
+
+    EXPECT_EQ(player.client.CurrentRoom()->maxPlayers, row.searched);
+    EXPECT_EQ(game::PlayerProfile::GetString(game::ProfileKeys::ModeGame),
+              "AvioraTypeGame0SizeRoom" + std::to_string(row.searched));
+    // What the searching line, the room manager and the rating read.
+    EXPECT_EQ(game::PlayerProfile::GetInt(game::ProfileKeys::SizeRoom), row.searched);
+    bool bad = row.searched != row.stored;
+    EXPECT_EQ(LoggedSizeFallback(), bad);
+    if (bad) {
+        std::string value = std::to_string(row.stored);
+        bool named = false;
+        for (const std::string& line : engine::RecentLogLines())
+            named = named || line.find("\"SizeRoom\" holds " + value) != std::string::npos;
+        EXPECT_TRUE(named) << "the log names the key and the value found";
+    }
+    player.Frame();
+    EXPECT_NE(player.Text("statusNetworkText").find("/" + std::to_string(row.searched) + "]"),
+              std::string::npos)
+        << player.Text("statusNetworkText");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matchmaking, RoomSizeTest,
+    testing::Values(StoredSize{"missing", false, 0, 2}, StoredSize{"zero", true, 0, 2},
+                    StoredSize{"three", true, 3, 2}, StoredSize{"seven", true, 7, 2},
+                    StoredSize{"negative", true, -4, 2}, StoredSize{"four", true, 4, 4},
+                    StoredSize{"six", true, 6, 6}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -158,7 +158,7 @@ TEST_F(OnlineRaceTest, APlayerWhoseConnectionDropsSeesItSaidAndLeavesWhileTheOth
     // Back on its frames, the dropped game finds the server gone: its line says so, and its pause
     // panel, closed to a running online race, now opens and takes the player to the menu.
     ASSERT_TRUE(PumpUntil([&] { return Visible(drops, "connectionLostText"); }));
-    EXPECT_EQ(drops.Text("connectionLostText"), " Disconnected");
+    EXPECT_EQ(drops.Text("connectionLostText"), "NO ANSWER FROM THE SERVER");
     EXPECT_EQ(drops.Status(), RaceManager::StatusGame::Playing) << "no result without the room";
     drops.world.input().KeyDown(engine::KeyCode::Escape);
     drops.Frame();

@@ -262,11 +262,11 @@ TEST_F(PeerClaims, APlayerRacesOneBirdUnderAName) {
     std::string name = "Mal";
     for (int i = 0; i < 60; ++i) name += "\n";
     name += "\u202Elory";
-    Peer& peer = Join(kDashing, 3, 2, name);
+    Peer& peer = Join(kDashing, 4, 2, name);
     ASSERT_TRUE(Pump([&] { return peer.SlotOwners().size() == 2; }));
     PumpWithHostile(std::chrono::milliseconds(500));
     EXPECT_EQ(peer.Status(), RaceManager::StatusGame::SearchingForPlayer)
-        << "two players of three: the room still waits";
+        << "two players of four: the room still waits";
     EXPECT_EQ(peer.SlotOwners().size(), 2u);
     int active = 0;
     for (Bird* bird : peer.Birds()) active += bird->gameObject().activeInHierarchy();
