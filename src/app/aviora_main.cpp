@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     auto* clockOption = app.add_option("--clock", clock, "Local time of day at start, HH:MM:SS");
     auto* inputOption = app.add_option("--input", input, "Input script");
     double autopilot = 1.0;
-    auto* autopilotOption = app.add_option(
-        "--autopilot", autopilot, "Play with the autopilot of this skill, 0 to 1 (headless)");
+    auto* autopilotOption =
+        app.add_option("--autopilot", autopilot, "Play with the autopilot of this skill, 0 to 1");
     auto* secondsOption =
         app.add_option("--seconds", seconds, "Run time in seconds (headless; default 10)");
     auto* framesOption = app.add_option("--frames", frames, "Run time in frames (headless)");
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         "--bot", bot, "Play as a bot in a room on the server HOST:PORT (headless, no profile)");
     app.add_flag("--leave-after-race", options.leaveAfterRace,
                  "End the run once the race has ended and its result is booked (3 to 10 s "
-                 "after), or when the server goes (headless)");
+                 "after), or when the server goes");
     app.add_flag("--state", options.printState, "Print the final state as JSON on the last line");
     app.add_option("--set", settings, "A run setting KEY=VALUE (repeatable)");
 
@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     window.profilePath = options.profilePath;
     window.seconds = options.seconds;
     window.inputPath = options.inputPath;
+    window.autopilot = options.autopilot;
+    window.printState = options.printState;
+    window.leaveAfterRace = options.leaveAfterRace;
     window.start = options.start;
     if (*screenshotOption) window.screenshotPath = screenshot;
     if (options.server) {

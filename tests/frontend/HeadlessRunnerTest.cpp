@@ -141,14 +141,25 @@ TEST(InputScript, ParsesEveryActionAndSortsByTime) {
         "4 keydown Escape\n"
         "4.5 keyup Escape\n"
         "5 tap # centre\n"
-        "6 quit\n");
+        "6 quit\n"
+        "7 focus-lost\n"
+        "7.5 minimise # away\n"
+        "8 restore\n"
+        "9 focus-gained\n");
     ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.actions.size(), 10u);
+    ASSERT_EQ(result.actions.size(), 14u);
     EXPECT_EQ(result.actions[0].kind, ScriptAction::Kind::Key);
     EXPECT_EQ(result.actions[1].kind, ScriptAction::Kind::Down);
     EXPECT_FLOAT_EQ(result.actions[1].y, 20.f);
     EXPECT_EQ(result.actions[4].argument, "buttonTry");
     EXPECT_EQ(result.actions[5].argument, "Zoë #1") << "text is typed as it stands";
+    using Moment = ScriptAction::WindowMoment;
+    const Moment moments[] = {Moment::FocusLost, Moment::Minimise, Moment::Restore,
+                              Moment::FocusGained};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(result.actions[10 + i].kind, ScriptAction::Kind::Window);
+        EXPECT_EQ(result.actions[10 + i].moment, moments[i]);
+    }
 
     auto spaces = ParseInputScript("0 text  two words  \r\n");
     ASSERT_EQ(spaces.error, "");
@@ -160,10 +171,15 @@ TEST(InputScript, AMalformedLineNamesItsNumber) {
         const char* script;
         const char* expected;
     } cases[] = {
-        {"0 tap\nsoon tap\n", "line 2"}, {"0 down 1\n", "line 1"},
-        {"0 key Q\n", "line 1"},         {"0 tap\n\n# c\n1 jump\n", "line 4"},
-        {"0 up now\n", "line 1"},        {"-1 tap\n", "line 1"},
-        {"1 text\n", "line 1"},          {"0 up now # c\n", "line 1"},
+        {"0 tap\nsoon tap\n", "line 2"},
+        {"0 down 1\n", "line 1"},
+        {"0 key Q\n", "line 1"},
+        {"0 tap\n\n# c\n1 jump\n", "line 4"},
+        {"0 up now\n", "line 1"},
+        {"-1 tap\n", "line 1"},
+        {"1 text\n", "line 1"},
+        {"0 up now # c\n", "line 1"},
+        {"0 tap\n2 minimise now\n", "line 2"},
     };
     for (const auto& c : cases) {
         auto result = ParseInputScript(c.script);

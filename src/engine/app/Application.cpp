@@ -8,6 +8,7 @@ namespace {
 struct State {
     bool quitRequested = false;
     int targetFrameRate = -1;
+    bool runInBackground = false;
     std::string lastUrl;
     std::function<bool(const std::string&)> openUrl;
 };
@@ -50,6 +51,15 @@ int targetFrameRate() {
 }
 void SetTargetFrameRate(int fps) {
     S().targetFrameRate = fps;
+}
+
+bool RunInBackground() {
+    return S().runInBackground;
+}
+void SetRunInBackground(bool run) {
+    if (run != S().runInBackground)
+        EngineLog().info("Running in the background {}", run ? "on" : "off");
+    S().runInBackground = run;
 }
 
 }  // namespace engine::Application

@@ -1,5 +1,6 @@
-// Application control the game asks for: quit, open a URL, a frame-rate request. The frontend
-// installs the handlers; without one (headless, tests) the request is logged and remembered.
+// Application control the game asks for: quit, open a URL, a frame-rate request, running on in
+// the background. The frontend installs the handlers; without one (headless, tests) the request
+// is logged and remembered.
 #pragma once
 
 #include <functional>
@@ -20,5 +21,11 @@ const std::string& LastOpenedUrl();
 // Frames per second the game asks for; -1 means the platform default.
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
+
+// Off by default: a window that loses the focus or is minimised holds the world still. On, the
+// world goes on stepping while away (something that lives in real time, a connection say, must
+// not wait for the player); the pause notification is sent either way.
+bool RunInBackground();
+void SetRunInBackground(bool run);
 
 }  // namespace engine::Application

@@ -22,6 +22,14 @@ std::string Trim(const std::string& s) {
     return s.substr(begin, end - begin + 1);
 }
 
+const struct {
+    const char* name;
+    ScriptAction::WindowMoment moment;
+} kWindowMoments[] = {{"focus-lost", ScriptAction::WindowMoment::FocusLost},
+                      {"focus-gained", ScriptAction::WindowMoment::FocusGained},
+                      {"minimise", ScriptAction::WindowMoment::Minimise},
+                      {"restore", ScriptAction::WindowMoment::Restore}};
+
 bool ParseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
     const char* first = word.data();
@@ -105,9 +113,16 @@ ScriptParseResult ParseInputScript(const std::string& text) {
             if (!expectArgs(1)) return fail("click needs one UI object name");
             action.kind = ScriptAction::Kind::Click;
             action.argument = words[2];
+        } else if (auto moment = std::find_if(std::begin(kWindowMoments), std::end(kWindowMoments),
+                                              [&](const auto& m) { return name == m.name; });
+                   moment != std::end(kWindowMoments)) {
+            if (!expectArgs(0)) return fail(name + " takes no arguments");
+            action.kind = ScriptAction::Kind::Window;
+            action.moment = moment->moment;
         } else {
             return fail("unknown action '" + name +
-                        "' (down, move, up, tap, keydown, keyup, key, click, text, quit)");
+                        "' (down, move, up, tap, keydown, keyup, key, click, text, quit, "
+                        "focus-lost, focus-gained, minimise, restore)");
         }
         result.actions.push_back(action);
     }
@@ -172,6 +187,8 @@ void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& q
             break;
         case ScriptAction::Kind::Quit:
             quit = true;
+            break;
+        case ScriptAction::Kind::Window:
             break;
     }
 }

@@ -2,6 +2,11 @@
 // [ARGS]", applied on the first frame at or after that time of the run's clock. '#' starts a
 // comment. Parsing is all-or-nothing: a malformed line is reported with its number and the run
 // does not start.
+//
+// The window moments (focus-lost, focus-gained, minimise, restore) are played by the window as
+// the events the system would send it, so they take the same path as a player switching away.
+// A headless run has no window to leave: it accepts them and does nothing with them, so one
+// script serves both.
 #pragma once
 
 #include <optional>
@@ -17,10 +22,12 @@ class World;
 namespace frontend {
 
 struct ScriptAction {
-    enum class Kind { Down, Move, Up, Tap, KeyDown, KeyUp, Key, Click, Text, Quit };
+    enum class Kind { Down, Move, Up, Tap, KeyDown, KeyUp, Key, Click, Text, Quit, Window };
+    enum class WindowMoment { FocusLost, FocusGained, Minimise, Restore };
     double time = 0.0;
     Kind kind = Kind::Tap;
-    float x = 0.f, y = 0.f;  // Down, Move
+    WindowMoment moment = WindowMoment::FocusLost;  // Window
+    float x = 0.f, y = 0.f;                         // Down, Move
     engine::KeyCode key = engine::KeyCode::Escape;
     std::string argument;  // Click: object name; Text: what is typed
     int line = 0;
@@ -36,7 +43,7 @@ ScriptParseResult ParseInputScript(const std::string& text);
 ScriptParseResult LoadInputScript(const std::string& path);
 
 // Feeds `action` to the world's input as a player would (a tap at the centre of the screen as it
-// is now); `quit` is set by the quit action.
+// is now); `quit` is set by the quit action. Window moments are left to the window.
 void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& quit);
 
 }  // namespace frontend

@@ -38,6 +38,7 @@ class EventMapper {
                         bool followFocus = true);
 
     bool paused() const { return paused_; }
+    bool minimised() const { return minimised_; }
 
   private:
     engine::Vector2 FromWindow(int x, int y, const WindowGeometry& g) const;

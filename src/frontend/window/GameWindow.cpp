@@ -169,6 +169,15 @@ void GameWindow::WaitForEvents(int milliseconds) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
+void GameWindow::PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(window_);
+    event.window.event = static_cast<Uint8>(id);
+    if (SDL_PushEvent(&event) < 0)
+        engine::EngineLog().warn("A window event could not be queued: {}", SDL_GetError());
+}
+
 void GameWindow::FollowTextFocus() {
     // Typing goes on only while a text field has the focus, which is what brings up a phone's
     // keyboard; the field's rectangle tells an input method where to show its candidates.
@@ -209,6 +218,12 @@ void GameWindow::Present() {
     SDL_GL_SwapWindow(window_);
     if (mixer_) mixer_->Update();
     pacer_.Wait(requested, vsyncWorks_);
+}
+
+void GameWindow::KeepPace() {
+    if (mixer_) mixer_->Update();
+    // No swap waits for the display here, whatever vsync does.
+    pacer_.Wait(engine::Application::targetFrameRate(), false);
 }
 
 std::string GameWindow::Screenshot(const std::string& path) {

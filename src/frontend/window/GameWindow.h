@@ -48,12 +48,18 @@ class GameWindow {
     bool PumpEvents();
     // Blocks until something happens (while paused, when there is nothing to draw).
     void WaitForEvents(int milliseconds);
+    // Away: unfocused or minimised. Nothing of the window can be seen while minimised.
     bool paused() const { return events_->paused(); }
+    bool minimised() const { return events_->minimised(); }
+    // Queues a window event as the system would send it (the input script's window moments).
+    void PushWindowEvent(SDL_WindowEventID id);
 
     WindowGeometry geometry() const;
     FrameStats Render();
     // Shows the frame and keeps the requested rate (Application::targetFrameRate()).
     void Present();
+    // Keeps the rate of a frame that is not shown (a window in the background draws seldom).
+    void KeepPace();
     // Empty on success.
     std::string Screenshot(const std::string& path);
 

@@ -17,6 +17,7 @@
 #include "game/online/ConnectAndJoinRandomRoom.h"
 #include "game/online/NameTagStack.h"
 #include "game/online/NetworkSmoothing.h"
+#include "game/online/OnlineInBackground.h"
 #include "game/online/ShowFPS.h"
 #include "game/online/ShowPing.h"
 #include "game/online/ShowStatusNetwork.h"
@@ -184,6 +185,7 @@ RoomNetworkManager* BuildOnlineRoom(engine::World& world, RaceManager& race, con
 
     // The connection goes first, so the status line's first frame already reads "connecting".
     world.CreateObject("ConnectAndJoinRandomRoom")->AddComponent<ConnectAndJoinRandomRoom>();
+    world.CreateObject("OnlineInBackground")->AddComponent<OnlineInBackground>();
     BuildStatusPanel(world, hud.canvas, race);
     world.CreateObject("ShowStatusNetwork")->AddComponent<ShowStatusNetwork>()->statusNetworkText =
         race.statusNetworkText;
