@@ -26,14 +26,14 @@ class LeaveRaceTest : public OnlineRaceTest {
     // A press of Escape, as a player gives it: down for one frame, then up.
     void PressEscape(Peer& peer) {
         peer.world.input().KeyDown(engine::KeyCode::Escape);
-        PumpFor(std::chrono::milliseconds(20));
+        PumpFrames(2);
         peer.world.input().KeyUp(engine::KeyCode::Escape);
-        PumpFor(std::chrono::milliseconds(20));
+        PumpFrames(2);
     }
     void Click(Peer& peer, const std::string& name) {
         peer.world.MakeCurrent();
         ASSERT_TRUE(engine::ClickByName(peer.world, name)) << name;
-        PumpFor(std::chrono::milliseconds(20));
+        PumpFrames(2);
     }
 };
 

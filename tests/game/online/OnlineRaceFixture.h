@@ -166,6 +166,17 @@ class OnlineRaceTest : public testing::Test {
         }
         return false;
     }
+    // A number of frames of every peer, however long they take: what a step needs (a click taken,
+    // a panel it opened laid out) comes in frames, and a loaded machine runs fewer of them in a
+    // given time.
+    void PumpFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto next = std::chrono::steady_clock::now() + kFramePeriod;
+            for (auto& peer : peers) peer->Frame();
+            CloseAds();
+            std::this_thread::sleep_until(next);
+        }
+    }
     void PumpFor(std::chrono::milliseconds duration) {
         auto until = std::chrono::steady_clock::now() + duration;
         while (std::chrono::steady_clock::now() < until) {
