@@ -46,7 +46,7 @@ class InterstitialOverSearch : public OnlineRaceTest {
     void Press(Peer& peer, const std::string& name) {
         peer.world.MakeCurrent();
         ASSERT_TRUE(engine::ClickByName(peer.world, name)) << name;
-        PumpFor(std::chrono::milliseconds(50));
+        PumpFrames(3);
     }
     static bool AdUp(Peer& peer) { return peer.world.Find("adOverlay") != nullptr; }
 };
