@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/SceneRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdManager.h"
@@ -18,6 +19,27 @@
 using namespace game;
 
 namespace {
+
+// Takes one scene out of the build for as long as it lives, then puts the build back as it was.
+class SceneLeftOut {
+  public:
+    explicit SceneLeftOut(const std::string& name) : kept_(Scenes().All()) {
+        Scenes().Clear();
+        for (const engine::SceneDefinition& scene : kept_)
+            if (scene.name != name) Scenes().Register(scene.name, scene.build);
+    }
+    ~SceneLeftOut() {
+        Scenes().Clear();
+        for (const engine::SceneDefinition& scene : kept_)
+            Scenes().Register(scene.name, scene.build);
+    }
+    SceneLeftOut(const SceneLeftOut&) = delete;
+    SceneLeftOut& operator=(const SceneLeftOut&) = delete;
+
+  private:
+    static engine::SceneRegistry& Scenes() { return engine::SceneRegistry::Global(); }
+    std::vector<engine::SceneDefinition> kept_;
+};
 
 class MenuScene : public testing_support::MenuFixture {
   protected:
@@ -377,17 +399,13 @@ TEST_F(MenuScene, EndlessWritesTheModeAndLoadsTheRaceAfterTheFade) {
 }
 
 TEST_F(MenuScene, ARaceSceneNotInTheBuildIsLoggedAndTheMenuStaysUsable) {
+    // A build without the last online scene: leaving out the last one keeps every other scene's
+    // build index (and so its game version) as it is.
+    const std::string missing = "Gameplay5Multiplayer";
+    SceneLeftOut leftOut(missing);
     UsedProfile();
-    std::string missing;
-    for (int type = 0; type < 5 && missing.empty(); ++type) {
-        std::string scene = "Gameplay" + std::to_string(type + 1) + "Multiplayer";
-        if (!engine::SceneRegistry::Global().Find(scene)) {
-            PlayerProfile::SetString("FirstTypeGame", "OK");
-            PlayerProfile::SetInt("TypeGame", type);
-            missing = scene;
-        }
-    }
-    if (missing.empty()) GTEST_SKIP() << "every online scene is in the build";
+    PlayerProfile::SetString("FirstTypeGame", "OK");
+    PlayerProfile::SetInt("TypeGame", 4);
     StartMenu();
     engine::ClearRecentLog();
     Click("buttonStart");
