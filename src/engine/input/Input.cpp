@@ -28,6 +28,7 @@ void InputState::Sample() {
     for (KeyState& k : keys_) k.pressed = k.released = false;
     typedText_.clear();
     editKeys_.clear();
+    navKeys_.clear();
 
     // Apply queued events in order. An event that would undo an edge this frame already produced
     // waits for the next frame, and so does every later event of the same control, so the order
@@ -83,6 +84,9 @@ void InputState::Sample() {
                 break;
             case InputEvent::Kind::Edit:
                 editKeys_.push_back(e.edit);
+                break;
+            case InputEvent::Kind::Navigate:
+                navKeys_.push_back(e.nav);
                 break;
         }
         if (defer) deferred.push_back(std::move(e));

@@ -19,17 +19,23 @@ constexpr int kKeyCount = 5;
 // Editing keys for text fields, kept apart from the game keys.
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Submit };
 
+// Moving through the UI without a pointer: arrows or the d-pad / stick move the focus, Tab and
+// Shift+Tab step through it, Enter or the south button presses, Escape or the east button backs
+// out. The UI decides what a step means; the game never sees these.
+enum class NavKey { Up, Down, Left, Right, Next, Previous, Submit, Cancel };
+
 // Parses "Escape", "H", ... (exact names); false when unknown.
 bool ParseKeyCode(const std::string& name, KeyCode& key);
 const char* KeyName(KeyCode key);
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Edit };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Edit, Navigate };
     Kind kind = Kind::PointerMove;
     Vector2 position{0.f};  // pixels, origin bottom-left (pointer events)
     KeyCode key = KeyCode::Escape;
     std::string text;  // UTF-8 (text events)
     EditKey edit = EditKey::Backspace;
+    NavKey nav = NavKey::Submit;
 };
 
 class InputState {
@@ -59,6 +65,11 @@ class InputState {
         e.edit = key;
         Push(std::move(e));
     }
+    void Navigate(NavKey key) {
+        InputEvent e = Make(InputEvent::Kind::Navigate);
+        e.nav = key;
+        Push(std::move(e));
+    }
     void SetScreenSize(int width, int height) {
         screenWidth_ = width;
         screenHeight_ = height;
@@ -81,6 +92,8 @@ class InputState {
     bool keyUp(KeyCode key) const { return keys_[Index(key)].released; }
     const std::string& typedText() const { return typedText_; }
     const std::vector<EditKey>& editKeys() const { return editKeys_; }
+    // Navigation steps of this frame, in order.
+    const std::vector<NavKey>& navKeys() const { return navKeys_; }
     // What the game reads (Input::).
     bool gamePointerDown() const { return game_.down; }
     bool gamePointerHeld() const { return game_.held; }
@@ -121,6 +134,7 @@ class InputState {
     std::array<GameControl, kKeyCount> gameKeys_{};
     std::string typedText_;
     std::vector<EditKey> editKeys_;
+    std::vector<NavKey> navKeys_;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
 };
