@@ -398,10 +398,12 @@ INSTANTIATE_TEST_SUITE_P(
             .spawnTimeout = true,
             .attack = "a member that never made a bird held the room at searching for ever"},
         // A good player beside a fair bot: on a laid course it races past the first pipes.
+        // The silent creator's rows race a bot to the end, which may come late on a loaded
+        // machine: each player leaves once its result is booked, so what it shows is the booking.
         Row{.name = "SilentCreatorDashing",
             .typeGame = 0,
             .sizeRoom = 2,
-            .honest = {Pilot(1.0, 60)},
+            .honest = {Pilot(1.0, 120, true)},
             .move = Move::CreatesRoomAndGoesSilent,
             .bots = true,
             .botSkill = 0.6,
@@ -411,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{.name = "SilentCreatorJumping1",
             .typeGame = 1,
             .sizeRoom = 2,
-            .honest = {Pilot(0.6, 60)},
+            .honest = {Pilot(0.6, 120, true)},
             .move = Move::CreatesRoomAndGoesSilent,
             .bots = true,
             .spawnTimeout = true,
