@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "frontend/RunLogFile.h"
+#include "frontend/RunProfilePath.h"
 #include "frontend/headless/BotPlayer.h"
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/InputScript.h"
@@ -139,9 +140,9 @@ int RunHeadless(const HeadlessOptions& options) {
     engine::PrefsStore& store = engine::PrefsStore::Current();
     std::optional<RunLogFile> logFile;
     if (!options.bot) {
-        std::string profile =
-            options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath();
+        std::string profile = RunProfilePath(options.profilePath);
         logFile.emplace(profile);
+        NoteProfileInWorkingFolder(options.profilePath, profile);
         store.Open(profile);
     }
     start.Apply(world);

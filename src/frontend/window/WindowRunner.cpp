@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "frontend/RunLogFile.h"
+#include "frontend/RunProfilePath.h"
 #include "frontend/headless/BotPlayer.h"
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/InputScript.h"
@@ -106,9 +107,9 @@ int RunWindowed(const WindowOptions& options) {
         return Fail(error);
     }
 
-    std::string profile =
-        options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath();
+    std::string profile = RunProfilePath(options.profilePath);
     RunLogFile logFile(profile);
+    NoteProfileInWorkingFolder(options.profilePath, profile);
     engine::PrefsStore::Current().Open(profile);
     start.Apply(world);
     engine::Application::ResetQuitRequest();
