@@ -126,8 +126,8 @@ int RunHeadless(const HeadlessOptions& options) {
     if (scenes.All().empty()) return Fail("no scenes are registered in this build"), 2;
     if (!scenes.Find(sceneName)) {
         std::string known;
-        for (const auto& s : scenes.All()) known += "\n  " + s.name;
-        return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known), 2;
+        for (const auto& s : scenes.All()) known += (known.empty() ? " " : ", ") + s.name;
+        return Fail("unknown scene '" + sceneName + "'; the scenes are" + known), 2;
     }
     if (options.server || options.bot) {
         // A server named on the command line is the one to use, never one of our own.

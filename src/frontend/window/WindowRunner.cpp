@@ -91,8 +91,8 @@ int RunWindowed(const WindowOptions& options) {
     std::string sceneName = options.scene ? *options.scene : scenes.All().front().name;
     if (!scenes.Find(sceneName)) {
         std::string known;
-        for (const auto& s : scenes.All()) known += "\n  " + s.name;
-        return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known);
+        for (const auto& s : scenes.All()) known += (known.empty() ? " " : ", ") + s.name;
+        return Fail("unknown scene '" + sceneName + "'; the scenes are" + known);
     }
 
     WindowConfig config;
