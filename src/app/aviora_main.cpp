@@ -1,10 +1,12 @@
 // aviora: the game. With --headless it runs without a window (see HeadlessRunner.h).
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <iostream>
 
+#include "app/CommandLine.h"
 #include "engine/app/Log.h"
 #include "engine/app/Settings.h"
+#include "engine/app/Version.h"
+#include "frontend/RunSettings.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/content/Content.h"
@@ -13,7 +15,7 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"Aviora: a casual 3D bird-racing game"};
-    app.set_version_flag("--version", "aviora 0.1");
+    app.set_version_flag("--version", std::string("aviora ") + engine::kVersion);
 
     bool headless = false;
     frontend::HeadlessOptions options;
@@ -59,13 +61,24 @@ int main(int argc, char** argv) {
         app.add_option("--screenshot", screenshot,
                        "Save a PNG of the window after --seconds (default 2), then quit");
 
-    CLI11_PARSE(app, argc, argv);
+    if (std::optional<int> code = app::Parse(app, "aviora", argc, argv)) return *code;
 
+    // Everything is checked before anything is set, so a refused command line changes nothing.
     for (const auto& s : settings) {
-        if (!engine::Settings::SetFromAssignment(s)) {
-            std::cerr << "aviora: --set '" << s << "': expected KEY=VALUE\n";
-            return 2;
-        }
+        auto assignment = engine::Settings::SplitAssignment(s);
+        if (!assignment) return app::UsageError("aviora", "--set '" + s + "': expected KEY=VALUE");
+        std::string problem = frontend::CheckRunSetting(assignment->first, assignment->second);
+        if (!problem.empty()) return app::UsageError("aviora", "--set '" + s + "': " + problem);
+    }
+    for (auto [option, address] : {std::pair{serverOption, &server}, std::pair{botOption, &bot}}) {
+        if (*option && !frontend::IsServerAddress(*address))
+            return app::UsageError("aviora", option->get_name() + " '" + *address +
+                                                 "': expected HOST:PORT with a port from 1 to "
+                                                 "65535");
+    }
+    for (const auto& s : settings) {
+        auto [key, value] = *engine::Settings::SplitAssignment(s);
+        engine::Settings::Set(key, value);
     }
     if (*sceneOption) options.scene = scene;
     if (*profileOption) options.profilePath = profile;

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "engine/app/Log.h"
+#include "engine/app/Version.h"
 #include "game/online/RoomCalls.h"
 #include "net/server/BotPlayers.h"
 #include "net/server/RedisLobby.h"
@@ -29,6 +30,7 @@ void OnSignal(int) {
 
 int main(int argc, char** argv) {
     CLI::App app{"aviora-server: lobby, matchmaking and rooms for Aviora's online races"};
+    app.set_version_flag("--version", std::string("aviora-server ") + engine::kVersion);
     net::ServerSettings settings;
     net::ServerLimits& limits = settings.limits;
     limits.callRules = game::RoomCallRules();
@@ -200,13 +202,13 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1.0));
 
-    CLI11_PARSE(app, argc, argv);
+    if (std::optional<int> code = app::Parse(app, "aviora-server", argc, argv)) return *code;
     // ENet holds at most 4095 peers a host, and every client comes in at the first one.
-    if (limits.maxPlayers > 4000 * settings.threads) {
-        std::fprintf(stderr, "--max-players: at most 4000 a thread (%zu with --threads %zu)\n",
-                     4000 * settings.threads, settings.threads);
-        return 2;
-    }
+    if (limits.maxPlayers > 4000 * settings.threads)
+        return app::UsageError("aviora-server", "--max-players: at most 4000 a thread (" +
+                                                    std::to_string(4000 * settings.threads) +
+                                                    " with --threads " +
+                                                    std::to_string(settings.threads) + ")");
     bots.maxSkill = std::max(bots.maxSkill, bots.minSkill);
     limits.maxRoomSize = static_cast<uint8_t>(maxRoomSize);
     settings.streamRelayTickSeconds = relayTickMs / 1000.0;
@@ -221,10 +223,7 @@ int main(int argc, char** argv) {
         std::string error;
         std::optional<net::RedisLobbySettings> parsed =
             net::RedisLobbySettings::FromUrl(lobbyUrl, error);
-        if (!parsed) {
-            std::fprintf(stderr, "--lobby: %s\n", error.c_str());
-            return 2;
-        }
+        if (!parsed) return app::UsageError("aviora-server", "--lobby: " + error);
         parsed->leaseSeconds = lobbySettings.leaseSeconds;
         parsed->leadSeconds = settings.matchHoldSeconds;
         parsed->publicHost = !publicAddress.empty()          ? publicAddress

@@ -36,11 +36,10 @@ void Clear() {
     Values().clear();
 }
 
-bool SetFromAssignment(const std::string& assignment) {
+std::optional<std::pair<std::string, std::string>> SplitAssignment(const std::string& assignment) {
     auto eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0) return false;
-    Set(assignment.substr(0, eq), assignment.substr(eq + 1));
-    return true;
+    if (eq == std::string::npos || eq == 0) return std::nullopt;
+    return std::pair{assignment.substr(0, eq), assignment.substr(eq + 1)};
 }
 
 }  // namespace engine::Settings

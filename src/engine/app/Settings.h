@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine::Settings {
 
@@ -14,7 +15,7 @@ namespace engine::Settings {
 std::string Get(const std::string& key, const std::string& fallback = "");
 void Set(const std::string& key, const std::string& value);
 void Clear();
-// Parses "KEY=VALUE"; false for a line without '=' or with an empty key.
-bool SetFromAssignment(const std::string& assignment);
+// Splits "KEY=VALUE" at the first '='; nothing for a line without one or with an empty key.
+std::optional<std::pair<std::string, std::string>> SplitAssignment(const std::string& assignment);
 
 }  // namespace engine::Settings

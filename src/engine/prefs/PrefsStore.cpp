@@ -75,6 +75,17 @@ bool CreateEmpty(const std::string& path, std::error_code& error) {
     return true;
 }
 
+// Relative XDG paths are invalid and are ignored, as the XDG base directory rules ask.
+const char* DataHome() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    return dataHome && dataHome[0] == '/' ? dataHome : nullptr;
+}
+
+const char* Home() {
+    const char* home = std::getenv("HOME");
+    return home && home[0] != '\0' ? home : nullptr;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore() = default;
@@ -88,12 +99,16 @@ PrefsStore& PrefsStore::Current() {
 }
 
 std::string PrefsStore::DefaultPath() {
-    // Relative XDG paths are invalid and are ignored, as the XDG base directory rules ask.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/aviora/profile.db";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.local/share/aviora/profile.db";
-    return "profile.db";
+    if (const char* dataHome = DataHome()) return std::string(dataHome) + "/aviora/profile.db";
+    if (const char* home = Home()) return std::string(home) + "/.local/share/aviora/profile.db";
+    // Where runs without a home have always kept it, so their profiles stay theirs.
+    std::error_code error;
+    fs::path here = fs::absolute("profile.db", error);
+    return error ? "profile.db" : here.string();
+}
+
+bool PrefsStore::HasDataFolder() {
+    return DataHome() || Home();
 }
 
 bool PrefsStore::Open(const std::string& path) {

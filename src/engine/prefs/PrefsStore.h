@@ -43,9 +43,12 @@ class PrefsStore {
     // first write starts an in-memory profile (with a warning) so unit tests need no file.
     static PrefsStore& Current();
 
-    // $XDG_DATA_HOME/aviora/profile.db, else $HOME/.local/share/aviora/profile.db, else
-    // profile.db in the working folder.
+    // $XDG_DATA_HOME/aviora/profile.db, else $HOME/.local/share/aviora/profile.db, else (no
+    // data folder) profile.db in the working folder, named in full.
     static std::string DefaultPath();
+    // False when neither XDG_DATA_HOME (an absolute path) nor HOME names a data folder, so the
+    // default profile is in the working folder.
+    static bool HasDataFolder();
 
     // Opens or creates the profile file, making its folders. A file SQLite reports as damaged or
     // not a database is renamed to "<path>.corrupt-<time>" (kept for rescue) and a fresh profile

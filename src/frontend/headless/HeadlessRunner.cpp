@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "frontend/RunLogFile.h"
+#include "frontend/RunProfilePath.h"
 #include "frontend/headless/BotPlayer.h"
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/InputScript.h"
@@ -125,8 +126,8 @@ int RunHeadless(const HeadlessOptions& options) {
     if (scenes.All().empty()) return Fail("no scenes are registered in this build"), 2;
     if (!scenes.Find(sceneName)) {
         std::string known;
-        for (const auto& s : scenes.All()) known += "\n  " + s.name;
-        return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known), 2;
+        for (const auto& s : scenes.All()) known += (known.empty() ? " " : ", ") + s.name;
+        return Fail("unknown scene '" + sceneName + "'; the scenes are" + known), 2;
     }
     if (options.server || options.bot) {
         // A server named on the command line is the one to use, never one of our own.
@@ -139,9 +140,9 @@ int RunHeadless(const HeadlessOptions& options) {
     engine::PrefsStore& store = engine::PrefsStore::Current();
     std::optional<RunLogFile> logFile;
     if (!options.bot) {
-        std::string profile =
-            options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath();
+        std::string profile = RunProfilePath(options.profilePath);
         logFile.emplace(profile);
+        NoteProfileInWorkingFolder(options.profilePath, profile);
         store.Open(profile);
     }
     start.Apply(world);

@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
 #include "frontend/RunLogFile.h"
+#include "frontend/RunProfilePath.h"
 #include "frontend/headless/BotPlayer.h"
 #include "frontend/headless/HeadlessState.h"
 #include "frontend/headless/InputScript.h"
@@ -90,8 +91,8 @@ int RunWindowed(const WindowOptions& options) {
     std::string sceneName = options.scene ? *options.scene : scenes.All().front().name;
     if (!scenes.Find(sceneName)) {
         std::string known;
-        for (const auto& s : scenes.All()) known += "\n  " + s.name;
-        return Fail("unknown scene '" + sceneName + "'. Registered scenes:" + known);
+        for (const auto& s : scenes.All()) known += (known.empty() ? " " : ", ") + s.name;
+        return Fail("unknown scene '" + sceneName + "'; the scenes are" + known);
     }
 
     WindowConfig config;
@@ -106,9 +107,9 @@ int RunWindowed(const WindowOptions& options) {
         return Fail(error);
     }
 
-    std::string profile =
-        options.profilePath ? *options.profilePath : engine::PrefsStore::DefaultPath();
+    std::string profile = RunProfilePath(options.profilePath);
     RunLogFile logFile(profile);
+    NoteProfileInWorkingFolder(options.profilePath, profile);
     engine::PrefsStore::Current().Open(profile);
     start.Apply(world);
     engine::Application::ResetQuitRequest();

@@ -7,6 +7,7 @@
 // at every menu start.
 #include "game/content/MenuScene.h"
 
+#include "engine/app/Version.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -187,6 +188,11 @@ void BuildMenu(engine::World& world) {
     BuildTopBar(world, canvas, *menu);
     BuildCarousel(world, canvas, *menu);
     BuildSkinButtons(world, canvas, *menu, *skins);
+    // For bug reports: small and pale in the bottom-left corner, clear of the buttons and under
+    // the panels.
+    MakeText(world, canvas, "versionText", std::string("v") + engine::kVersion,
+             UiPlace::At({0.f, 0.f}, {110, 30}, {200, 40}), 26, {1.f, 1.f, 1.f, 0.55f})
+        ->SetAlignment(engine::TextAnchor::MiddleLeft);
 
     MenuContext context{world, canvas, *menu};
     BuildModePanel(context);

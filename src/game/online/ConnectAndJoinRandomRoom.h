@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/app/Version.h"
 #include "engine/core/Component.h"
 #include "engine/core/InstanceSlot.h"
 #include "net/RoomListener.h"
@@ -24,7 +25,9 @@ class ConnectAndJoinRandomRoom : public engine::Behaviour, public net::RoomListe
     static inline engine::InstanceSlot<ConnectAndJoinRandomRoom> Instance;
 
     bool AutoConnect = true;
-    uint8_t Version = 1;
+    // The major part of the product version: releases that cannot race each other bump it.
+    static_assert(engine::kVersionMajor >= 0 && engine::kVersionMajor <= 255);
+    uint8_t Version = static_cast<uint8_t>(engine::kVersionMajor);
     bool ConnectInUpdate = true;
     int sizeRoom = 2;
     // How this scene's connection ended; None while it lives or is being made. Only what is heard

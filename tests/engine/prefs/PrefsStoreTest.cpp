@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -236,6 +237,15 @@ TEST(PrefsStoreDefaultPathTest, FollowsTheXdgDataFolder) {
                 c.dataHome ? std::optional<std::string>(c.dataHome) : std::nullopt);
         restore("HOME", std::string(c.home));
         EXPECT_EQ(PrefsStore::DefaultPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
+        EXPECT_TRUE(PrefsStore::HasDataFolder());
+    }
+    // No data folder at all: the working folder's file, as always, but named in full.
+    for (const char* noHome : {static_cast<const char*>(nullptr), ""}) {
+        restore("XDG_DATA_HOME", std::string("relative/dir"));
+        restore("HOME", noHome ? std::optional<std::string>(noHome) : std::nullopt);
+        EXPECT_EQ(PrefsStore::DefaultPath(),
+                  (std::filesystem::current_path() / "profile.db").string());
+        EXPECT_FALSE(PrefsStore::HasDataFolder());
     }
     restore("XDG_DATA_HOME", dataHome);
     restore("HOME", home);
