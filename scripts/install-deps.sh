@@ -19,14 +19,14 @@ play=(
 )
 # Testing adds: the test and benchmark libraries, a display for the window tests, clang for the
 # fuzzer and the format check, the network fault tools, the lobby's Redis, the validators of the
-# installed desktop files and the Debian package tools.
+# installed desktop files and dpkg-shlibdeps for the package.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   iproute2 nftables vde2 vde-switch vde-wirefilter
   redis-server
-  desktop-file-utils appstream dpkg-dev fakeroot
+  desktop-file-utils appstream dpkg-dev
 )
 case "${1:-}" in
   "") packages=("${play[@]}") ;;

@@ -11,7 +11,7 @@ id=io.aviora.Aviora
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-DESTDIR="$scratch" cmake --install "$build" --prefix /usr >"$scratch/install.log" ||
+DESTDIR="$scratch" "${CMAKE:-cmake}" --install "$build" --prefix /usr >"$scratch/install.log" ||
     { cat "$scratch/install.log"; exit 1; }
 root="$scratch/usr"
 failures=0
