@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $AVIORA_BUILD_DIR); AVIORA_JOBS caps the jobs.
+# Configures and builds everything the configure enables into build/ (or $AVIORA_BUILD_DIR); the
+# common path of play.sh and test.sh. Arguments go to the configure (e.g. -DAVIORA_TESTS=OFF);
+# AVIORA_BUILD_TYPE sets the build type (RelWithDebInfo), AVIORA_JOBS caps the jobs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${AVIORA_BUILD_DIR:-$root/build}"

@@ -32,7 +32,7 @@ case "$kind" in
 esac
 dir="$build/$kind"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DAVIORA_SANITIZE="$sanitizers" >/dev/null
+    -DAVIORA_SANITIZE="$sanitizers" -DAVIORA_TESTS=ON -DAVIORA_WERROR=ON >/dev/null
 cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 cd "$dir"
 run() {

@@ -71,7 +71,9 @@ class BadNetwork {
                             "wire.pid", wire);
         ok_ = ok_ && Host("s", "server", 1);
         for (int i = 0; i < players && ok_; ++i)
-            ok_ = Host("c" + std::to_string(i), "players", 10 + i);
+            // Chars, not one-letter strings, before std::to_string here and below: GCC 12 at
+            // -O3 reports "c" + std::string as an overlapping copy (a false -Wrestrict).
+            ok_ = Host('c' + std::to_string(i), "players", 10 + i);
         // Every host knows every other's hardware address from the start. Left to ARP over the
         // lossy wire, a player whose address queries were lost two or three times in a row could
         // not reach the server within the game's connection time-out (about one try in a
@@ -199,10 +201,10 @@ Race RaceThrough(BadNetwork& network, testing_support::TempDir& dir,
         }
         runs.push_back(testing_support::StartProgram(
             {"/usr/sbin/ip", "netns",
-             "exec",         network.Namespace("c" + std::to_string(i)),
+             "exec",         network.Namespace('c' + std::to_string(i)),
              AVIORA_BINARY,  "--headless",
              "--scene",      "Gameplay1Multiplayer",
-             "--profile",    dir.File("p" + std::to_string(i) + ".db"),
+             "--profile",    dir.File('p' + std::to_string(i) + ".db"),
              "--pref",       "SizeRoom=i:2",
              "--pref",       "TypeGame=i:0",
              "--pref",       "NamePlayer=s:P" + std::to_string(i),

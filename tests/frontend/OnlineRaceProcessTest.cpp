@@ -107,7 +107,9 @@ TEST_P(OnlineRaceProcess, EveryPlayerEndsTheRaceAndAllAgreeOnThePlaces) {
             out << "# nothing pressed\n";
             for (const std::string& line : player.script) out << line << "\n";
         }
-        std::string profile = dir.File("p" + std::to_string(i) + ".db");
+        // A char, not "p": GCC 12 at -O3 reports a one-letter literal + std::string as an
+        // overlapping copy (a false -Wrestrict).
+        std::string profile = dir.File('p' + std::to_string(i) + ".db");
         std::string address =
             "net.server=127.0.0.1:" + std::to_string(servers[size_t(i % race.servers)]->Port());
         std::vector<std::string> args = {

@@ -41,7 +41,9 @@ void LoadScene(const std::string& name) {
 }
 void LoadScene(int buildIndex) {
     const SceneDefinition* scene = World::Current().scenes().Find(buildIndex);
-    World::Current().RequestSceneLoad(scene ? scene->name : "#" + std::to_string(buildIndex));
+    // A char, not "#": GCC 12 at -O3 reports a one-letter string literal + std::string as an
+    // overlapping copy (a false -Wrestrict).
+    World::Current().RequestSceneLoad(scene ? scene->name : '#' + std::to_string(buildIndex));
 }
 }  // namespace SceneManager
 

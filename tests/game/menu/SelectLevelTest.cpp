@@ -31,8 +31,10 @@ class LevelGrid : public testing_support::MenuFixture {
     }
     std::string Labels() {
         std::string labels;
-        for (int i = 0; i < 9; ++i)
-            labels += (i ? " " : "") + TextOf("levelNumber" + std::to_string(i));
+        for (int i = 0; i < 9; ++i) {
+            if (i) labels += ' ';
+            labels += TextOf("levelNumber" + std::to_string(i));
+        }
         return labels;
     }
     std::string Open() {

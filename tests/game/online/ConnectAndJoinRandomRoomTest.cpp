@@ -121,7 +121,9 @@ TEST_P(RoomSizeTest, AMissingOrBadRoomSizeSearchesARoomOfTwoAndSaysSoInTheLog) {
         EXPECT_TRUE(named) << "the log names the key and the value found";
     }
     player.Frame();
-    EXPECT_NE(player.Text("statusNetworkText").find("/" + std::to_string(row.searched) + "]"),
+    // A char, not "/": GCC 12 at -O3 reports a one-letter literal + std::string as an
+    // overlapping copy (a false -Wrestrict).
+    EXPECT_NE(player.Text("statusNetworkText").find('/' + std::to_string(row.searched) + "]"),
               std::string::npos)
         << player.Text("statusNetworkText");
 }

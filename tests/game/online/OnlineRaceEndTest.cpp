@@ -87,10 +87,10 @@ TEST_F(OnlineRaceTest, AFlyingRaceOfFourPlacesTheBirdsByWhenTheyFellAndTheLastOn
         EXPECT_EQ(place, expected[i]);
         EXPECT_EQ(room[i]->Text("positionEndGameMultiplayerText"), game::PlaceText(expected[i]));
         std::string change = std::to_string(game::RatingChange(4, expected[i]));
+        std::string shown = change[0] == '-' ? "[" : "[+";
+        shown += change + "]";
         std::string rating = room[i]->Text("eloEndGameMultiplayerText");
-        EXPECT_NE(rating.find("[" + std::string(change[0] == '-' ? "" : "+") + change + "]"),
-                  std::string::npos)
-            << rating;
+        EXPECT_NE(rating.find(shown), std::string::npos) << rating;
     }
 
     // A late "SetEndGame" from another bird ends nothing twice: no second booking anywhere.
