@@ -126,6 +126,7 @@ void GameWindow::Attach(engine::World& world) {
     renderer_->Attach(world);
     WindowGeometry g = geometry();
     world.input().SetScreenSize(g.drawableWidth, g.drawableHeight);
+    engine::Application::SetFullScreen(fullScreen());
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::EngineLog().warn("No sound ({}); the game plays silently", SDL_GetError());
@@ -155,14 +156,34 @@ bool GameWindow::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         WindowSignal signal = events_->Handle(event, g, config_.pauseOnFocusLoss);
         if (signal.quit) open = false;
+        if (signal.toggleFullScreen)
+            engine::Application::SetFullScreen(!engine::Application::FullScreen());
         if (signal.pause) {
             world_->NotifyApplicationPause(*signal.pause);
             if (mixer_) mixer_->SetDevicePaused(*signal.pause);
         }
     }
+    FollowFullScreen();
+    // A new size (full screen, a window again) is a resize like any other.
+    g = geometry();
     world_->input().SetScreenSize(g.drawableWidth, g.drawableHeight);
     FollowTextFocus();
     return open;
+}
+
+bool GameWindow::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::FollowFullScreen() {
+    const bool wanted = engine::Application::FullScreen();
+    if (wanted == fullScreen()) return;
+    if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::EngineLog().warn("Full screen cannot be turned {}: {}", wanted ? "on" : "off",
+                                 SDL_GetError());
+        // The switch shows what the window is, not what was asked.
+        engine::Application::SetFullScreen(fullScreen());
+    }
 }
 
 void GameWindow::WaitForEvents(int milliseconds) {
@@ -183,6 +204,7 @@ void GameWindow::FollowTextFocus() {
     // keyboard; the field's rectangle tells an input method where to show its candidates.
     auto* ui = world_->FindModule<engine::UiSystem>();
     engine::InputField* field = ui ? ui->focused() : nullptr;
+    events_->SetEditingText(field != nullptr);
     if (field && !textInput_) {
         engine::Rect r = field->GetComponent<engine::RectTransform>()
                              ? field->GetComponent<engine::RectTransform>()->ScreenRect()
