@@ -102,7 +102,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowConfig& config, std::st
 }
 
 GameWindow::GameWindow(SDL_Window* window, SDL_GLContext context, const WindowConfig& config)
-    : window_(window), context_(context), config_(config), fonts_(std::make_unique<FontLibrary>()) {
+    : window_(window),
+      context_(context),
+      config_(config),
+      fonts_(std::make_unique<FontLibrary>()),
+      windowedWidth_(config.width),
+      windowedHeight_(config.height) {
     SDL_StopTextInput();
 }
 
@@ -178,12 +183,16 @@ bool GameWindow::fullScreen() const {
 void GameWindow::FollowFullScreen() {
     const bool wanted = engine::Application::FullScreen();
     if (wanted == fullScreen()) return;
+    if (wanted) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine::EngineLog().warn("Full screen cannot be turned {}: {}", wanted ? "on" : "off",
                                  SDL_GetError());
         // The switch shows what the window is, not what was asked.
         engine::Application::SetFullScreen(fullScreen());
+        return;
     }
+    // Without a window manager nobody gives the window its old size back.
+    if (!wanted) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void GameWindow::WaitForEvents(int milliseconds) {

@@ -83,6 +83,8 @@ class GameWindow {
     engine::World* world_ = nullptr;
     bool audioStarted_ = false;
     MixerBackend* mixer_ = nullptr;  // owned by the world's audio system while attached
+    // The size to come back to from full screen.
+    int windowedWidth_, windowedHeight_;
 };
 
 }  // namespace frontend
