@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "frontend/window/EventMapper.h"
@@ -155,6 +157,49 @@ TEST_F(EventMapperTest, EditingKeysAndTypedTextReachTheTextField) {
                                     EditKey::Right, EditKey::Home, EditKey::End, EditKey::Submit,
                                     EditKey::Submit, EditKey::Backspace}));
     EXPECT_EQ(input.typedText(), "Zoë");
+}
+
+TEST_F(EventMapperTest, MenuKeysStepThroughTheUiAndAFieldBeingEditedKeepsItsOwn) {
+    using engine::EditKey;
+    using engine::NavKey;
+    struct Case {
+        SDL_Keycode sdl;
+        Uint16 mod;
+        Uint8 repeat;
+        bool editing;
+        std::vector<NavKey> steps;
+        std::vector<EditKey> edits;
+    } cases[] = {
+        {SDLK_UP, 0, 0, false, {NavKey::Up}, {}},
+        {SDLK_DOWN, 0, 1, false, {NavKey::Down}, {}},  // held, the focus runs on
+        {SDLK_LEFT, 0, 0, false, {NavKey::Left}, {EditKey::Left}},
+        {SDLK_RIGHT, 0, 0, false, {NavKey::Right}, {EditKey::Right}},
+        {SDLK_TAB, 0, 0, false, {NavKey::Next}, {}},
+        {SDLK_TAB, KMOD_LSHIFT, 0, false, {NavKey::Previous}, {}},
+        {SDLK_RETURN, 0, 0, false, {NavKey::Submit}, {EditKey::Submit}},
+        {SDLK_KP_ENTER, 0, 0, false, {NavKey::Submit}, {EditKey::Submit}},
+        {SDLK_RETURN, 0, 1, false, {}, {EditKey::Submit}},  // held Enter presses once
+        {SDLK_LEFT, 0, 0, true, {}, {EditKey::Left}},
+        {SDLK_RETURN, 0, 0, true, {}, {EditKey::Submit}},
+        {SDLK_TAB, 0, 0, true, {NavKey::Next}, {}},
+        {SDLK_DOWN, 0, 0, true, {NavKey::Down}, {}},
+        {SDLK_F11, 0, 0, false, {}, {}},
+        {SDLK_RETURN, KMOD_RALT, 0, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.sdl)) + " mod " + std::to_string(c.mod) +
+                     (c.editing ? " editing" : ""));
+        mapper.SetEditingText(c.editing);
+        SDL_Event down = Key(SDL_KEYDOWN, c.sdl, c.repeat);
+        down.key.keysym.mod = c.mod;
+        Feed(down);
+        const bool toggles = c.sdl == SDLK_F11 || c.mod == KMOD_RALT;
+        EXPECT_EQ(last.toggleFullScreen, toggles);
+        Feed(Key(SDL_KEYUP, c.sdl));
+        Sample();
+        EXPECT_EQ(input.navKeys(), c.steps);
+        EXPECT_EQ(input.editKeys(), c.edits);
+    }
 }
 
 TEST_F(EventMapperTest, LosingTheWindowPausesOnceAndLetsGo) {

@@ -166,6 +166,22 @@ TEST(InputScript, ParsesEveryActionAndSortsByTime) {
     EXPECT_EQ(spaces.actions.at(0).argument, " two words  ") << "trailing spaces are typed too";
 }
 
+TEST(InputScript, NavLinesNameTheirStep) {
+    auto result = ParseInputScript(
+        "1 nav up\n1 nav down\n1 nav left\n1 nav right # comment\n"
+        "2 nav next\n2 nav previous\n2 nav submit\n2 nav cancel\n");
+    ASSERT_EQ(result.error, "");
+    const engine::NavKey steps[] = {engine::NavKey::Up,     engine::NavKey::Down,
+                                    engine::NavKey::Left,   engine::NavKey::Right,
+                                    engine::NavKey::Next,   engine::NavKey::Previous,
+                                    engine::NavKey::Submit, engine::NavKey::Cancel};
+    ASSERT_EQ(result.actions.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(result.actions[i].kind, ScriptAction::Kind::Nav);
+        EXPECT_EQ(result.actions[i].nav, steps[i]);
+    }
+}
+
 TEST(InputScript, AMalformedLineNamesItsNumber) {
     struct Case {
         const char* script;
@@ -180,6 +196,9 @@ TEST(InputScript, AMalformedLineNamesItsNumber) {
         {"1 text\n", "line 1"},
         {"0 up now # c\n", "line 1"},
         {"0 tap\n2 minimise now\n", "line 2"},
+        {"0 nav\n", "line 1"},
+        {"0 tap\n1 nav sideways\n", "line 2"},
+        {"0 nav up down\n", "line 1"},
     };
     for (const auto& c : cases) {
         auto result = ParseInputScript(c.script);

@@ -48,6 +48,7 @@ AdOverlay& AdOverlay::Open(World& world, const HouseCreative& creative, double n
                        {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {110, 110}}, kClose, [self] {
                            if (self) self->Close();
                        });
+    overlay->closeButton_->SetBacksOut(true);
     if (!overlay->countdownOver_) {
         overlay->closeButton_->SetInteractable(false);
         overlay->countdownText_ =

@@ -31,7 +31,10 @@ BannerStrip& BannerStrip::Create(World& world, AdSize size, AdPosition position,
                                     {0, 0},
                                     {size.width / scale, size.height / scale}});
     strip->background_ = bar->AddComponent<Image>();
-    bar->AddComponent<BannerTap>()->onTap = std::move(onClicked);
+    auto* tap = bar->AddComponent<BannerTap>();
+    tap->onTap = std::move(onClicked);
+    // A banner lies over play; the d-pad and the south button are never meant for it.
+    tap->SetNavigable(false);
     // The game's own screens keep clear of the strip while it shows (see Canvas).
     world.Module<UiSystem>().AddScreenCover(*bar->GetComponent<RectTransform>());
     strip->size_ = {size.width / scale, size.height / scale};

@@ -9,6 +9,7 @@ struct State {
     bool quitRequested = false;
     int targetFrameRate = -1;
     bool runInBackground = false;
+    bool fullScreen = false;
     std::string lastUrl;
     std::function<bool(const std::string&)> openUrl;
 };
@@ -60,6 +61,14 @@ void SetRunInBackground(bool run) {
     if (run != S().runInBackground)
         EngineLog().info("Running in the background {}", run ? "on" : "off");
     S().runInBackground = run;
+}
+
+bool FullScreen() {
+    return S().fullScreen;
+}
+void SetFullScreen(bool on) {
+    if (on != S().fullScreen) EngineLog().info("Full screen {}", on ? "on" : "off");
+    S().fullScreen = on;
 }
 
 }  // namespace engine::Application

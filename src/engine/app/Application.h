@@ -1,6 +1,6 @@
 // Application control the game asks for: quit, open a URL, a frame-rate request, running on in
-// the background. The frontend installs the handlers; without one (headless, tests) the request
-// is logged and remembered.
+// the background, full screen. The frontend installs the handlers; without one (headless, tests)
+// the request is logged and remembered.
 #pragma once
 
 #include <functional>
@@ -27,5 +27,12 @@ void SetTargetFrameRate(int fps);
 // not wait for the player); the pause notification is sent either way.
 bool RunInBackground();
 void SetRunInBackground(bool run);
+
+// Whether the game fills the screen. The game sets it (its settings switch, the stored choice
+// at start); the window follows it, and sets it itself when the player toggles full screen at
+// the window (F11), so reading it always tells the truth. Without a window it is only
+// remembered.
+bool FullScreen();
+void SetFullScreen(bool on);
 
 }  // namespace engine::Application

@@ -1,6 +1,7 @@
 // What buttons, sliders and input fields share: the interactable flag, the look the renderer
 // picks from, and the pointer moments the UiSystem delivers. A selectable catches the pointer over
 // its own rectangle, and over any child image, so a label or an icon on a button still presses it.
+// Three plain flags tell keyboard and gamepad navigation how to treat it (see UiFocus).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -18,6 +19,18 @@ class Selectable : public Behaviour {
     // Pressed while the pointer that went down on it is held over it.
     State state() const;
 
+    // Off for a control that stands over play (a race's LEAVE button, a banner): the d-pad and
+    // the south button are the bird's there, so the focus never lands on it.
+    bool navigable() const { return navigable_; }
+    void SetNavigable(bool navigable) { navigable_ = navigable; }
+    // The control that backs out of the screen it stands on (a panel's close button, a dialog's
+    // safe answer): Cancel presses it.
+    bool backsOut() const { return backsOut_; }
+    void SetBacksOut(bool backsOut) { backsOut_ = backsOut; }
+    // Where the focus starts when its screen comes up, instead of the first in reading order.
+    bool focusFirst() const { return focusFirst_; }
+    void SetFocusFirst(bool first) { focusFirst_ = first; }
+
   protected:
     friend class UiSystem;
     // `rect` is the selectable's own screen rectangle.
@@ -30,6 +43,9 @@ class Selectable : public Behaviour {
   private:
     bool interactable_ = true;
     bool pressed_ = false;
+    bool navigable_ = true;
+    bool backsOut_ = false;
+    bool focusFirst_ = false;
 };
 
 }  // namespace engine

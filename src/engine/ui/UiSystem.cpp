@@ -1,10 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiDrawOrder.h"
 
 namespace engine {
@@ -81,9 +83,19 @@ void UiSystem::OnFrameStart() {
         Drag(point);
     if (input.pointerUp()) Release(point);
     RouteKeys();
+    if (input.navKeys().empty()) return;
+    navigation_.Follow(*world_);
+    for (NavKey step : input.navKeys()) Navigate(step);
+}
+
+void UiSystem::OnLateFrame() {
+    // The frame's behaviours may have opened or closed a screen: the picture shows the focus
+    // where the next step will find it.
+    navigation_.Follow(*world_);
 }
 
 void UiSystem::Press(Vector2 point) {
+    navigation_.Hide();
     if (Selectable* stale = pressed_.Get()) stale->pressed_ = false;
     pressed_.Reset();
     Selectable* handler = Raycast(point).handler;
@@ -112,11 +124,96 @@ void UiSystem::Release(Vector2 point) {
     if (!pressed) return;
     pressed->pressed_ = false;
     if (!Usable(pressed) || Raycast(point).handler != pressed) return;
-    if (auto* field = dynamic_cast<InputField*>(pressed)) {
+    Activate(*pressed);
+}
+
+void UiSystem::Activate(Selectable& selectable) {
+    if (auto* field = dynamic_cast<InputField*>(&selectable)) {
         focused_ = field;
         field->Focus();
     } else {
-        pressed->OnPointerClick();
+        selectable.OnPointerClick();
+    }
+}
+
+bool UiSystem::BackOut() {
+    Selectable* top = nullptr;
+    ForEachUiNode(*world_, [&](const UiNode& node) {
+        auto* s = node.rect->gameObject().GetComponent<Selectable>();
+        if (s && s->enabled() && s->backsOut() && navigation_.CanReach(*s)) top = s;
+    });
+    if (!top) return false;
+    Activate(*top);
+    return true;
+}
+
+void UiSystem::Navigate(NavKey step) {
+    if (InputField* field = focused_.Get(); field && Usable(field)) {
+        switch (step) {
+            case NavKey::Left:
+                field->Edit(EditKey::Left);
+                return;
+            case NavKey::Right:
+                field->Edit(EditKey::Right);
+                return;
+            case NavKey::Submit:
+                field->Edit(EditKey::Submit);
+                Unfocus();
+                return;
+            case NavKey::Cancel:
+                // One step back: out of the editing, not yet out of the screen.
+                Unfocus();
+                return;
+            default:
+                Unfocus();
+                break;
+        }
+    }
+    if (step == NavKey::Cancel) {
+        BackOut();
+        return;
+    }
+    Selectable* current = navigation_.current();
+    if (!current) {
+        navigation_.Show(*world_);
+        return;
+    }
+    auto* slider = dynamic_cast<Slider*>(current);
+    switch (step) {
+        case NavKey::Up:
+            navigation_.Move(*world_, UiFocus::Direction::Up);
+            break;
+        case NavKey::Down:
+            navigation_.Move(*world_, UiFocus::Direction::Down);
+            break;
+        case NavKey::Left:
+        case NavKey::Right: {
+            const bool right = step == NavKey::Right;
+            if (!slider) {
+                navigation_.Move(*world_,
+                                 right ? UiFocus::Direction::Right : UiFocus::Direction::Left);
+                break;
+            }
+            // Towards maxValue is to the right, whichever way the range runs.
+            float range = slider->maxValue() - slider->minValue();
+            float stepSize =
+                slider->wholeNumbers()
+                    ? std::copysign(std::max(1.f, std::round(std::fabs(range) / 10.f)), range)
+                    : range / 10.f;
+            slider->SetValue(slider->value() + (right ? stepSize : -stepSize));
+            break;
+        }
+        case NavKey::Next:
+            navigation_.Step(*world_, 1);
+            break;
+        case NavKey::Previous:
+            navigation_.Step(*world_, -1);
+            break;
+        case NavKey::Submit:
+            Activate(*current);
+            break;
+        case NavKey::Cancel:
+            break;
     }
 }
 

@@ -5,6 +5,13 @@
 // The pointer goes to the topmost widget under it (see UiDrawOrder): the last enabled raycast
 // image or selectable whose rectangle holds the point. The selectable on that object or its
 // nearest ancestor handles the press; a plain image only blocks what lies below it.
+//
+// The keyboard and the gamepad move a focus instead (see UiFocus for what it may land on). Their
+// steps come after the pointer and the text field's own keys: Submit presses the focused control
+// the way a click does (a text field starts editing), Left and Right move a focused slider by a
+// tenth of its range, and Cancel presses the topmost control that backs out. While a text field
+// is being edited the steps edit it too (Left, Right, Submit), and any other step ends the
+// editing, which Up, Down, Next and Previous then leave for the control they move to.
 #pragma once
 
 #include <vector>
@@ -15,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiFocus.h"
 
 namespace engine {
 
@@ -26,9 +34,16 @@ struct UiHit {
 class UiSystem : public EngineModule {
   public:
     void OnFrameStart() override;
+    void OnLateFrame() override;
 
     UiHit Raycast(Vector2 point) const;
+    // The text field being edited.
     InputField* focused() const { return focused_.Get(); }
+    // The control the keyboard or gamepad would press; null while a pointer is in use.
+    Selectable* navigationFocus() const { return navigation_.current(); }
+    // Presses the topmost reachable control that backs out of its screen (the back key's work in
+    // a menu); false when the screen on top has none.
+    bool BackOut();
 
     // `cover` lies over an edge of the screen (the banner strip) for as long as it is alive and
     // shown; canvases that keep clear of covers lay out in what is left (see Canvas).
@@ -41,6 +56,9 @@ class UiSystem : public EngineModule {
     void Drag(Vector2 point);
     void Release(Vector2 point);
     void RouteKeys();
+    void Navigate(NavKey step);
+    // What a click does, for a press that comes from a key.
+    void Activate(Selectable& selectable);
     void Unfocus();
     // The selectable still in a state to take the pointer: alive, shown, interactable.
     static bool Usable(const Selectable* selectable);
@@ -48,6 +66,7 @@ class UiSystem : public EngineModule {
 
     Ref<Selectable> pressed_;
     Ref<InputField> focused_;
+    UiFocus navigation_{*this};
     std::vector<Ref<RectTransform>> covers_;
 };
 

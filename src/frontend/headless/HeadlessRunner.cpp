@@ -154,6 +154,8 @@ int RunHeadless(const HeadlessOptions& options) {
     if (options.bot || options.leaveAfterRace) leaving.emplace();
     world.input().SetScreenSize(kScreenWidth, kScreenHeight);
     engine::Application::ResetQuitRequest();
+    // No window to fill: full screen is only what the game chose (the remembered choice).
+    engine::Application::SetFullScreen(false);
 
     const double frameTime = 1.0 / options.fps;
     long long frameLimit =

@@ -1,5 +1,6 @@
 #include "frontend/headless/HeadlessState.h"
 
+#include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/StateReport.h"
 #include "engine/core/World.h"
@@ -102,6 +103,8 @@ nlohmann::json DescribeState(engine::World& world, const RunClock& clock) {
     state["texts"] = VisibleTexts(world);
     state["buttons"] = ButtonStates(world);
     state["panels"] = PanelStates(world);
+    state["focused"] = FocusedObject(world);
+    state["fullScreen"] = engine::Application::FullScreen();
     state["log"] = engine::RecentLogLines(50);
     return state;
 }

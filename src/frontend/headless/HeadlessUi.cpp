@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQueries.h"
+#include "engine/ui/UiSystem.h"
 
 namespace frontend {
 
@@ -27,6 +28,13 @@ nlohmann::json PanelStates(engine::World& world) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& panel : engine::Panels(world)) out[panel.name] = panel.visible;
     return out;
+}
+
+nlohmann::json FocusedObject(engine::World& world) {
+    const auto* ui = world.FindModule<engine::UiSystem>();
+    const engine::Selectable* focus = ui ? ui->navigationFocus() : nullptr;
+    if (!focus) return nullptr;
+    return focus->gameObject().name();
 }
 
 bool ClickObject(engine::World& world, const std::string& name) {

@@ -30,6 +30,14 @@ const struct {
                       {"minimise", ScriptAction::WindowMoment::Minimise},
                       {"restore", ScriptAction::WindowMoment::Restore}};
 
+const struct {
+    const char* name;
+    engine::NavKey step;
+} kNavSteps[] = {{"up", engine::NavKey::Up},         {"down", engine::NavKey::Down},
+                 {"left", engine::NavKey::Left},     {"right", engine::NavKey::Right},
+                 {"next", engine::NavKey::Next},     {"previous", engine::NavKey::Previous},
+                 {"submit", engine::NavKey::Submit}, {"cancel", engine::NavKey::Cancel}};
+
 bool ParseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
     const char* first = word.data();
@@ -109,6 +117,16 @@ ScriptParseResult ParseInputScript(const std::string& text) {
             action.kind = name == "keydown" ? ScriptAction::Kind::KeyDown
                           : name == "keyup" ? ScriptAction::Kind::KeyUp
                                             : ScriptAction::Kind::Key;
+        } else if (name == "nav") {
+            const auto* step = expectArgs(1)
+                                   ? std::find_if(std::begin(kNavSteps), std::end(kNavSteps),
+                                                  [&](const auto& n) { return words[2] == n.name; })
+                                   : std::end(kNavSteps);
+            if (step == std::end(kNavSteps))
+                return fail(
+                    "nav needs one step: up, down, left, right, next, previous, submit or cancel");
+            action.kind = ScriptAction::Kind::Nav;
+            action.nav = step->step;
         } else if (name == "click") {
             if (!expectArgs(1)) return fail("click needs one UI object name");
             action.kind = ScriptAction::Kind::Click;
@@ -121,7 +139,7 @@ ScriptParseResult ParseInputScript(const std::string& text) {
             action.moment = moment->moment;
         } else {
             return fail("unknown action '" + name +
-                        "' (down, move, up, tap, keydown, keyup, key, click, text, quit, "
+                        "' (down, move, up, tap, keydown, keyup, key, nav, click, text, quit, "
                         "focus-lost, focus-gained, minimise, restore)");
         }
         result.actions.push_back(action);
@@ -184,6 +202,9 @@ void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& q
             break;
         case ScriptAction::Kind::Text:
             input.Text(action.argument);
+            break;
+        case ScriptAction::Kind::Nav:
+            input.Navigate(action.nav);
             break;
         case ScriptAction::Kind::Quit:
             quit = true;

@@ -3,6 +3,10 @@
 // comment. Parsing is all-or-nothing: a malformed line is reported with its number and the run
 // does not start.
 //
+// "nav STEP" moves through the UI as the keyboard's menu keys or a gamepad's d-pad would: up,
+// down, left, right, next, previous (Tab, Shift+Tab), submit (Enter, the south button) or cancel
+// (the east button).
+//
 // The window moments (focus-lost, focus-gained, minimise, restore) are played by the window as
 // the events the system would send it, so they take the same path as a player switching away.
 // A headless run has no window to leave: it accepts them and does nothing with them, so one
@@ -22,14 +26,15 @@ class World;
 namespace frontend {
 
 struct ScriptAction {
-    enum class Kind { Down, Move, Up, Tap, KeyDown, KeyUp, Key, Click, Text, Quit, Window };
+    enum class Kind { Down, Move, Up, Tap, KeyDown, KeyUp, Key, Click, Text, Quit, Window, Nav };
     enum class WindowMoment { FocusLost, FocusGained, Minimise, Restore };
     double time = 0.0;
     Kind kind = Kind::Tap;
     WindowMoment moment = WindowMoment::FocusLost;  // Window
     float x = 0.f, y = 0.f;                         // Down, Move
     engine::KeyCode key = engine::KeyCode::Escape;
-    std::string argument;  // Click: object name; Text: what is typed
+    engine::NavKey nav = engine::NavKey::Submit;  // Nav
+    std::string argument;                         // Click: object name; Text: what is typed
     int line = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "frontend/ui/UiRenderer.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -135,10 +136,17 @@ void UiRenderer::DrawScreenSpace(engine::World& world, int width, int height) {
     BeginPass();
     const glm::mat4 pixels =
         glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height));
+    const engine::Selectable* navigated = ui ? ui->navigationFocus() : nullptr;
+    std::optional<engine::UiNode> focusNode;
     engine::ForEachUiNode(world, [&](const engine::UiNode& node) {
-        if (node.canvas->renderMode() == engine::Canvas::RenderMode::ScreenSpace)
-            DrawNode(node, pixels);
+        if (node.canvas->renderMode() != engine::Canvas::RenderMode::ScreenSpace) return;
+        DrawNode(node, pixels);
+        if (navigated && &node.rect->gameObject() == &navigated->gameObject()) focusNode = node;
     });
+    // Over everything, so nothing drawn later on the widget (its label) hides the ring.
+    if (focusNode)
+        for (const LookBand& band : FocusRing(focusNode->screenRect, focusNode->scale))
+            Quad(pixels, band.rect, {0.f, 0.f, 1.f, 1.f}, band.color, white_);
     glBindVertexArray(0);
 }
 

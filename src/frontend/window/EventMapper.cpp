@@ -44,6 +44,14 @@ std::optional<engine::EditKey> EditingKey(SDL_Keycode key) {
     }
 }
 
+bool IsEnter(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+bool TogglesFullScreen(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 || (IsEnter(key.sym) && (key.mod & KMOD_ALT));
+}
+
 }  // namespace
 
 engine::Vector2 EventMapper::FromWindow(int x, int y, const WindowGeometry& g) const {
@@ -65,8 +73,39 @@ void EventMapper::Key(const SDL_KeyboardEvent& key, bool down) {
         if (!down && held) input_->KeyUp(*game);
         held = down;
     }
-    if (down)
-        if (auto edit = EditingKey(key.keysym.sym)) input_->Edit(*edit);
+    if (!down || TogglesFullScreen(key.keysym)) return;
+    if (auto edit = EditingKey(key.keysym.sym)) input_->Edit(*edit);
+    MenuKey(key);
+}
+
+void EventMapper::MenuKey(const SDL_KeyboardEvent& key) {
+    using engine::NavKey;
+    std::optional<NavKey> step;
+    switch (key.keysym.sym) {
+        case SDLK_UP:
+            step = NavKey::Up;
+            break;
+        case SDLK_DOWN:
+            step = NavKey::Down;
+            break;
+        case SDLK_LEFT:
+            if (!editingText_) step = NavKey::Left;
+            break;
+        case SDLK_RIGHT:
+            if (!editingText_) step = NavKey::Right;
+            break;
+        case SDLK_TAB:
+            step = key.keysym.mod & KMOD_SHIFT ? NavKey::Previous : NavKey::Next;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            // Held down, Enter would press whatever the focus lands on next.
+            if (!editingText_ && !key.repeat) step = NavKey::Submit;
+            break;
+        default:
+            break;
+    }
+    if (step) input_->Navigate(*step);
 }
 
 void EventMapper::LetGo() {
@@ -133,6 +172,11 @@ WindowSignal EventMapper::Handle(const SDL_Event& event, const WindowGeometry& g
             break;
         case SDL_KEYDOWN:
             Key(event.key, true);
+            if (!event.key.repeat && TogglesFullScreen(event.key.keysym)) {
+                WindowSignal signal;
+                signal.toggleFullScreen = true;
+                return signal;
+            }
             break;
         case SDL_KEYUP:
             Key(event.key, false);

@@ -3,7 +3,10 @@
 // lifts; the mouse events SDL makes up from touches are dropped so a tap counts once). Pointer
 // positions become drawable pixels with the origin bottom-left. Escape and the phone's back
 // button are Escape; H, J, A and D are the game keys; the editing keys and typed text go to the
-// focused text field.
+// focused text field. The arrows, Tab / Shift+Tab and Enter move through the menus (navigation
+// steps; a key that is also a game key gives both), except that while a text field is being
+// edited the arrows and Enter are its editing keys and only Up, Down and Tab leave it. F11 and
+// Alt+Enter ask for full screen or a window.
 //
 // Losing the focus or being minimised pauses the application (once, however many of those
 // events come), and whatever was held is let go so nothing stays pressed while away.
@@ -25,6 +28,7 @@ struct WindowGeometry {
 
 struct WindowSignal {
     bool quit = false;
+    bool toggleFullScreen = false;
     std::optional<bool> pause;  // set when the application's pause state changes
 };
 
@@ -37,6 +41,9 @@ class EventMapper {
     WindowSignal Handle(const SDL_Event& event, const WindowGeometry& geometry,
                         bool followFocus = true);
 
+    // The window says so while a text field takes the typing.
+    void SetEditingText(bool editing) { editingText_ = editing; }
+
     bool paused() const { return paused_; }
     bool minimised() const { return minimised_; }
 
@@ -44,6 +51,7 @@ class EventMapper {
     engine::Vector2 FromWindow(int x, int y, const WindowGeometry& g) const;
     engine::Vector2 FromTouch(float x, float y, const WindowGeometry& g) const;
     void Key(const SDL_KeyboardEvent& key, bool down);
+    void MenuKey(const SDL_KeyboardEvent& key);
     WindowSignal SetPaused(bool paused);
     void LetGo();
 
@@ -54,6 +62,7 @@ class EventMapper {
     bool paused_ = false;
     bool minimised_ = false;
     bool unfocused_ = false;
+    bool editingText_ = false;
 };
 
 }  // namespace frontend

@@ -102,7 +102,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowConfig& config, std::st
 }
 
 GameWindow::GameWindow(SDL_Window* window, SDL_GLContext context, const WindowConfig& config)
-    : window_(window), context_(context), config_(config), fonts_(std::make_unique<FontLibrary>()) {
+    : window_(window),
+      context_(context),
+      config_(config),
+      fonts_(std::make_unique<FontLibrary>()),
+      windowedWidth_(config.width),
+      windowedHeight_(config.height) {
     SDL_StopTextInput();
 }
 
@@ -126,6 +131,7 @@ void GameWindow::Attach(engine::World& world) {
     renderer_->Attach(world);
     WindowGeometry g = geometry();
     world.input().SetScreenSize(g.drawableWidth, g.drawableHeight);
+    engine::Application::SetFullScreen(fullScreen());
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::EngineLog().warn("No sound ({}); the game plays silently", SDL_GetError());
@@ -155,14 +161,38 @@ bool GameWindow::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         WindowSignal signal = events_->Handle(event, g, config_.pauseOnFocusLoss);
         if (signal.quit) open = false;
+        if (signal.toggleFullScreen)
+            engine::Application::SetFullScreen(!engine::Application::FullScreen());
         if (signal.pause) {
             world_->NotifyApplicationPause(*signal.pause);
             if (mixer_) mixer_->SetDevicePaused(*signal.pause);
         }
     }
+    FollowFullScreen();
+    // A new size (full screen, a window again) is a resize like any other.
+    g = geometry();
     world_->input().SetScreenSize(g.drawableWidth, g.drawableHeight);
     FollowTextFocus();
     return open;
+}
+
+bool GameWindow::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::FollowFullScreen() {
+    const bool wanted = engine::Application::FullScreen();
+    if (wanted == fullScreen()) return;
+    if (wanted) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::EngineLog().warn("Full screen cannot be turned {}: {}", wanted ? "on" : "off",
+                                 SDL_GetError());
+        // The switch shows what the window is, not what was asked.
+        engine::Application::SetFullScreen(fullScreen());
+        return;
+    }
+    // Without a window manager nobody gives the window its old size back.
+    if (!wanted) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void GameWindow::WaitForEvents(int milliseconds) {
@@ -183,6 +213,7 @@ void GameWindow::FollowTextFocus() {
     // keyboard; the field's rectangle tells an input method where to show its candidates.
     auto* ui = world_->FindModule<engine::UiSystem>();
     engine::InputField* field = ui ? ui->focused() : nullptr;
+    events_->SetEditingText(field != nullptr);
     if (field && !textInput_) {
         engine::Rect r = field->GetComponent<engine::RectTransform>()
                              ? field->GetComponent<engine::RectTransform>()->ScreenRect()

@@ -2,7 +2,8 @@
 // and the input mapping, attached to one world. It plays the platform's part of the engine:
 // pointer and keys into the world's input, the screen size every frame, pause (which holds the
 // sound too) and quit moments, the store links through the operating system, the requested
-// frame rate.
+// frame rate, full screen (the desktop's own size, so nothing changes the display's mode) as the
+// game asks for it and as F11 or Alt+Enter toggle it.
 //
 // A window attached to a world must be closed before that world goes (it hands the world's
 // audio back to the silent backend on the way out).
@@ -55,6 +56,7 @@ class GameWindow {
     void PushWindowEvent(SDL_WindowEventID id);
 
     WindowGeometry geometry() const;
+    bool fullScreen() const;
     FrameStats Render();
     // Shows the frame and keeps the requested rate (Application::targetFrameRate()).
     void Present();
@@ -66,6 +68,7 @@ class GameWindow {
   private:
     GameWindow(SDL_Window* window, SDL_GLContext context, const WindowConfig& config);
     void FollowTextFocus();
+    void FollowFullScreen();
 
     SDL_Window* window_;
     SDL_GLContext context_;
@@ -80,6 +83,8 @@ class GameWindow {
     engine::World* world_ = nullptr;
     bool audioStarted_ = false;
     MixerBackend* mixer_ = nullptr;  // owned by the world's audio system while attached
+    // The size to come back to from full screen.
+    int windowedWidth_, windowedHeight_;
 };
 
 }  // namespace frontend

@@ -26,6 +26,8 @@ void BuildLeaveRace(engine::World& world, engine::GameObject* canvas, RaceManage
              world, canvas, "buttonLeave", "LEAVE", UiPlace::At({0.f, 1.f}, {120, -60}, {200, 80}),
              kOrangeButton, [r] { r->AskToLeaveRace(); }, 36)
              ->gameObject();
+    // The d-pad and the south button steer and hop while it shows.
+    button->GetComponent<engine::Button>()->SetNavigable(false);
     button->SetActive(false);
     race.buttonLeave = button;
 
@@ -37,8 +39,12 @@ void BuildLeaveRace(engine::World& world, engine::GameObject* canvas, RaceManage
         MakeText(world, panel, "leaveConfirmText", "", UiPlace::Centre({0, 80}, {1200, 170}), 56);
     MakeButton(world, panel, "buttonLeaveConfirm", "LEAVE",
                UiPlace::Centre({-260, -100}, {440, 120}), kOrangeButton, [r] { r->LeaveRace(); });
-    MakeButton(world, panel, "buttonStay", "STAY", UiPlace::Centre({260, -100}, {440, 120}),
-               kGreenButton, [r] { r->StayInRace(); });
+    // The race goes on behind the question, so a hop that lands on it must not leave.
+    engine::Button* stay =
+        MakeButton(world, panel, "buttonStay", "STAY", UiPlace::Centre({260, -100}, {440, 120}),
+                   kGreenButton, [r] { r->StayInRace(); });
+    stay->SetBacksOut(true);
+    stay->SetFocusFirst(true);
     panel->SetActive(false);
     race.leaveConfirmPanel = panel;
 }

@@ -9,6 +9,7 @@
 #include "game/content/MenuLook.h"
 #include "game/content/PromotedGames.h"
 #include "game/menu/CreatorPlayername.h"
+#include "game/menu/FullScreenSwitch.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MuteSound.h"
 #include "game/menu/PopupAds.h"
@@ -33,7 +34,26 @@ void AddCloseButton(MenuContext& c, engine::GameObject* panel, engine::GameObjec
     MakeRoundButton(
         c.world, card, name, "X",
         UiPlace::Centre({cardSize.x / 2.f - 70.f, cardSize.y / 2.f - 70.f}, {100, 100}), kOrange,
-        [closable] { closable->ClosePanel(); }, 56);
+        [closable] { closable->ClosePanel(); }, 56)
+        ->SetBacksOut(true);
+}
+
+// The full-screen row of the settings, built as the sound-effects switch is: two looks in one
+// place, the one that shows telling the state.
+void AddFullScreenSwitch(MenuContext& c, engine::GameObject* card, float labelX, float controlX,
+                         float y) {
+    MakeText(c.world, card, "fullScreenLabel", "FULL SCREEN",
+             UiPlace::Centre({labelX, y}, {420, 70}), 40);
+    auto* fullScreen = card->AddComponent<FullScreenSwitch>();
+    engine::Button* on = MakeRoundButton(c.world, card, "fullScreenOn", "ON",
+                                         UiPlace::Centre({controlX, y}, {300, 100}), kGreen,
+                                         [fullScreen] { fullScreen->Toggle(); });
+    engine::Button* off = MakeRoundButton(c.world, card, "fullScreenOff", "OFF",
+                                          UiPlace::Centre({controlX, y}, {300, 100}), kGrey,
+                                          [fullScreen] { fullScreen->Toggle(); });
+    off->gameObject().SetActive(false);
+    fullScreen->switchOn = &on->gameObject();
+    fullScreen->switchOff = &off->gameObject();
 }
 
 // The game type's number in a round badge and its label beside it: the title of a panel.
@@ -177,6 +197,8 @@ void BuildSettingPanel(MenuContext& c, SettingQuality& quality, MuteSound& mute)
     mute.sliderOn = onObject;
     mute.sliderOff = offObject;
 
+    AddFullScreenSwitch(c, card, labelX, controlX, -370);
+
     AddCloseButton(c, panel, card, "buttonCloseSetting", size);
     c.menu.panelSetting = panel;
 }
@@ -228,7 +250,8 @@ void BuildMoreGamesPanel(MenuContext& c) {
     MakeRoundButton(
         c.world, popupCard, "buttonClosePopupAds", "X",
         UiPlace::Centre({popupSize.x / 2.f - 70.f, popupSize.y / 2.f - 70.f}, {100, 100}), kOrange,
-        [closable] { closable->ClosePanel(); }, 56);
+        [closable] { closable->ClosePanel(); }, 56)
+        ->SetBacksOut(true);
     c.menu.panelMoreGames = panel;
 }
 
@@ -256,7 +279,8 @@ void BuildNamePanel(MenuContext& c) {
              UiPlace::Centre({0, -40}, {800, 60}), 34, kGold);
     MakeRoundButton(c.world, card, "buttonCancel", "CANCEL",
                     UiPlace::Centre({-210, -185}, {340, 120}), kGrey,
-                    [creator] { creator->OnCancel(); });
+                    [creator] { creator->OnCancel(); })
+        ->SetBacksOut(true);
     MakeRoundButton(c.world, card, "buttonSubmit", "OK", UiPlace::Centre({210, -185}, {340, 120}),
                     kGreen, [creator] { creator->OnSubmit(); });
     c.menu.panelEnterName = panel;
@@ -275,7 +299,8 @@ void BuildRatePanel(MenuContext& c) {
         c.world, card, "RateGame", "RATE NOW", UiPlace::Centre({0, -20}, {520, 120}), kGreen,
         [m] { m->RateGame(); }, 52);
     MakeRoundButton(c.world, card, "LaterRateGame", "LATER",
-                    UiPlace::Centre({-200, -180}, {340, 110}), kBlue, [m] { m->LaterRateGame(); });
+                    UiPlace::Centre({-200, -180}, {340, 110}), kBlue, [m] { m->LaterRateGame(); })
+        ->SetBacksOut(true);
     MakeRoundButton(c.world, card, "NeverRateGame", "NEVER",
                     UiPlace::Centre({200, -180}, {340, 110}), kGrey, [m] { m->NeverRateGame(); });
     c.menu.panelRateGame = panel;
@@ -289,9 +314,12 @@ void BuildExitPanel(MenuContext& c) {
              68);
     MenuManager* m = &c.menu;
     UIPanel* closable = panel->AddComponent<UIPanel>();
-    MakeRoundButton(
+    engine::Button* stay = MakeRoundButton(
         c.world, card, "buttonCloseExitGame", "STAY", UiPlace::Centre({-200, -90}, {340, 120}),
         kGreen, [closable] { closable->ClosePanel(); }, 52);
+    // Staying is the safe answer: where the focus starts, and what Cancel picks.
+    stay->SetBacksOut(true);
+    stay->SetFocusFirst(true);
     MakeRoundButton(
         c.world, card, "ExitGame", "QUIT", UiPlace::Centre({200, -90}, {340, 120}), kOrange,
         [m] { m->ExitGame(); }, 52);

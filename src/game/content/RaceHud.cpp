@@ -102,7 +102,8 @@ RaceHud BuildRaceHud(engine::World& world, const RaceHudLook& look, const RaceHu
                kOrangeButton, actions.exit);
     MakeButton(
         world, pause, "buttonClosePause", "X", UiPlace::Centre({560, 245}, {100, 100}),
-        kOrangeButton, [closable] { closable->ClosePanel(); }, 56);
+        kOrangeButton, [closable] { closable->ClosePanel(); }, 56)
+        ->SetBacksOut(true);
     AddConnectionLostForm(world, pause, actions,
                           {&title->gameObject(), &resume->gameObject(), &restart->gameObject()});
     hud.pauseGamePanel = pause;

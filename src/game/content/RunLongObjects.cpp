@@ -8,6 +8,7 @@
 #include "game/content/art/Music.h"
 #include "game/content/art/SoundEffects.h"
 #include "game/menu/DynamicResolution.h"
+#include "game/menu/FullScreenMode.h"
 #include "game/menu/SoundManager.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -68,6 +69,7 @@ void AddRunLongObjects(engine::World& world) {
     manager->soundJump = world.templates().Find("SoundJump");
 
     world.CreateObject("DynamicResolution")->AddComponent<DynamicResolution>();
+    world.CreateObject("FullScreenMode")->AddComponent<FullScreenMode>();
     world.CreateObject("AdManager")->AddComponent<AdManager>();
 }
 

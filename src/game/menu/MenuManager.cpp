@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/menu/SelectLevel.h"
 #include "game/menu/SoundManager.h"
@@ -190,6 +191,10 @@ void MenuManager::Update() {
     ShowSaveProblem();
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && panelExitGame &&
         !panelExitGame->activeSelf()) {
+        // The back key first closes whatever panel is open (its close control plays the click);
+        // only the main screen itself asks to quit.
+        auto* ui = world().FindModule<engine::UiSystem>();
+        if (ui && ui->BackOut()) return;
         Show(panelExitGame, true);
         ClickRight();
     }

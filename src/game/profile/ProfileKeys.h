@@ -39,6 +39,8 @@ inline constexpr const char* MusicSlider = "MusicSlider";
 inline constexpr const char* FirstMusicSlider = "FirstMusicSlider";
 inline constexpr const char* IDBackgroundMusic = "IDBackgroundMusic";
 inline constexpr const char* MuteSound = "MuteSound";
+// A flag: the game fills the screen (the settings switch, F11 or Alt+Enter at the window).
+inline constexpr const char* FullScreen = "FullScreen";
 inline constexpr const char* IDGamePopupAds = "IDGamePopupAds";
 inline constexpr const char* FirstIDGamePopupAds = "FirstIDGamePopupAds";
 

@@ -199,3 +199,39 @@ TEST_F(Settings, WhatThePlayerChoseIsInForceAfterARestart) {
     EXPECT_FLOAT_EQ(Track(1)->volume(), volume);
     EXPECT_TRUE(SoundManager::Instance->audioSource->mute());
 }
+
+TEST_F(Settings, TheFullScreenSwitchShowsTheTruthAndARestartKeepsThePlayersChoice) {
+    engine::Application::SetFullScreen(false);
+    StartUsedMenu();
+    Click("PanelSetting");
+    ASSERT_TRUE(Visible("fullScreenOff"));
+    Click("fullScreenOff");
+    EXPECT_TRUE(engine::Application::FullScreen());
+    EXPECT_TRUE(Visible("fullScreenOn"));
+    EXPECT_FALSE(Visible("fullScreenOff"));
+    EXPECT_EQ(PlayerProfile::GetString("FullScreen"), "OK");
+
+    // F11 at the window: the switch follows and the choice is kept.
+    engine::Application::SetFullScreen(false);
+    Frames(1);
+    EXPECT_TRUE(Visible("fullScreenOff"));
+    EXPECT_EQ(PlayerProfile::GetString("FullScreen"), "");
+    engine::Application::SetFullScreen(true);
+    Frames(1);
+
+    // The next start, in a window to begin with, goes full screen.
+    world.reset();
+    engine::Application::SetFullScreen(false);
+    StartMenu();
+    EXPECT_TRUE(engine::Application::FullScreen());
+
+    // A run forced into full screen (--fullscreen) leaves a windowed choice as it was.
+    PlayerProfile::SetFlag("FullScreen", false);
+    world.reset();
+    engine::Application::SetFullScreen(true);
+    StartMenu();
+    Seconds(0.5);
+    EXPECT_TRUE(engine::Application::FullScreen());
+    EXPECT_EQ(PlayerProfile::GetString("FullScreen"), "");
+    engine::Application::SetFullScreen(false);
+}
