@@ -31,14 +31,22 @@ case "$kind" in
         ;;
 esac
 dir="$build/$kind"
+# Line tables (-g1) are all a sanitizer's report needs to name files and lines, and they build
+# far faster than full debug information.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DAVIORA_SANITIZE="$sanitizers" -DAVIORA_TESTS=ON -DAVIORA_WERROR=ON >/dev/null
 cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 cd "$dir"
+# The tests that race real programs on the wall clock mostly wait: they run after the others,
+# with more jobs than cores.
+wait_jobs="${AVIORA_WAIT_JOBS:-$((jobs * 4))}"
 run() {
     local labels
     labels="$(IFS='|'; echo "$*")"
     ctest --output-on-failure --timeout 900 -j "$jobs" -L "^($labels)\$" "${extra[@]}"
+    ctest --output-on-failure --timeout 900 -j "$wait_jobs" -L "^($labels)_wall_clock\$" \
+        "${extra[@]}"
 }
 extra=("$@")
 if [[ "$kind" == thread ]]; then

@@ -9,8 +9,8 @@
 #   scripts/test.sh            # everything, as CI runs it
 #   scripts/test.sh --quick    # the build and CTest only
 #
-# Other arguments go to the first ctest. AVIORA_JOBS caps build and test jobs (default: all cores);
-# AVIORA_BUILD_TYPE picks another build type than Release.
+# Other arguments go to the plain build's ctest runs. AVIORA_JOBS caps build and test jobs
+# (default: all cores); AVIORA_BUILD_TYPE picks another build type than Release.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${AVIORA_BUILD_DIR:-$root/build}"
@@ -23,7 +23,11 @@ fi
 "$root/scripts/install-deps.sh" --test
 AVIORA_BUILD_TYPE="${AVIORA_BUILD_TYPE:-Release}" "$root/scripts/build.sh" \
     -DAVIORA_TESTS=ON -DAVIORA_WERROR=ON
-(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@")
+# The tests that race real programs on the wall clock mostly wait: they run after the others,
+# with more jobs than cores (AVIORA_WAIT_JOBS, default four a core).
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs" -LE '_wall_clock$' "$@")
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "${AVIORA_WAIT_JOBS:-$((jobs * 4))}" \
+    -L '_wall_clock$' "$@")
 if ((quick)); then
     exit 0
 fi

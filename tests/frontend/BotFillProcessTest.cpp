@@ -171,7 +171,7 @@ std::vector<std::string> RunningBots() {
 
 }  // namespace
 
-TEST(BotFill, APersonAloneMeetsThreeBotsRacesToTheResultAndTheBotsGo) {
+TEST(BotFillProcess, APersonAloneMeetsThreeBotsRacesToTheResultAndTheBotsGo) {
     testing_support::TempDir dir;
     BotServer bots(2.0);
     ASSERT_TRUE(bots.started);
@@ -191,7 +191,7 @@ TEST(BotFill, APersonAloneMeetsThreeBotsRacesToTheResultAndTheBotsGo) {
     EXPECT_TRUE(bots.Empties(15.0)) << "the bots leave once their race has ended";
 }
 
-TEST(BotFill, APersonJoiningWhileTheRoomFillsGetsInAndTheRoomStaysWithinItsSize) {
+TEST(BotFillProcess, APersonJoiningWhileTheRoomFillsGetsInAndTheRoomStaysWithinItsSize) {
     testing_support::TempDir dir;
     BotServer bots(1.0);
     ASSERT_TRUE(bots.started);
@@ -224,7 +224,7 @@ TEST(BotFill, APersonJoiningWhileTheRoomFillsGetsInAndTheRoomStaysWithinItsSize)
     EXPECT_TRUE(bots.Empties(20.0));
 }
 
-TEST(BotFill, ARoomGivenUpWhileItFillsClosesItsBotsEndAndTheNextPersonIsServed) {
+TEST(BotFillProcess, ARoomGivenUpWhileItFillsClosesItsBotsEndAndTheNextPersonIsServed) {
     testing_support::TempDir dir;
     // Two bots at most: the room of four can't fill, and the two it has are all there are.
     BotServer bots(1.0, 2);
@@ -269,7 +269,7 @@ TEST(BotFill, ARoomGivenUpWhileItFillsClosesItsBotsEndAndTheNextPersonIsServed) 
 
 // At the least skill the server gives bots of a game type, they race: a "JUMPING 2" bird climbs
 // and a "FLYING 1" bird is still flying a minute on, however clumsy the operator asked for.
-TEST(BotFill, BotsOfEveryTypeRaceAtTheLeastSkillTheServerGivesThem) {
+TEST(BotFillProcess, BotsOfEveryTypeRaceAtTheLeastSkillTheServerGivesThem) {
     net::BotSettings clumsiest;
     clumsiest.minSkill = clumsiest.maxSkill = 0.0;
     struct Case {
@@ -298,7 +298,7 @@ TEST(BotFill, BotsOfEveryTypeRaceAtTheLeastSkillTheServerGivesThem) {
     }
 }
 
-TEST(BotFill, WithFillingOffARoomKeepsWaiting) {
+TEST(BotFillProcess, WithFillingOffARoomKeepsWaiting) {
     testing_support::TempDir dir;
     BotServer bots(0.0);
     ASSERT_TRUE(bots.started);
@@ -308,7 +308,7 @@ TEST(BotFill, WithFillingOffARoomKeepsWaiting) {
     EXPECT_EQ(state["room"]["players"], 1);
 }
 
-TEST(BotFill, TheServerTheGameStartsForItselfFillsToo) {
+TEST(BotFillProcess, TheServerTheGameStartsForItselfFillsToo) {
     testing_support::TempDir dir;
     std::string address = "127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort());
     nlohmann::json state = Finish(

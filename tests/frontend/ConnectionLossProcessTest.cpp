@@ -77,11 +77,11 @@ struct ServerStop {
     const char* reason;  // what the player reads
 };
 
-class ServerGoneProcessTest : public testing::TestWithParam<ServerStop> {};
+class ServerGoneProcess : public testing::TestWithParam<ServerStop> {};
 
 }  // namespace
 
-TEST_P(ServerGoneProcessTest, TheSearchStopsWithTheReasonAndRetryFindsARoomOnTheNewServer) {
+TEST_P(ServerGoneProcess, TheSearchStopsWithTheReasonAndRetryFindsARoomOnTheNewServer) {
     const ServerStop& stop = GetParam();
     testing_support::TempDir dir;
     int port = testing_support::FreeLoopbackPort();
@@ -124,7 +124,7 @@ TEST_P(ServerGoneProcessTest, TheSearchStopsWithTheReasonAndRetryFindsARoomOnThe
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ConnectionLossProcess, ServerGoneProcessTest,
+    ConnectionLossProcess, ServerGoneProcess,
     testing::Values(
         // A clean stop: the server tells its clients it is going.
         ServerStop{"terminated", SIGTERM, "ServerShutdown", "THE SERVER STOPPED"},

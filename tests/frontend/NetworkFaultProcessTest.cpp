@@ -229,7 +229,7 @@ int PlaceOf(const nlohmann::json& state) {
 
 }  // namespace
 
-TEST(NetworkFault, ARaceOverALossyLateWireEndsAlikeAndRemoteBirdsMoveWithoutJumps) {
+TEST(NetworkFaultProcess, ARaceOverALossyLateWireEndsAlikeAndRemoteBirdsMoveWithoutJumps) {
     if (std::string why = WhyNoNetworks(); !why.empty()) GTEST_SKIP() << why;
     testing_support::TempDir dir;
     // 5% of the packets lost each way, 80 ms (give or take 20) each way.
@@ -253,7 +253,7 @@ TEST(NetworkFault, ARaceOverALossyLateWireEndsAlikeAndRemoteBirdsMoveWithoutJump
     EXPECT_EQ(places, (std::set<int>{1, 2}));
 }
 
-TEST(NetworkFault, APlayerCutOffForThreeSecondsLeavesARaceThatStillEnds) {
+TEST(NetworkFaultProcess, APlayerCutOffForThreeSecondsLeavesARaceThatStillEnds) {
     if (std::string why = WhyNoNetworks(); !why.empty()) GTEST_SKIP() << why;
     testing_support::TempDir dir;
     BadNetwork network(dir, 2, "-d 20");
