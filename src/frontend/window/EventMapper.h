@@ -2,8 +2,10 @@
 // pointer is mouse button 0 or the first finger down (a second finger is ignored until the first
 // lifts; the mouse events SDL makes up from touches are dropped so a tap counts once). Pointer
 // positions become drawable pixels with the origin bottom-left. Escape and the phone's back
-// button are Escape; H, J, A and D are the game keys; the editing keys and typed text go to the
-// focused text field.
+// button are Escape; the other game keys are the physical keys the input's key table names (H,
+// J, A and D until the player chooses others); every key pressed is also told by its name, for
+// the screen where keys are chosen; the editing keys and typed text go to the focused text
+// field. Game controllers go through the GamepadMapper.
 //
 // Losing the focus or being minimised pauses the application (once, however many of those
 // events come), and whatever was held is let go so nothing stays pressed while away.
@@ -12,9 +14,12 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "engine/input/Input.h"
+#include "frontend/window/GamepadMapper.h"
+#include "frontend/window/KeyHolds.h"
 
 namespace frontend {
 
@@ -30,12 +35,16 @@ struct WindowSignal {
 
 class EventMapper {
   public:
-    explicit EventMapper(engine::InputState& input) : input_(&input) {}
+    explicit EventMapper(engine::InputState& input)
+        : input_(&input), holds_(input), pads_(input, holds_) {}
 
     // `followFocus` false keeps playing when the window loses the focus (a capture run, where no
     // one is at the window); minimising still pauses.
     WindowSignal Handle(const SDL_Event& event, const WindowGeometry& geometry,
                         bool followFocus = true);
+
+    // The time now on a steady clock, in seconds (a pad's held direction repeats by it).
+    void Tick(double seconds) { pads_.Tick(seconds); }
 
     bool paused() const { return paused_; }
     bool minimised() const { return minimised_; }
@@ -44,6 +53,8 @@ class EventMapper {
     engine::Vector2 FromWindow(int x, int y, const WindowGeometry& g) const;
     engine::Vector2 FromTouch(float x, float y, const WindowGeometry& g) const;
     void Key(const SDL_KeyboardEvent& key, bool down);
+    std::optional<engine::KeyCode> GameKey(SDL_Keycode key);
+    void ResolveBindings();
     WindowSignal SetPaused(bool paused);
     void LetGo();
 
@@ -51,6 +62,11 @@ class EventMapper {
     bool mouseHeld_ = false;
     std::optional<SDL_FingerID> finger_;
     std::array<bool, engine::kKeyCount> keysHeld_{};
+    KeyHolds holds_;
+    GamepadMapper pads_;
+    // What the key table's names come to in SDL's key codes, as of `boundVersion_`.
+    std::array<SDL_Keycode, engine::kKeyCount> boundKeys_{};
+    std::optional<uint64_t> boundVersion_;
     bool paused_ = false;
     bool minimised_ = false;
     bool unfocused_ = false;

@@ -53,6 +53,9 @@ class GameWindow {
     bool minimised() const { return events_->minimised(); }
     // Queues a window event as the system would send it (the input script's window moments).
     void PushWindowEvent(SDL_WindowEventID id);
+    // Queues a key going down or up, by SDL's name for it, as the keyboard would (the input
+    // script's raw keys).
+    void PushKeyEvent(const std::string& name, bool down);
 
     WindowGeometry geometry() const;
     FrameStats Render();
@@ -79,6 +82,7 @@ class GameWindow {
     bool textInput_ = false;
     engine::World* world_ = nullptr;
     bool audioStarted_ = false;
+    bool padsStarted_ = false;
     MixerBackend* mixer_ = nullptr;  // owned by the world's audio system while attached
 };
 

@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/content/ControlsPanel.h"
 #include "game/content/MenuLook.h"
 #include "game/content/PromotedGames.h"
 #include "game/menu/CreatorPlayername.h"
@@ -179,6 +180,7 @@ void BuildSettingPanel(MenuContext& c, SettingQuality& quality, MuteSound& mute)
 
     AddCloseButton(c, panel, card, "buttonCloseSetting", size);
     c.menu.panelSetting = panel;
+    BuildControlsPanel(c, card);
 }
 
 void BuildMoreGamesPanel(MenuContext& c) {

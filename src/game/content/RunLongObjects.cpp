@@ -9,6 +9,7 @@
 #include "game/content/art/SoundEffects.h"
 #include "game/menu/DynamicResolution.h"
 #include "game/menu/SoundManager.h"
+#include "game/profile/KeyBindingsProfile.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 
@@ -69,6 +70,8 @@ void AddRunLongObjects(engine::World& world) {
 
     world.CreateObject("DynamicResolution")->AddComponent<DynamicResolution>();
     world.CreateObject("AdManager")->AddComponent<AdManager>();
+    // The player's own keys play from the first scene of a run, whichever that is.
+    LoadKeyBindings(world.input().bindings());
 }
 
 }  // namespace game::content

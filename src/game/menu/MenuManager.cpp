@@ -189,7 +189,7 @@ void MenuManager::Update() {
     UpdateSkinButtons();
     ShowSaveProblem();
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && panelExitGame &&
-        !panelExitGame->activeSelf()) {
+        !panelExitGame->activeSelf() && !(panelControls && panelControls->activeInHierarchy())) {
         Show(panelExitGame, true);
         ClickRight();
     }
