@@ -68,6 +68,10 @@ TEST_F(GamepadWindowTest, APadPluggedInMidRaceHopsTheBirdAndIsLetGoWhenUnplugged
     ASSERT_NE(bird, nullptr);
     ASSERT_EQ(bird->statusPlayer, game::Bird::StatusPlayer::Ready);
 
+    // SDL drops a pad's presses while none of its windows has the keyboard (as for a player
+    // who is elsewhere), and the display hands the focus over in its own time.
+    ASSERT_TRUE(StepUntil([] { return SDL_GetKeyboardFocus() != nullptr; }));
+
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -1,8 +1,8 @@
 // The game's window: SDL video with an OpenGL ES 3.0 context, the renderer, the sound device
 // and the input mapping, attached to one world. It plays the platform's part of the engine:
-// pointer and keys into the world's input, the screen size every frame, pause (which holds the
-// sound too) and quit moments, the store links through the operating system, the requested
-// frame rate.
+// pointer, keys and gamepads into the world's input, the screen size every frame, pause (which
+// holds the sound too) and quit moments, the store links through the operating system, the
+// requested frame rate.
 //
 // A window attached to a world must be closed before that world goes (it hands the world's
 // audio back to the silent backend on the way out).

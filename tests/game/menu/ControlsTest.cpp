@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "game/menu/ControlsSetting.h"
 #include "game/menu/MenuFixture.h"
 #include "game/profile/KeyBindingsProfile.h"
 #include "game/profile/ProfileKeys.h"
@@ -77,6 +78,21 @@ TEST_F(Controls, AClickedKeyTakesTheNextKeyPressedAndKeepsItInTheProfile) {
     Press("K");
     EXPECT_EQ(Bindings().NameOf(KeyCode::H), "Space");
     EXPECT_FALSE(Bindings().Find("K"));
+}
+
+// A button pressed from the keyboard (Enter on the focused key) starts the wait on the frame of
+// that very key: the Enter is not the answer.
+TEST_F(Controls, TheKeyOfTheFrameThatStartedTheWaitIsNotTheAnswer) {
+    OpenControls();
+    ASSERT_TRUE(engine::ClickByName(*world, "buttonKeyJ"));
+    for (int i = 0; i < 3 && !world->FindObjectOfType<ControlsSetting>()->listening(); ++i) {
+        world->input().RawKey("Return");
+        Frames(1);
+    }
+    ASSERT_TRUE(world->FindObjectOfType<ControlsSetting>()->listening());
+    EXPECT_EQ(TextOf("keyTextJ"), "PRESS A KEY");
+    Press("Space");
+    EXPECT_EQ(Bindings().NameOf(KeyCode::J), "Space");
 }
 
 TEST_F(Controls, AKeyAnotherActionHasIsRefusedOnScreenAndNothingChanges) {
