@@ -1,6 +1,7 @@
 // SDL events into the engine's input: one primary pointer from the mouse or the first finger,
-// pixels bottom-up, the game keys and the back button, editing keys and text, and the pause that
-// losing the window brings (once, letting go of whatever was held).
+// pixels bottom-up, the game keys (the player's own among them) and the back button, the names of
+// the keys pressed, editing keys and text, pads alongside the keyboard, and the pause that losing
+// the window brings (once, letting go of whatever was held).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -138,6 +139,66 @@ TEST_F(EventMapperTest, GameKeysAndTheBackButton) {
         Sample();
         EXPECT_TRUE(input.keyUp(c.key)) << SDL_GetKeyName(c.sdl);
     }
+}
+
+TEST_F(EventMapperTest, ChosenKeysPlayTheGameKeysAndTheKeysTheyReplacedNoLonger) {
+    ASSERT_TRUE(input.bindings().Bind(engine::KeyCode::H, "Space"));
+    ASSERT_TRUE(input.bindings().Bind(engine::KeyCode::A, "Left"));
+    struct Case {
+        SDL_Keycode sdl;
+        std::optional<engine::KeyCode> key;
+        const char* name;
+    } cases[] = {{SDLK_SPACE, engine::KeyCode::H, "Space"},
+                 {SDLK_h, std::nullopt, "H"},
+                 {SDLK_LEFT, engine::KeyCode::A, "Left"},
+                 {SDLK_a, std::nullopt, "A"},
+                 {SDLK_j, engine::KeyCode::J, "J"},
+                 {SDLK_AC_BACK, engine::KeyCode::Escape, "Escape"},
+                 {SDLK_LSHIFT, std::nullopt, "Left Shift"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed(Key(SDL_KEYDOWN, c.sdl));
+        Feed(Key(SDL_KEYDOWN, c.sdl, 1));
+        Sample();
+        EXPECT_EQ(input.rawKeys(), std::vector<std::string>{c.name}) << "a repeat is told once";
+        for (int k = 0; k < engine::kKeyCount; ++k) {
+            auto key = static_cast<engine::KeyCode>(k);
+            EXPECT_EQ(input.keyDown(key), c.key == key) << engine::KeyName(key);
+        }
+        Feed(Key(SDL_KEYUP, c.sdl));
+        Sample();
+    }
+
+    // A name no key has (a profile edited by hand) leaves the default key playing.
+    ASSERT_TRUE(input.bindings().BindAll({"Escape", "NoSuchKey", "J", "A", "D"}));
+    Feed(Key(SDL_KEYDOWN, SDLK_h));
+    Sample();
+    EXPECT_TRUE(input.keyDown(engine::KeyCode::H));
+}
+
+TEST_F(EventMapperTest, AKeyAndAPadButtonHoldTheSameKeyUntilBothLetGo) {
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.which = 1;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    Feed(Key(SDL_KEYDOWN, SDLK_h));
+    Feed(pad);
+    Sample();
+    Feed(Key(SDL_KEYUP, SDLK_h));
+    Sample();
+    EXPECT_TRUE(input.keyHeld(engine::KeyCode::H)) << "the pad still holds it";
+    pad.type = SDL_CONTROLLERBUTTONUP;
+    Feed(pad);
+    Sample();
+    EXPECT_TRUE(input.keyUp(engine::KeyCode::H));
+
+    // Leaving the window lets go of the pad's keys too.
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    Feed(pad);
+    Sample();
+    Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Sample();
+    EXPECT_TRUE(input.keyUp(engine::KeyCode::H));
 }
 
 TEST_F(EventMapperTest, EditingKeysAndTypedTextReachTheTextField) {

@@ -182,6 +182,27 @@ TEST(InputScript, NavLinesNameTheirStep) {
     }
 }
 
+TEST(InputScript, RawKeysTakeSdlsNameForTheKey) {
+    auto result = ParseInputScript(
+        "1 rawkey space\n"
+        "2 rawkeydown left shift # held\n"
+        "3 rawkeyup Left Shift\n"
+        "4 rawkey h\n");
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.actions.size(), 4u);
+    EXPECT_EQ(result.actions[0].kind, ScriptAction::Kind::RawKey);
+    EXPECT_EQ(result.actions[0].argument, "Space");
+    EXPECT_EQ(result.actions[1].kind, ScriptAction::Kind::RawKeyDown);
+    EXPECT_EQ(result.actions[1].argument, "Left Shift");
+    EXPECT_EQ(result.actions[2].kind, ScriptAction::Kind::RawKeyUp);
+    EXPECT_EQ(result.actions[3].argument, "H");
+
+    for (const char* bad : {"0 rawkey\n", "0 rawkey NoSuchKey\n", "0 rawkeydown # none\n"}) {
+        auto refused = ParseInputScript(bad);
+        EXPECT_NE(refused.error.find("line 1: raw"), std::string::npos) << refused.error;
+    }
+}
+
 TEST(InputScript, AMalformedLineNamesItsNumber) {
     struct Case {
         const char* script;

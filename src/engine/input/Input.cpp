@@ -4,24 +4,6 @@
 
 namespace engine {
 
-namespace {
-constexpr const char* kKeyNames[kKeyCount] = {"Escape", "H", "J", "A", "D"};
-}
-
-bool ParseKeyCode(const std::string& name, KeyCode& key) {
-    for (int i = 0; i < kKeyCount; ++i) {
-        if (name == kKeyNames[i]) {
-            key = static_cast<KeyCode>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* KeyName(KeyCode key) {
-    return kKeyNames[static_cast<int>(key)];
-}
-
 void InputState::Sample() {
     pointerPressedThisFrame_ = false;
     pointerReleasedThisFrame_ = false;
@@ -29,6 +11,7 @@ void InputState::Sample() {
     typedText_.clear();
     editKeys_.clear();
     navKeys_.clear();
+    rawKeys_.clear();
 
     // Apply queued events in order. An event that would undo an edge this frame already produced
     // waits for the next frame, and so does every later event of the same control, so the order
@@ -88,6 +71,9 @@ void InputState::Sample() {
             case InputEvent::Kind::Navigate:
                 navKeys_.push_back(e.nav);
                 break;
+            case InputEvent::Kind::RawKey:
+                rawKeys_.push_back(std::move(e.text));
+                break;
         }
         if (defer) deferred.push_back(std::move(e));
     }
@@ -146,6 +132,12 @@ bool GetKeyUp(KeyCode key) {
 }
 const std::string& inputString() {
     return State().typedText();
+}
+const std::vector<std::string>& rawKeysDown() {
+    return State().rawKeys();
+}
+KeyBindings& bindings() {
+    return World::Current().input().bindings();
 }
 }  // namespace Input
 

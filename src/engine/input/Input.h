@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/KeyBindings.h"
+#include "engine/input/KeyCode.h"
 
 namespace engine {
-
-enum class KeyCode { Escape, H, J, A, D };
-constexpr int kKeyCount = 5;
 
 // Editing keys for text fields, kept apart from the game keys.
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Submit };
@@ -24,16 +23,22 @@ enum class EditKey { Backspace, Delete, Left, Right, Home, End, Submit };
 // out. The UI decides what a step means; the game never sees these.
 enum class NavKey { Up, Down, Left, Right, Next, Previous, Submit, Cancel };
 
-// Parses "Escape", "H", ... (exact names); false when unknown.
-bool ParseKeyCode(const std::string& name, KeyCode& key);
-const char* KeyName(KeyCode key);
-
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Edit, Navigate };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        Text,
+        Edit,
+        Navigate,
+        RawKey
+    };
     Kind kind = Kind::PointerMove;
     Vector2 position{0.f};  // pixels, origin bottom-left (pointer events)
     KeyCode key = KeyCode::Escape;
-    std::string text;  // UTF-8 (text events)
+    std::string text;  // UTF-8 (text events); the physical key's name (raw key events)
     EditKey edit = EditKey::Backspace;
     NavKey nav = NavKey::Submit;
 };
@@ -70,6 +75,13 @@ class InputState {
         e.nav = key;
         Push(std::move(e));
     }
+    // A physical key went down, by its name, whatever game key it plays (if any): what a screen
+    // that lets the player choose a key listens to.
+    void RawKey(std::string name) {
+        InputEvent e = Make(InputEvent::Kind::RawKey);
+        e.text = std::move(name);
+        Push(std::move(e));
+    }
     void SetScreenSize(int width, int height) {
         screenWidth_ = width;
         screenHeight_ = height;
@@ -94,6 +106,11 @@ class InputState {
     const std::vector<EditKey>& editKeys() const { return editKeys_; }
     // Navigation steps of this frame, in order.
     const std::vector<NavKey>& navKeys() const { return navKeys_; }
+    // Names of the physical keys that went down this frame, in order.
+    const std::vector<std::string>& rawKeys() const { return rawKeys_; }
+    // Which physical key plays each game key; the frontend and the input script read it.
+    KeyBindings& bindings() { return bindings_; }
+    const KeyBindings& bindings() const { return bindings_; }
     // What the game reads (Input::).
     bool gamePointerDown() const { return game_.down; }
     bool gamePointerHeld() const { return game_.held; }
@@ -135,6 +152,8 @@ class InputState {
     std::string typedText_;
     std::vector<EditKey> editKeys_;
     std::vector<NavKey> navKeys_;
+    std::vector<std::string> rawKeys_;
+    KeyBindings bindings_;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
 };
@@ -149,6 +168,10 @@ bool GetKeyDown(KeyCode key);
 bool GetKey(KeyCode key);
 bool GetKeyUp(KeyCode key);
 const std::string& inputString();  // UTF-8 typed this frame
+// Names of the physical keys pressed this frame (see InputState::RawKey).
+const std::vector<std::string>& rawKeysDown();
+// The world's key table, for the screen where the player chooses keys.
+KeyBindings& bindings();
 }  // namespace Input
 
 namespace Screen {

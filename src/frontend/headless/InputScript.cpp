@@ -1,5 +1,7 @@
 #include "frontend/headless/InputScript.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -127,6 +129,17 @@ ScriptParseResult ParseInputScript(const std::string& text) {
                     "nav needs one step: up, down, left, right, next, previous, submit or cancel");
             action.kind = ScriptAction::Kind::Nav;
             action.nav = step->step;
+        } else if (name == "rawkeydown" || name == "rawkeyup" || name == "rawkey") {
+            std::string key;
+            for (size_t i = 2; i < words.size(); ++i) key += (key.empty() ? "" : " ") + words[i];
+            // SDL's own spelling, so the key table compares like with like.
+            SDL_Keycode code = key.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(key.c_str());
+            if (code == SDLK_UNKNOWN)
+                return fail(name + " needs the name of a key, as SDL spells it (Space, Left, H)");
+            action.kind = name == "rawkeydown" ? ScriptAction::Kind::RawKeyDown
+                          : name == "rawkeyup" ? ScriptAction::Kind::RawKeyUp
+                                               : ScriptAction::Kind::RawKey;
+            action.argument = SDL_GetKeyName(code);
         } else if (name == "click") {
             if (!expectArgs(1)) return fail("click needs one UI object name");
             action.kind = ScriptAction::Kind::Click;
@@ -139,8 +152,9 @@ ScriptParseResult ParseInputScript(const std::string& text) {
             action.moment = moment->moment;
         } else {
             return fail("unknown action '" + name +
-                        "' (down, move, up, tap, keydown, keyup, key, nav, click, text, quit, "
-                        "focus-lost, focus-gained, minimise, restore)");
+                        "' (down, move, up, tap, keydown, keyup, key, rawkeydown, rawkeyup, "
+                        "rawkey, nav, click, text, quit, focus-lost, focus-gained, minimise, "
+                        "restore)");
         }
         result.actions.push_back(action);
     }
@@ -164,6 +178,11 @@ ScriptParseResult LoadInputScript(const std::string& path) {
     buffer << file.rdbuf();
     if (file.bad()) return unreadable;
     return ParseInputScript(buffer.str());
+}
+
+bool IsRawKey(ScriptAction::Kind kind) {
+    return kind == ScriptAction::Kind::RawKeyDown || kind == ScriptAction::Kind::RawKeyUp ||
+           kind == ScriptAction::Kind::RawKey;
 }
 
 void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& quit) {
@@ -194,6 +213,17 @@ void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& q
             input.KeyDown(action.key);
             input.KeyUp(action.key);
             break;
+        case ScriptAction::Kind::RawKeyDown:
+        case ScriptAction::Kind::RawKeyUp:
+        case ScriptAction::Kind::RawKey: {
+            std::optional<engine::KeyCode> game = input.bindings().Find(action.argument);
+            if (action.kind != ScriptAction::Kind::RawKeyUp) {
+                input.RawKey(action.argument);
+                if (game) input.KeyDown(*game);
+            }
+            if (action.kind != ScriptAction::Kind::RawKeyDown && game) input.KeyUp(*game);
+            break;
+        }
         case ScriptAction::Kind::Click:
             if (!ClickObject(world, action.argument))
                 engine::EngineLog().warn(

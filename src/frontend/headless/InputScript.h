@@ -7,6 +7,10 @@
 // down, left, right, next, previous (Tab, Shift+Tab), submit (Enter, the south button) or cancel
 // (the east button).
 //
+// The raw keys (rawkeydown, rawkeyup, rawkey NAME) press a physical key by SDL's name for it
+// ("Space", "Left", "H", "Left Shift"); the player's key table decides which game key, if any, it
+// plays, exactly as for a key on the keyboard. The window sends them as the keyboard's events.
+//
 // The window moments (focus-lost, focus-gained, minimise, restore) are played by the window as
 // the events the system would send it, so they take the same path as a player switching away.
 // A headless run has no window to leave: it accepts them and does nothing with them, so one
@@ -26,7 +30,23 @@ class World;
 namespace frontend {
 
 struct ScriptAction {
-    enum class Kind { Down, Move, Up, Tap, KeyDown, KeyUp, Key, Click, Text, Quit, Window, Nav };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        Tap,
+        KeyDown,
+        KeyUp,
+        Key,
+        RawKeyDown,
+        RawKeyUp,
+        RawKey,
+        Click,
+        Text,
+        Quit,
+        Window,
+        Nav
+    };
     enum class WindowMoment { FocusLost, FocusGained, Minimise, Restore };
     double time = 0.0;
     Kind kind = Kind::Tap;
@@ -34,7 +54,7 @@ struct ScriptAction {
     float x = 0.f, y = 0.f;                         // Down, Move
     engine::KeyCode key = engine::KeyCode::Escape;
     engine::NavKey nav = engine::NavKey::Submit;  // Nav
-    std::string argument;                         // Click: object name; Text: what is typed
+    std::string argument;  // Click: object name; Text: what is typed; raw keys: the key's name
     int line = 0;
 };
 
@@ -48,7 +68,10 @@ ScriptParseResult ParseInputScript(const std::string& text);
 ScriptParseResult LoadInputScript(const std::string& path);
 
 // Feeds `action` to the world's input as a player would (a tap at the centre of the screen as it
-// is now); `quit` is set by the quit action. Window moments are left to the window.
+// is now); `quit` is set by the quit action. Window moments are left to the window; a window
+// sends the raw keys itself (IsRawKey) so they take a real key's path.
+bool IsRawKey(ScriptAction::Kind kind);
+
 void ApplyScriptAction(engine::World& world, const ScriptAction& action, bool& quit);
 
 }  // namespace frontend

@@ -1,26 +1,10 @@
 #include "frontend/window/EventMapper.h"
 
+#include "engine/app/Log.h"
+
 namespace frontend {
 
 namespace {
-
-std::optional<engine::KeyCode> GameKey(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return engine::KeyCode::Escape;
-        case SDLK_h:
-            return engine::KeyCode::H;
-        case SDLK_j:
-            return engine::KeyCode::J;
-        case SDLK_a:
-            return engine::KeyCode::A;
-        case SDLK_d:
-            return engine::KeyCode::D;
-        default:
-            return std::nullopt;
-    }
-}
 
 std::optional<engine::EditKey> EditingKey(SDL_Keycode key) {
     switch (key) {
@@ -65,12 +49,50 @@ engine::Vector2 EventMapper::FromTouch(float x, float y, const WindowGeometry& g
     return {x * g.drawableWidth, (1.f - y) * g.drawableHeight};
 }
 
+void EventMapper::ResolveBindings() {
+    // A key held under the old table would otherwise never be let go.
+    for (size_t k = 0; k < keysHeld_.size(); ++k)
+        if (keysHeld_[k]) {
+            holds_.Release(static_cast<engine::KeyCode>(k));
+            keysHeld_[k] = false;
+        }
+    const engine::KeyBindings& bindings = input_->bindings();
+    for (int k = 0; k < engine::kKeyCount; ++k) {
+        auto key = static_cast<engine::KeyCode>(k);
+        SDL_Keycode code = SDL_GetKeyFromName(bindings.NameOf(key).c_str());
+        if (code == SDLK_UNKNOWN) {
+            engine::EngineLog().warn("No key is called '{}'; {} plays that game key instead",
+                                     bindings.NameOf(key), engine::KeyBindings::DefaultName(key));
+            code = SDL_GetKeyFromName(engine::KeyBindings::DefaultName(key));
+        }
+        boundKeys_[static_cast<size_t>(k)] = code;
+    }
+    boundVersion_ = bindings.version();
+}
+
+std::optional<engine::KeyCode> EventMapper::GameKey(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return engine::KeyCode::Escape;
+    if (boundVersion_ != input_->bindings().version()) ResolveBindings();
+    for (int k = 0; k < engine::kKeyCount; ++k) {
+        auto game = static_cast<engine::KeyCode>(k);
+        if (engine::KeyBindings::Rebindable(game) && boundKeys_[static_cast<size_t>(k)] == key)
+            return game;
+    }
+    return std::nullopt;
+}
+
 void EventMapper::Key(const SDL_KeyboardEvent& key, bool down) {
+    if (down && !key.repeat) {
+        // The phone's back button is Escape in every way, its name included.
+        const char* name =
+            key.keysym.sym == SDLK_AC_BACK ? "Escape" : SDL_GetKeyName(key.keysym.sym);
+        if (name && *name) input_->RawKey(name);
+    }
     if (auto game = GameKey(key.keysym.sym)) {
         bool& held = keysHeld_[static_cast<size_t>(*game)];
         // Auto-repeat is not a new press.
-        if (down && !held) input_->KeyDown(*game);
-        if (!down && held) input_->KeyUp(*game);
+        if (down && !held) holds_.Press(*game);
+        if (!down && held) holds_.Release(*game);
         held = down;
     }
     if (!down || TogglesFullScreen(key.keysym)) return;
@@ -114,9 +136,10 @@ void EventMapper::LetGo() {
     finger_.reset();
     for (size_t k = 0; k < keysHeld_.size(); ++k)
         if (keysHeld_[k]) {
-            input_->KeyUp(static_cast<engine::KeyCode>(k));
+            holds_.Release(static_cast<engine::KeyCode>(k));
             keysHeld_[k] = false;
         }
+    pads_.LetGo();
 }
 
 WindowSignal EventMapper::SetPaused(bool paused) {
@@ -130,6 +153,7 @@ WindowSignal EventMapper::SetPaused(bool paused) {
 
 WindowSignal EventMapper::Handle(const SDL_Event& event, const WindowGeometry& g,
                                  bool followFocus) {
+    if (pads_.Handle(event)) return {};
     switch (event.type) {
         case SDL_QUIT: {
             WindowSignal signal;

@@ -119,6 +119,9 @@ GameWindow::~GameWindow() {
     }
     renderer_.reset();
     fonts_.reset();
+    // The mapper closes its pads, which needs the controller subsystem still up.
+    events_.reset();
+    if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -128,6 +131,12 @@ GameWindow::~GameWindow() {
 void GameWindow::Attach(engine::World& world) {
     world_ = &world;
     events_ = std::make_unique<EventMapper>(world.input());
+    // The pads already plugged in are announced as plugged in once this is up.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::EngineLog().warn("No gamepads ({}); keyboard, mouse and touch still play",
+                                 SDL_GetError());
+    else
+        padsStarted_ = true;
     renderer_->Attach(world);
     WindowGeometry g = geometry();
     world.input().SetScreenSize(g.drawableWidth, g.drawableHeight);
@@ -158,6 +167,7 @@ bool GameWindow::PumpEvents() {
     WindowGeometry g = geometry();
     SDL_Event event;
     bool open = true;
+    events_->Tick(static_cast<double>(SDL_GetTicks64()) / 1000.0);
     while (SDL_PollEvent(&event)) {
         WindowSignal signal = events_->Handle(event, g, config_.pauseOnFocusLoss);
         if (signal.quit) open = false;
@@ -206,6 +216,17 @@ void GameWindow::PushWindowEvent(SDL_WindowEventID id) {
     event.window.event = static_cast<Uint8>(id);
     if (SDL_PushEvent(&event) < 0)
         engine::EngineLog().warn("A window event could not be queued: {}", SDL_GetError());
+}
+
+void GameWindow::PushKeyEvent(const std::string& name, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(window_);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    if (SDL_PushEvent(&event) < 0)
+        engine::EngineLog().warn("A key event could not be queued: {}", SDL_GetError());
 }
 
 void GameWindow::FollowTextFocus() {

@@ -1,9 +1,9 @@
 // The game's window: SDL video with an OpenGL ES 3.0 context, the renderer, the sound device
 // and the input mapping, attached to one world. It plays the platform's part of the engine:
-// pointer and keys into the world's input, the screen size every frame, pause (which holds the
-// sound too) and quit moments, the store links through the operating system, the requested
-// frame rate, full screen (the desktop's own size, so nothing changes the display's mode) as the
-// game asks for it and as F11 or Alt+Enter toggle it.
+// pointer, keys and gamepads into the world's input, the screen size every frame, pause (which
+// holds the sound too) and quit moments, the store links through the operating system, the
+// requested frame rate, full screen (the desktop's own size, so nothing changes the display's
+// mode) as the game asks for it and as F11 or Alt+Enter toggle it.
 //
 // A window attached to a world must be closed before that world goes (it hands the world's
 // audio back to the silent backend on the way out).
@@ -54,6 +54,9 @@ class GameWindow {
     bool minimised() const { return events_->minimised(); }
     // Queues a window event as the system would send it (the input script's window moments).
     void PushWindowEvent(SDL_WindowEventID id);
+    // Queues a key going down or up, by SDL's name for it, as the keyboard would (the input
+    // script's raw keys).
+    void PushKeyEvent(const std::string& name, bool down);
 
     WindowGeometry geometry() const;
     bool fullScreen() const;
@@ -82,6 +85,7 @@ class GameWindow {
     bool textInput_ = false;
     engine::World* world_ = nullptr;
     bool audioStarted_ = false;
+    bool padsStarted_ = false;
     MixerBackend* mixer_ = nullptr;  // owned by the world's audio system while attached
     // The size to come back to from full screen.
     int windowedWidth_, windowedHeight_;

@@ -139,10 +139,16 @@ int RunWindowed(const WindowOptions& options) {
     auto playDueActions = [&] {
         while (next < script.actions.size() && script.actions[next].time <= scriptTime + 1e-9) {
             const ScriptAction& action = script.actions[next++];
-            if (action.kind == ScriptAction::Kind::Window)
+            if (action.kind == ScriptAction::Kind::Window) {
                 window->PushWindowEvent(EventFor(action.moment));
-            else
+            } else if (IsRawKey(action.kind)) {
+                if (action.kind != ScriptAction::Kind::RawKeyUp)
+                    window->PushKeyEvent(action.argument, true);
+                if (action.kind != ScriptAction::Kind::RawKeyDown)
+                    window->PushKeyEvent(action.argument, false);
+            } else {
                 ApplyScriptAction(world, action, quit);
+            }
         }
     };
     bool wasAway = false;

@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/content/ControlsPanel.h"
 #include "game/content/MenuLook.h"
 #include "game/content/PromotedGames.h"
 #include "game/menu/CreatorPlayername.h"
@@ -130,39 +131,39 @@ void BuildLevelPanel(MenuContext& c) {
 }
 
 void BuildSettingPanel(MenuContext& c, SettingQuality& quality, MuteSound& mute) {
-    const Vector2 size{1200, 900};
+    const Vector2 size{1200, 1010};
     engine::GameObject* card = nullptr;
     engine::GameObject* panel = MakePanel(c.world, c.canvas, "panelSetting", size, card);
-    MakeText(c.world, card, "settingTitle", "SETTINGS", UiPlace::Centre({0, 360}, {800, 100}), 72);
+    MakeText(c.world, card, "settingTitle", "SETTINGS", UiPlace::Centre({0, 420}, {800, 100}), 72);
     const float labelX = -330.f, controlX = 170.f;
     auto label = [&](const std::string& name, const std::string& text, float y) {
         MakeText(c.world, card, name, text, UiPlace::Centre({labelX, y}, {420, 70}), 40);
     };
     SettingQuality* q = &quality;
 
-    label("qualityLabel", "QUALITY", 230);
+    label("qualityLabel", "QUALITY", 270);
     engine::Button* qualityButton = MakeRoundButton(c.world, card, "SetQualityGraphic", "",
-                                                    UiPlace::Centre({controlX, 230}, {460, 100}),
+                                                    UiPlace::Centre({controlX, 270}, {460, 100}),
                                                     kBlue, [q] { q->SetQualityGraphic(); });
     quality.nameQualityText = MakeText(c.world, &qualityButton->gameObject(), "nameQualityText", "",
                                        UiPlace::FullScreen(), 44);
 
-    label("renderScaleLabel", "RENDER SCALE", 110);
+    label("renderScaleLabel", "RENDER SCALE", 160);
     quality.renderScaleSlider =
-        MakeSlider(c.world, card, "renderScaleSlider", UiPlace::Centre({controlX, 110}, {460, 44}),
+        MakeSlider(c.world, card, "renderScaleSlider", UiPlace::Centre({controlX, 160}, {460, 44}),
                    0.5f, 1.f, 1.f);
     quality.renderScaleSlider->onValueChanged.AddPersistentListener(
         [q](float) { q->OnValueChangedRenderScale(); });
 
-    label("musicLabel", "MUSIC VOLUME", -10);
+    label("musicLabel", "MUSIC VOLUME", 50);
     quality.musicSlider = MakeSlider(c.world, card, "musicSlider",
-                                     UiPlace::Centre({controlX, -10}, {460, 44}), 0.f, 1.f, 1.f);
+                                     UiPlace::Centre({controlX, 50}, {460, 44}), 0.f, 1.f, 1.f);
     quality.musicSlider->onValueChanged.AddPersistentListener(
         [q](float) { q->OnValueChangedMusic(); });
 
-    label("trackLabel", "MUSIC", -130);
+    label("trackLabel", "MUSIC", -60);
     engine::GameObject* picker =
-        MakeUi(c.world, card, "pickMusic", UiPlace::Centre({controlX, -130}, {460, 100}));
+        MakeUi(c.world, card, "pickMusic", UiPlace::Centre({controlX, -60}, {460, 100}));
     engine::GameObject* holder =
         MakeUi(c.world, picker, "musicTrackHolder", UiPlace::Centre({0, 0}, {260, 100}));
     MakeText(c.world, holder, "musicTrackText", "Music #1", UiPlace::FullScreen(), 44);
@@ -173,13 +174,13 @@ void BuildSettingPanel(MenuContext& c, SettingQuality& quality, MuteSound& mute)
                     UiPlace::Centre({-185, 0}, {90, 90}), kGreen, nullptr, 60);
     quality.pickMusic = &picker->transform();
 
-    label("soundLabel", "SOUND EFFECTS", -250);
+    label("soundLabel", "SOUND EFFECTS", -170);
     engine::Button* on =
         MakeRoundButton(c.world, card, "sliderOn", "ON",
-                        UiPlace::Centre({controlX, -250}, {300, 100}), kGreen, nullptr);
+                        UiPlace::Centre({controlX, -170}, {300, 100}), kGreen, nullptr);
     engine::Button* off =
         MakeRoundButton(c.world, card, "sliderOff", "OFF",
-                        UiPlace::Centre({controlX, -250}, {300, 100}), kGrey, nullptr);
+                        UiPlace::Centre({controlX, -170}, {300, 100}), kGrey, nullptr);
     engine::GameObject* onObject = &on->gameObject();
     engine::GameObject* offObject = &off->gameObject();
     MuteSound* muteSound = &mute;
@@ -197,10 +198,11 @@ void BuildSettingPanel(MenuContext& c, SettingQuality& quality, MuteSound& mute)
     mute.sliderOn = onObject;
     mute.sliderOff = offObject;
 
-    AddFullScreenSwitch(c, card, labelX, controlX, -370);
+    AddFullScreenSwitch(c, card, labelX, controlX, -280);
 
     AddCloseButton(c, panel, card, "buttonCloseSetting", size);
     c.menu.panelSetting = panel;
+    BuildControlsPanel(c, card);
 }
 
 void BuildMoreGamesPanel(MenuContext& c) {

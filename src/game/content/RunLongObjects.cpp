@@ -10,6 +10,7 @@
 #include "game/menu/DynamicResolution.h"
 #include "game/menu/FullScreenMode.h"
 #include "game/menu/SoundManager.h"
+#include "game/profile/KeyBindingsProfile.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/profile/ProfileKeys.h"
 
@@ -71,6 +72,8 @@ void AddRunLongObjects(engine::World& world) {
     world.CreateObject("DynamicResolution")->AddComponent<DynamicResolution>();
     world.CreateObject("FullScreenMode")->AddComponent<FullScreenMode>();
     world.CreateObject("AdManager")->AddComponent<AdManager>();
+    // The player's own keys play from the first scene of a run, whichever that is.
+    LoadKeyBindings(world.input().bindings());
 }
 
 }  // namespace game::content

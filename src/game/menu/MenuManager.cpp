@@ -190,9 +190,10 @@ void MenuManager::Update() {
     UpdateSkinButtons();
     ShowSaveProblem();
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && panelExitGame &&
-        !panelExitGame->activeSelf()) {
+        !panelExitGame->activeSelf() && !(panelControls && panelControls->activeInHierarchy())) {
         // The back key first closes whatever panel is open (its close control plays the click);
-        // only the main screen itself asks to quit.
+        // only the main screen itself asks to quit. The controls panel takes the key itself: it
+        // may be waiting for a key to choose.
         auto* ui = world().FindModule<engine::UiSystem>();
         if (ui && ui->BackOut()) return;
         Show(panelExitGame, true);

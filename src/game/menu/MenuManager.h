@@ -46,6 +46,9 @@ class MenuManager : public engine::Behaviour {
     engine::Ref<engine::Image> bgTranstation;      // scene
     int maxTimeAdReward = 300;                     // scene
     std::shared_ptr<const StoreLinks> storeLinks;  // scene
+    // Optional: the CONTROLS panel, which answers Escape itself while it is up (a key is being
+    // chosen there, or the panel closes).
+    engine::Ref<engine::GameObject> panelControls;  // scene
     // Optional: a short notice for something the player asked for that cannot happen.
     engine::Ref<engine::Text> messageText;  // scene
     float messageSeconds = 2.5f;            // scene

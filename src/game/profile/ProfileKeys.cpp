@@ -29,4 +29,8 @@ std::string TutorialGameplayKey(int type) {
     return ProfileKeys::TutorialGameplay + std::to_string(type + 1);
 }
 
+std::string KeyBindingKey(engine::KeyCode key) {
+    return std::string(ProfileKeys::KeyBinding) + engine::KeyName(key);
+}
+
 }  // namespace game

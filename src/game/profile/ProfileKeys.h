@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/input/KeyCode.h"
+
 namespace game {
 
 namespace ProfileKeys {
@@ -50,6 +52,9 @@ inline constexpr const char* LevelMode = "LevelMode";
 inline constexpr const char* SkinBody = "SkinBody";
 inline constexpr const char* TimeIDTry = "TimeIDTry";
 inline constexpr const char* TutorialGameplay = "TutorialGameplay";
+// "KeyBinding" + game key name ("KeyBindingH", "KeyBindingJ", "KeyBindingA", "KeyBindingD"): the
+// name of the physical key the player chose for it ("Space", "Left"); absent, the key itself.
+inline constexpr const char* KeyBinding = "KeyBinding";
 
 }  // namespace ProfileKeys
 
@@ -84,5 +89,7 @@ std::string SkinBodyKey(int skin);
 std::string TimeIDTryKey(int skin);
 // Takes the game type (0..4); the key counts from 1, so type 0 gives "TutorialGameplay1".
 std::string TutorialGameplayKey(int type);
+// "KeyBinding" + the game key's name.
+std::string KeyBindingKey(engine::KeyCode key);
 
 }  // namespace game

@@ -183,3 +183,31 @@ TEST_F(FlyingBird, HoldingAHalfLiftsTheBirdTowardsThatSideOfTheScreen) {
     EXPECT_EQ(animator->GetInteger("animation"), 14);
     EXPECT_TRUE(GameManagerGameplay1::Instance->waterMovement->isStart);
 }
+
+// The keyboard (and a pad's stick, which plays the same keys) steers as the halves do.
+TEST_F(FlyingBird, TheAAndDKeysAreTheLeftAndRightHalvesAndTheLastPressedCounts) {
+    StartFlying("Gameplay5");
+    using engine::KeyCode;
+    struct Step {
+        std::optional<KeyCode> down, up;
+        bool left, right;
+    } steps[] = {
+        {KeyCode::A, std::nullopt, true, false}, {KeyCode::D, std::nullopt, false, true},
+        {std::nullopt, KeyCode::D, true, false},  // A is still held
+        {KeyCode::D, KeyCode::A, false, true},   {std::nullopt, KeyCode::D, false, false},
+    };
+    for (const Step& step : steps) {
+        if (step.down) world->input().KeyDown(*step.down);
+        if (step.up) world->input().KeyUp(*step.up);
+        Frames(1);
+        EXPECT_EQ(bird->isFlyingLeft, step.left);
+        EXPECT_EQ(bird->isFlyingRight, step.right);
+    }
+
+    auto* body = bird->GetComponent<engine::Rigidbody>();
+    world->input().KeyDown(KeyCode::A);
+    Frames(30);
+    EXPECT_GT(body->velocity.y, 1.f);
+    EXPECT_GT(body->velocity.x, 0.f) << "towards screen left, as the left half";
+    EXPECT_TRUE(GameManagerGameplay1::Instance->waterMovement->isStart);
+}

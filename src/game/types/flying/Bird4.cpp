@@ -93,6 +93,12 @@ void Bird4::DrawHealthBar() {
         rect->SetSizeDelta(vectorBarHandle);
 }
 
+bool Bird4::TakesTheControls() {
+    using engine::KeyCode;
+    using engine::Input::GetKey;
+    return engine::Input::GetMouseButton(0) || GetKey(KeyCode::A) || GetKey(KeyCode::D);
+}
+
 void Bird4::StartWater() {
     GameManagerGameplay1* race = Race();
     if (race && race->waterMovement && !race->waterMovement->isStart)
@@ -120,7 +126,7 @@ void Bird4::Update() {
         }
         // A "FLYING 1" room drops each bird at a random spot, often over open water: it hovers
         // there until its player first takes the controls, so nobody drowns before they can act.
-        if (netView && rigidbody && rigidbody->isKinematic && engine::Input::GetMouseButton(0) &&
+        if (netView && rigidbody && rigidbody->isKinematic && TakesTheControls() &&
             statusPlayer == StatusPlayer::Playing)
             rigidbody->isKinematic = false;
         if (statusPlayer != StatusPlayer::End) {
@@ -156,6 +162,23 @@ void Bird4::Update() {
                 StartWater();
             }
             if (released && x > half) isFlyingRight = false;
+            // The A and D keys (a pad's stick among them) are a finger held on the left or the
+            // right half; with both down, the one pressed last counts, as a finger slid across.
+            using engine::KeyCode;
+            using engine::Input::GetKey;
+            using engine::Input::GetKeyDown;
+            using engine::Input::GetKeyUp;
+            if (GetKeyDown(KeyCode::A)) rightKeyLast = false;
+            if (GetKeyDown(KeyCode::D)) rightKeyLast = true;
+            bool keyRight = GetKey(KeyCode::D) && (!GetKey(KeyCode::A) || rightKeyLast);
+            bool keyLeft = GetKey(KeyCode::A) && !keyRight;
+            if (keyLeft || keyRight) {
+                isFlyingLeft = keyLeft;
+                isFlyingRight = keyRight;
+                StartWater();
+            }
+            if (GetKeyUp(KeyCode::A)) isFlyingLeft = false;
+            if (GetKeyUp(KeyCode::D)) isFlyingRight = false;
         }
     }
 

@@ -91,6 +91,8 @@ class Bird4 : public Bird {
     float hpCeiling = 100.f;
     float hpSaid = 100.f;
     float hpSaidAt = 0.f;
+    // Of the A and D keys both held, D was pressed last.
+    bool rightKeyLast = false;
 
     void ReportState(engine::StateFields& out) const override;
 
@@ -99,6 +101,8 @@ class Bird4 : public Bird {
     void SetAnimation(int value);
     void DrawHealthBar();
     void StartWater();
+    // The player holds a half of the screen, or its key.
+    static bool TakesTheControls();
     void HandleEnd();
     // Another player's bird in a race: hunger drains this peer's reckoning of it.
     void ReckonHealth(float dt);
