@@ -62,8 +62,7 @@ TEST_F(MenuByKeys, TheFullScreenSwitchIsRememberedForTheNextStart) {
                                    "2.1 nav down\n"
                                    "2.2 nav down\n"
                                    "2.3 nav down\n"
-                                   "2.4 nav down\n"
-                                   "2.5 nav down      # FULL SCREEN: OFF\n"
+                                   "2.4 nav down      # FULL SCREEN: OFF\n"
                                    "2.6 nav submit\n",
                                "3");
     ASSERT_TRUE(first.is_object());
