@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "ContentOnce.h"
 #include "WindowHarness.h"
 #include "Xvfb.h"
 #include "engine/app/Log.h"
@@ -23,11 +24,7 @@ class GamepadWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!xvfb.ok()) GTEST_SKIP() << "no virtual display: " << xvfb.error();
-        static bool registered = false;
-        if (!registered) {
-            game::RegisterContent();
-            registered = true;
-        }
+        testing_support::RegisterContentOnce();
         engine::Settings::Set("ads.fillRate", "0");
         engine::PrefsStore::Current().Open(dir.File("profile.db"));
         harness = std::make_unique<frontend_test::WindowHarness>(xvfb);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "ContentOnce.h"
 #include "WindowHarness.h"
 #include "Xvfb.h"
 #include "engine/app/Settings.h"
@@ -25,11 +26,7 @@ class MenuTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!xvfb.ok()) GTEST_SKIP() << "no virtual display: " << xvfb.error();
-        static bool registered = false;
-        if (!registered) {
-            game::RegisterContent();
-            registered = true;
-        }
+        testing_support::RegisterContentOnce();
         engine::Settings::Set("ads.fillRate", "0");
         engine::PrefsStore::Current().Open(dir.File("profile.db"));
         game::PlayerProfile::SetString("FirstPlayername", "OK");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "ContentOnce.h"
 #include "ScreenLayout.h"
 #include "WindowHarness.h"
 #include "Xvfb.h"
@@ -48,11 +49,7 @@ class StartLayoutWindowTest : public testing::Test {
     void SetUp() override {
         if (!xvfb.ok()) GTEST_SKIP() << "no virtual display: " << xvfb.error();
         engine::SetConsoleLogging(false);
-        static bool registered = false;
-        if (!registered) {
-            game::RegisterContent();
-            registered = true;
-        }
+        testing_support::RegisterContentOnce();
         engine::PrefsStore::Current().Open(dir.File("profile.db"));
         game::PlayerProfile::SetString(game::ProfileKeys::NamePlayer, "Robin");
         game::PlayerProfile::SetInt(game::ProfileKeys::SizeRoom, 2);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ContentOnce.h"
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/app/Settings.h"
@@ -30,11 +31,7 @@ class RaceFixture : public testing::Test {
         engine::SetConsoleLogging(false);
         engine::Random::Seed(1234);
         engine::PrefsStore::Current().Open(dir.File("profile.db"));
-        static bool registered = false;
-        if (!registered) {
-            game::RegisterContent();
-            registered = true;
-        }
+        testing_support::RegisterContentOnce();
     }
     void TearDown() override {
         world.reset();

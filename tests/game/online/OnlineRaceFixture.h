@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ContentOnce.h"
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/app/Settings.h"
@@ -108,11 +109,7 @@ class OnlineRaceTest : public testing::Test {
         engine::ClearRecentLog();
         engine::Random::Seed(99);
         engine::PrefsStore::Current().Open(dir.File("profile.db"));
-        static bool registered = false;
-        if (!registered) {
-            game::RegisterContent();
-            registered = true;
-        }
+        testing_support::RegisterContentOnce();
         savedSettings = net::RoomClient::DefaultSettings();
         net::ServerSettings settings;
         settings.port = 0;
