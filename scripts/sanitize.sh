@@ -39,8 +39,10 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 cd "$dir"
 # The tests that race real programs on the wall clock mostly wait: they run after the others,
-# with more jobs than cores.
-wait_jobs="${AVIORA_WAIT_JOBS:-$((jobs * 4))}"
+# with more jobs than cores. Two a core here, not the plain build's four: a sanitized copy of the
+# game works three to four times as hard, and a race whose frames fall behind the wall clock is
+# no longer the race the test means.
+wait_jobs="${AVIORA_WAIT_JOBS:-$((jobs * 2))}"
 run() {
     local labels
     labels="$(IFS='|'; echo "$*")"
