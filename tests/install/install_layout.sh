@@ -80,8 +80,12 @@ fi
 if command -v systemd-analyze >/dev/null; then
     mkdir -p "$scratch/verify"
     sed "s|^ExecStart=/usr/bin/|ExecStart=$root/bin/|" "$unit" >"$scratch/verify/aviora-server.service"
-    systemd-analyze verify --man=no "$scratch/verify/aviora-server.service" ||
-        fail "systemd-analyze refuses aviora-server.service"
+    # It passes over a line it cannot read with a word and exit 0: clean is no word at all.
+    if ! said="$(systemd-analyze verify --man=no "$scratch/verify/aviora-server.service" 2>&1)" ||
+        [[ -n "$said" ]]; then
+        fail "systemd-analyze finds fault with aviora-server.service:"
+        echo "$said"
+    fi
 else
     echo "not checked: systemd-analyze is missing (systemd)"
 fi
