@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/CommandLine.h"
 #include "engine/app/Log.h"
@@ -202,6 +203,15 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1.0));
 
+    std::string game;
+    app.add_option("--game", game,
+                   "The game program bots run (default: the aviora beside this program)")
+        ->check(CLI::Validator(
+            [](std::string& path) -> std::string {
+                return net::BotPlayers::CanRun(path) ? "" : "'" + path + "' is no program to run";
+            },
+            "PROGRAM"));
+
     if (std::optional<int> code = app::Parse(app, "aviora-server", argc, argv)) return *code;
     // ENet holds at most 4095 peers a host, and every client comes in at the first one.
     if (limits.maxPlayers > 4000 * settings.threads)
@@ -239,9 +249,17 @@ int main(int argc, char** argv) {
         redis->Connect();  // it keeps trying when Redis is not there yet
         lobby = std::move(redis);
     }
-    // Bots are the game beside this program, connecting where the server listens. With a shared
-    // lobby each server fills the rooms it holds, and only those.
-    bots.executable = net::BotPlayers::Beside("aviora");
+    // Bots are the game, connecting where the server listens. With a shared lobby each server
+    // fills the rooms it holds, and only those. A server installed on its own has no game to run:
+    // it says so once here rather than at every room that waits.
+    bots.executable =
+        game.empty() ? net::BotPlayers::Beside("aviora") : std::filesystem::absolute(game).string();
+    if (fill.fillAfterSeconds > 0 && !net::BotPlayers::CanRun(bots.executable)) {
+        engine::EngineLog().warn(
+            "Bot filling is off: there is no game at '{}' for bots to run (--game names one)",
+            bots.executable);
+        fill.fillAfterSeconds = 0;
+    }
     std::atomic<uint16_t> port{settings.port};
     std::string host = settings.address == "0.0.0.0" ? "127.0.0.1" : settings.address;
     net::RoomServer server(settings,

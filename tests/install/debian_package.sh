@@ -42,6 +42,13 @@ for program in aviora aviora-server; do
         fail "usr/bin/$program still carries its debug info"
     fi
 done
+unit="$root/usr/lib/systemd/system/aviora-server.service"
+if [[ ! -s "$unit" ]]; then
+    fail "usr/lib/systemd/system/aviora-server.service is not in the package"
+else
+    grep -qE '^ExecStart=/usr/bin/aviora-server( |$)' "$unit" ||
+        fail "the packaged unit does not start /usr/bin/aviora-server"
+fi
 
 # A fresh home, so the run neither reads nor writes the tester's profile.
 home="$scratch/home"

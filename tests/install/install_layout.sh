@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch root (DESTDIR) and checks that every file lands where the FHS
-# and the desktop specifications look for it, and that the desktop's own validators accept the
-# launcher entry and the metainfo.
+# Installs the build into a scratch root (DESTDIR) and checks that every file lands where the FHS,
+# the desktop specifications and systemd look for it, and that the desktop's own validators accept
+# the launcher entry and the metainfo, and systemd the server's unit.
 #
 #   install_layout.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -23,7 +23,8 @@ fail() {
 for program in aviora aviora-server; do
     [[ -x "$root/bin/$program" ]] || fail "bin/$program is missing or not executable"
 done
-for file in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+unit="$root/lib/systemd/system/aviora-server.service"
+for file in "share/applications/$id.desktop" lib/systemd/system/aviora-server.service "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" share/doc/aviora/LICENSE; do
     [[ -s "$root/$file" ]] || fail "$file is missing or empty"
 done
@@ -53,6 +54,14 @@ grep -q "<release version=\"$version\"" "$metainfo" ||
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $id.desktop"
 
+# The unit starts the server the install put under the prefix, confined, and again if it fails.
+grep -qE '^ExecStart=/usr/bin/aviora-server( |$)' "$unit" ||
+    fail "the unit does not start /usr/bin/aviora-server: $(grep '^ExecStart=' "$unit" || true)"
+for setting in DynamicUser=yes NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes \
+    PrivateTmp=yes Restart=on-failure; do
+    grep -qx "$setting" "$unit" || fail "the unit lacks $setting"
+done
+
 # CI installs both validators (scripts/install-deps.sh --test); elsewhere a missing one is said.
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $id.desktop"
@@ -64,6 +73,21 @@ if command -v appstreamcli >/dev/null; then
         fail "appstreamcli refuses $id.metainfo.xml"
 else
     echo "not checked: appstreamcli is missing (appstream)"
+fi
+
+# systemd looks for the program at its installed path, which on this machine is in the scratch
+# root: a copy of the unit that names it there is checked in its place.
+if command -v systemd-analyze >/dev/null; then
+    mkdir -p "$scratch/verify"
+    sed "s|^ExecStart=/usr/bin/|ExecStart=$root/bin/|" "$unit" >"$scratch/verify/aviora-server.service"
+    # It passes over a line it cannot read with a word and exit 0: clean is no word at all.
+    if ! said="$(systemd-analyze verify --man=no "$scratch/verify/aviora-server.service" 2>&1)" ||
+        [[ -n "$said" ]]; then
+        fail "systemd-analyze finds fault with aviora-server.service:"
+        echo "$said"
+    fi
+else
+    echo "not checked: systemd-analyze is missing (systemd)"
 fi
 
 if ((failures)); then

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,12 @@ std::string BotPlayers::Beside(const std::string& name) {
     return self.substr(0, slash + 1) + name;
 }
 
+bool BotPlayers::CanRun(const std::string& path) {
+    struct stat file {};
+    return !path.empty() && stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
 void BotPlayers::Reap() {
     std::erase_if(running_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; });
 }
@@ -140,9 +147,11 @@ bool BotPlayers::Send(const RoomListing& room) {
     Reap();
     // The filler shares out what is spare and tells of a room that has to wait.
     if (running_.size() >= settings_.maxBots) return false;
-    if (settings_.executable.empty() || access(settings_.executable.c_str(), X_OK) != 0) {
-        engine::EngineLog().warn("No bot can be started: the game is not at '{}'",
-                                 settings_.executable);
+    if (!CanRun(settings_.executable)) {
+        if (!toldMissing_)
+            engine::EngineLog().warn("No bot can be started: the game is not at '{}'",
+                                     settings_.executable);
+        toldMissing_ = true;
         return false;
     }
     auto [least, most] = SkillRange(settings_, kind->first);
@@ -195,6 +204,7 @@ bool BotPlayers::Send(const RoomListing& room) {
         engine::EngineLog().warn("A bot could not be started: {}", std::strerror(failed));
         return false;
     }
+    toldMissing_ = false;
     running_.push_back(pid);
     named_.push_back({room.name, name});
     if (named_.size() > 64) named_.pop_front();

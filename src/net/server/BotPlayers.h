@@ -3,10 +3,11 @@
 // like any player, races, and ends when its race has, or quietly when it finds no place. Each
 // bot a room is sent has a name of its own there: two of the same name would give them away.
 //
-// The game is started from a path found here, never from anything a client sent: the game
-// itself (the server it embeds) or the `aviora` beside `aviora-server`. A room's kind comes from
-// its matchmaking label, read as the two numbers it holds and nothing else. At most `maxBots` run
-// at once; each is reaped when it ends, and those still running when this goes are stopped.
+// The game is started from a path its operator gave, never from anything a client sent: the game
+// itself (the server it embeds), the one `aviora-server --game` names, or the `aviora` beside it. A
+// room's kind comes from its matchmaking label, read as the two numbers it holds and nothing else.
+// At most `maxBots` run at once; each is reaped when it ends, and those still running when this
+// goes are stopped.
 //
 // The server tells a bot from a person by the socket it sends from: one that a bot running now
 // holds (see SocketOwner.h).
@@ -70,6 +71,8 @@ class BotPlayers {
     // This program's own path; and the path of `name` in the same folder.
     static std::string ThisProgram();
     static std::string Beside(const std::string& name);
+    // Whether `path` is a file this process may run.
+    static bool CanRun(const std::string& path);
 
   private:
     void Reap();
@@ -80,6 +83,8 @@ class BotPlayers {
     std::vector<pid_t> running_;
     // The latest names given, with their rooms: a room gets no name twice while others are free.
     std::deque<std::pair<std::string, std::string>> named_;
+    // A game gone from its path is told once, not at every room's turn, until one starts again.
+    bool toldMissing_ = false;
     std::mt19937 random_{std::random_device{}()};
     // Bots that ended are reaped within a second, whether or not more are sent.
     bool stopping_ = false;
