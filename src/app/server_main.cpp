@@ -1,6 +1,7 @@
 // aviora-server: the room server for online races, one process holding its rooms, and its lobby
 // in memory or shared with other servers in Redis (--lobby redis://HOST:PORT).
-// Stops cleanly on SIGINT or SIGTERM, telling every client first.
+// Stops cleanly on SIGINT or SIGTERM, telling every client first. SIGHUP opens the log file anew
+// (log rotation moves it away, then sends one) and never ends the server.
 //
 // It enforces the game's own call rules and its one bird per player (game/online/RoomCalls.h,
 // plain data: the server links no game code).
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "engine/app/Log.h"
@@ -26,6 +28,40 @@ net::RoomServer* running = nullptr;
 void OnSignal(int) {
     if (running) running->RequestStop();
 }
+
+// A handler may do almost nothing safely: it raises this flag, and a thread of ours does the
+// reopening, which takes locks and allocates.
+volatile std::sig_atomic_t hangupSeen = 0;
+
+void OnHangup(int) {
+    hangupSeen = 1;
+}
+
+// The server's own thread (the first host's) stays in Run; this one looks at the flag, often
+// enough that a rotated log is picked up before many lines go into the moved file.
+class HangupWatch {
+  public:
+    HangupWatch()
+        : thread_([this] {
+              while (!stop_.load()) {
+                  if (hangupSeen) {
+                      hangupSeen = 0;
+                      engine::ReopenServerLogFile();
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    ~HangupWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    HangupWatch(const HangupWatch&) = delete;
+    HangupWatch& operator=(const HangupWatch&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -181,9 +217,18 @@ int main(int argc, char** argv) {
                    "gone, with its rooms")
         ->capture_default_str()
         ->check(CLI::Range(0.5, 600.0));
-    app.add_option("--log-level", logLevel, "info, warn or error")
+    app.add_option("--log-level", logLevel, "Least level logged: debug, info, warn or error")
         ->capture_default_str()
-        ->check(CLI::IsMember({"info", "warn", "error"}));
+        ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
+    std::string logFormat = "text";
+    app.add_option("--log-format", logFormat,
+                   "text, or json: one object a line with time, level and message")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"text", "json"}));
+    std::string logFile;
+    app.add_option("--log-file", logFile,
+                   "Write the log to this file (appended to) in place of standard error; SIGHUP "
+                   "opens it anew, for log rotation");
 
     net::RoomFillSettings fill;
     net::BotSettings bots;
@@ -225,8 +270,21 @@ int main(int argc, char** argv) {
     settings.serviceIntervalSeconds = serviceIntervalMs / 1000.0;
     settings.matchHoldSeconds = matchHoldMs / 1000.0;
 
-    engine::SetConsoleLogging(true);
-    engine::EngineLog().set_level(spdlog::level::from_str(logLevel));
+    engine::ServerLogSettings logSettings;
+    logSettings.level = spdlog::level::from_str(logLevel);
+    logSettings.format = logFormat == "json" ? engine::LogFormat::Json : engine::LogFormat::Text;
+    logSettings.filePath = logFile;
+    std::string logError;
+    if (!engine::StartServerLog(logSettings, logError))
+        return app::UsageError("aviora-server",
+                               "--log-file: cannot write '" + logFile + "': " + logError);
+    // From here on a hangup only reopens the log, also while the server is still starting.
+    struct sigaction hangup {};
+    hangup.sa_handler = OnHangup;
+    sigemptyset(&hangup.sa_mask);
+    hangup.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangup, nullptr);
+    HangupWatch hangupWatch;
 
     std::unique_ptr<net::Lobby> lobby;
     if (!lobbyUrl.empty()) {

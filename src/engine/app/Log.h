@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,28 @@ std::string LogFilePath(const std::string& folder);
 bool StartLogFile(const LogFileSettings& settings);
 // Ends the file (what was written stays); the console and the kept lines go on.
 void StopLogFile();
+
+// The room server's log, set up in place of the game's console and file (the game never calls
+// these). Every line carries its date, time and UTC offset, so lines from servers in different
+// places and days can be merged; JSON lines are for log shippers, one object a line:
+// {"time":"2027-01-04T21:30:35.239+00:00","level":"info","message":"..."}.
+enum class LogFormat { Text, Json };
+struct ServerLogSettings {
+    spdlog::level::level_enum level = spdlog::level::info;
+    LogFormat format = LogFormat::Text;
+    // Empty: the log goes to standard error. Otherwise it goes to this file (appended to) in place
+    // of standard error, so a service manager does not keep a second copy of every line.
+    std::string filePath;
+};
+// False, with the reason in `error`, when the file cannot be opened; the log is then unchanged.
+bool StartServerLog(const ServerLogSettings& settings, std::string& error);
+// Opens the server's log file anew at its path, for log rotation: the rotator moves the file away
+// and asks for a new one. Until the new one is open the lines go to the old one, and when it
+// cannot be opened they stay there (with an error said). Not for a signal handler: it allocates.
+void ReopenServerLogFile();
+// `text` as the inside of a JSON string. Text from peers may hold any bytes: what is not UTF-8
+// becomes U+FFFD, so a line is valid JSON whatever it quotes.
+std::string JsonEscaped(std::string_view text);
 
 namespace Debug {
 void Log(const std::string& message);
