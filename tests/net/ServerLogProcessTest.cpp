@@ -161,6 +161,7 @@ bool Serves(uint16_t port) {
         person.Poll();
         if (person.actor() != 0) return true;
         if (person.connected() && !sent) {
+            person.Send(net::protocol::Hello{net::protocol::kVersion, "aviora", "1.7", "local"});
             person.Send(net::protocol::CreateRoom{2, {}, {}, true, true});
             sent = true;
         }
