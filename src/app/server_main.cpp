@@ -30,11 +30,13 @@ void OnSignal(int) {
 }
 
 // A handler may do almost nothing safely: it raises this flag, and a thread of ours does the
-// reopening, which takes locks and allocates.
-volatile std::sig_atomic_t hangupSeen = 0;
+// reopening, which takes locks and allocates. The flag is read on another thread, so it is a
+// lock-free atomic (safe in a handler), not a plain sig_atomic_t.
+std::atomic<bool> hangupSeen{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnHangup(int) {
-    hangupSeen = 1;
+    hangupSeen.store(true);
 }
 
 // The server's own thread (the first host's) stays in Run; this one looks at the flag, often
@@ -44,8 +46,7 @@ class HangupWatch {
     HangupWatch()
         : thread_([this] {
               while (!stop_.load()) {
-                  if (hangupSeen) {
-                      hangupSeen = 0;
+                  if (hangupSeen.exchange(false)) {
                       engine::ReopenServerLogFile();
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
