@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root (DESTDIR) and checks that every file lands where the FHS,
-# the desktop specifications and systemd look for it, and that the desktop's own validators accept
+# desktop environments and systemd look for it, and that the desktop's own validators accept
 # the launcher entry and the metainfo, and systemd the server's unit.
 #
 #   install_layout.sh BUILD_DIR VERSION
