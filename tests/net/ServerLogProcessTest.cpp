@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreePort.h"
 #include "RawClient.h"
 #include "engine/app/Log.h"
 #include "engine/prefs/TempDir.h"
@@ -137,21 +138,6 @@ uint16_t PortIn(const std::string& log) {
                                                     : 0;
 }
 
-// A UDP port nothing listens on now, for a server that will not say where it listens.
-uint16_t FreePort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    uint16_t port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
 // A person who connects and makes a room gets an actor number: the server is serving.
 bool Serves(uint16_t port) {
     nettest::RawClient person(port);
@@ -253,7 +239,7 @@ TEST(ServerLogProcess, WarnLeavesOutInfoLines) {
     for (std::string level : {"info", "warn"}) {
         SCOPED_TRACE(level);
         testing_support::TempDir run;
-        uint16_t port = FreePort();
+        uint16_t port = testing_support::FreeLoopbackPort();
         ASSERT_NE(port, 0);
         Server server(
             run, {"--log-level", level, "--bot-fill-after", "1", "--port", std::to_string(port)},
